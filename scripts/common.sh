@@ -1,0 +1,38 @@
+# Shared by scripts/run and scripts/test: install what is missing, then build.
+# shellcheck shell=bash
+
+ZV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ZV_BUILD=${ZV_BUILD:-$ZV_ROOT/build}
+
+ZV_PACKAGES=(
+    cmake ninja-build ccache g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+    libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev
+    fonts-noto-cjk xvfb xauth sqlite3
+)
+
+zv_as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages given (or ZV_PACKAGES) that are not installed yet.
+zv_install() {
+    local pkgs=("$@") missing=()
+    [ ${#pkgs[@]} -gt 0 ] || pkgs=("${ZV_PACKAGES[@]}")
+    local p
+    for p in "${pkgs[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== installing: ${missing[*]}"
+    zv_as_root apt-get update -qq
+    zv_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+zv_build() {
+    echo "== building in $ZV_BUILD"
+    if [ ! -f "$ZV_BUILD/build.ninja" ]; then
+        cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$ZV_BUILD"
+}

@@ -1,0 +1,248 @@
+#include "services/Db.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace zv {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("zv_conn_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString errorText(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.driverText().trimmed();
+    if (text.isEmpty()) text = e.text().trimmed();
+    return text;
+}
+
+}  // namespace
+
+// ---- Dialect ---------------------------------------------------------------------------------
+
+QString Dialect::likeInsensitive(const QString& column) const {
+    // SQLite's LIKE already ignores case; PostgreSQL needs ILIKE.
+    if (type_ == DbType::PostgreSQL) return column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+
+static QString escapeLike(const QString& s) {
+    QString out;
+    out.reserve(s.size() + 4);
+    for (QChar c : s) {
+        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString Dialect::likeContains(const QString& userText) { return u'%' + escapeLike(userText) + u'%'; }
+QString Dialect::likeStartsWith(const QString& userText) { return escapeLike(userText) + u'%'; }
+
+QString Dialect::yearOf(const QString& column) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(column);
+    return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(column);
+}
+
+QString Dialect::monthOf(const QString& column) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
+    return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(column);
+}
+
+QString Dialect::moneyAsReal(const QString& expr) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) / 10000.0)").arg(expr);
+    return QStringLiteral("(CAST(%1 AS REAL) / 10000.0)").arg(expr);
+}
+
+QString Dialect::upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) {
+    QStringList marks, sets;
+    for (const auto& c : columns) {
+        marks << QStringLiteral("?");
+        if (!keyColumns.contains(c, Qt::CaseInsensitive)) sets << c + QStringLiteral("=excluded.") + c;
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(table, columns.join(u','), marks.join(u','), keyColumns.join(u','));
+    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING") : QStringLiteral("DO UPDATE SET ") + sets.join(u',');
+    return sql;
+}
+
+// ---- Db --------------------------------------------------------------------------------------
+
+Db::Db(DbType type, QString connectionName, QString name)
+    : type_(type), dialect_(type), connectionName_(std::move(connectionName)), name_(std::move(name)) {}
+
+Db::~Db() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (inTransaction_) db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(connectionName_, false); }
+
+std::unique_ptr<Db> Db::openSqlite(const QString& file, bool create) {
+    if (!create && !QFileInfo::exists(file)) throw DbError(QStringLiteral("文件不存在：") + file);
+    const QString cn = nextConnectionName();
+    std::unique_ptr<Db> db(new Db(DbType::SQLite, cn, file));
+    {
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cn);
+        h.setDatabaseName(file);
+        h.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!h.open()) throw DbError(errorText(h.lastError()));
+    }
+    db->exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    db->exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+    db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    return db;
+}
+
+std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
+    const QString cn = nextConnectionName();
+    std::unique_ptr<Db> db(new Db(DbType::PostgreSQL, cn, p.database));
+    {
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
+        h.setHostName(p.host);
+        h.setPort(p.port);
+        h.setUserName(p.user);
+        h.setPassword(p.password);
+        h.setDatabaseName(p.database);
+        h.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, p.connectTimeoutSeconds)));
+        if (!h.open()) throw DbError(errorText(h.lastError()));
+    }
+    db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    return db;
+}
+
+void Db::raise(const QSqlQuery& q, const QString& sql) const {
+    Q_UNUSED(sql);
+    throw DbError(errorText(q.lastError()));
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        if (!q.exec(sql)) raise(q, sql);
+        return q;
+    }
+    if (!q.prepare(sql)) raise(q, sql);
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+    if (!q.exec()) raise(q, sql);
+    return q;
+}
+
+int Db::execAffected(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    return q.numRowsAffected();
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+bool Db::exists(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    return q.next();
+}
+
+qint64 Db::insertReturningId(const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = exec(sql, binds);
+    if (!q.next()) throw DbError(QStringLiteral("插入后没有返回新记录的编号。"));
+    return q.value(0).toLongLong();
+}
+
+void Db::execScript(const QString& script) {
+    const auto parts = script.split(u';', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QString stmt = part.trimmed();
+        if (!stmt.isEmpty()) exec(stmt);
+    }
+}
+
+void Db::beginWrite() {
+    if (inTransaction_) throw DbError(QStringLiteral("事务已经开始。"));
+    exec(type_ == DbType::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    inTransaction_ = true;
+}
+
+void Db::commit() {
+    if (!inTransaction_) throw DbError(QStringLiteral("没有进行中的事务。"));
+    exec(QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void Db::rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    QSqlQuery q(handle());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+WriteTransaction::WriteTransaction(Db& db) : db_(db) { db_.beginWrite(); }
+
+WriteTransaction::~WriteTransaction() {
+    if (!done_) db_.rollback();
+}
+
+void WriteTransaction::commit() {
+    db_.commit();
+    done_ = true;
+}
+
+// ---- values ----------------------------------------------------------------------------------
+
+namespace sqlv {
+
+QVariant money(Money m) { return QVariant::fromValue<qlonglong>(m.raw()); }
+QVariant boolean(bool b) { return QVariant::fromValue<int>(b ? 1 : 0); }
+QVariant dateTime(const QDateTime& dt) {
+    return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+}
+QVariant date(const QDate& d) {
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                       : QVariant();
+}
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+QVariant code20(const QString& s) { return text(s.left(20)); }
+
+Money toMoney(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return Money();
+    bool ok = false;
+    const qlonglong raw = v.toLongLong(&ok);
+    if (!ok) throw DbError(QStringLiteral("金额字段的值不是整数：") + v.toString());
+    return Money::fromRaw(raw);
+}
+
+bool toBool(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+
+QDateTime toDateTime(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QDate toDate(const QVariant& v) { return toDateTime(v).date(); }
+
+}  // namespace sqlv
+
+}  // namespace zv

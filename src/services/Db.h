@@ -1,0 +1,149 @@
+#pragma once
+
+#include "services/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+
+namespace zv {
+
+// The database mode, with the values the settings file stores under DBType.
+enum class DbType { SQLite = 326, PostgreSQL = 929 };
+
+// A database failure. what() and message() carry the database's own message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Where a PostgreSQL database lives. Each field is set on the driver on its own; no connection text is
+// ever assembled from them.
+struct PgParams {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+    int connectTimeoutSeconds = 10;
+};
+
+// Everything in SQL text that differs between the two engines.
+class Dialect {
+public:
+    explicit Dialect(DbType type) : type_(type) {}
+    DbType type() const { return type_; }
+
+    // " LIMIT n": both engines accept it; TOP n is never written.
+    static QString limit(int n) { return QStringLiteral(" LIMIT %1").arg(n); }
+    // Case-insensitive LIKE of a column against one bound parameter made with likeContains() or
+    // likeStartsWith(); '%', '_' and '\' in the user's text match literally.
+    QString likeInsensitive(const QString& column) const;
+    static QString likeContains(const QString& userText);
+    static QString likeStartsWith(const QString& userText);
+    // Calendar parts of a date-time column as integers.
+    QString yearOf(const QString& column) const;
+    QString monthOf(const QString& column) const;
+    // A money column or expression as a floating-point number of units, for ratios that a report
+    // shows; never written back.
+    QString moneyAsReal(const QString& expr) const;
+    // "INSERT ..." + the clause that returns the new key of an identity column; read it with
+    // Db::insertReturningId.
+    static QString returning(const QString& keyColumn) { return QStringLiteral(" RETURNING ") + keyColumn; }
+    // Upsert: "INSERT INTO t (cols) VALUES (?, ...) ON CONFLICT (keys) DO UPDATE SET c=excluded.c ...".
+    static QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns);
+
+private:
+    DbType type_;
+};
+
+// One connection to one database, over QSQLITE or QPSQL.
+class Db {
+public:
+    // Opens (and, with create, creates) an SQLite file with the connection settings every account
+    // set uses (foreign keys on, busy time-out, rollback journal, full synchronous writes).
+    static std::unique_ptr<Db> openSqlite(const QString& file, bool create = false);
+    static std::unique_ptr<Db> openPostgres(const PgParams& params);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    DbType type() const { return type_; }
+    const Dialect& dialect() const { return dialect_; }
+    QSqlDatabase handle() const;
+    // The file (SQLite) or database name (PostgreSQL).
+    const QString& name() const { return name_; }
+
+    // Runs one statement with positional '?' parameters bound in order. Throws DbError with the
+    // database's message. The returned query is positioned before the first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement and returns the number of rows it changed.
+    int execAffected(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    bool exists(const QString& sql, const QVariantList& binds = {});
+    // Runs an INSERT that ends with Dialect::returning() and gives the returned key.
+    qint64 insertReturningId(const QString& sql, const QVariantList& binds = {});
+    // Runs several statements separated by ";" (schema scripts; no parameters).
+    void execScript(const QString& script);
+
+    // Transactions. beginWrite() takes the write lock at once on SQLite (BEGIN IMMEDIATE); Qt's
+    // transaction() would issue a deferred BEGIN, which can fail at the first write.
+    void beginWrite();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+private:
+    Db(DbType type, QString connectionName, QString name);
+    void raise(const QSqlQuery& q, const QString& sql) const;
+
+    DbType type_;
+    Dialect dialect_;
+    QString connectionName_;
+    QString name_;
+    bool inTransaction_ = false;
+};
+
+// Rolls back unless commit() was called.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Db& db);
+    ~WriteTransaction();
+    void commit();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+private:
+    Db& db_;
+    bool done_ = false;
+};
+
+// Values to and from SQL, the same on both engines.
+namespace sqlv {
+QVariant money(Money m);                // BIGINT: value x 10 000
+QVariant boolean(bool b);               // 0 / 1
+QVariant dateTime(const QDateTime& dt); // "yyyy-MM-dd HH:mm:ss"
+QVariant date(const QDate& d);          // a bill date: the day at 00:00:00
+QVariant text(const QString& s);        // never NULL: an empty text stays empty
+// Code20 values are cut to 20 characters before they are written.
+QVariant code20(const QString& s);
+
+Money toMoney(const QVariant& v);       // NULL reads as 0
+bool toBool(const QVariant& v);
+QDateTime toDateTime(const QVariant& v);
+QDate toDate(const QVariant& v);
+}  // namespace sqlv
+
+}  // namespace zv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/Db.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zvtest {
+
+// The engine a "_db" test runs on: ZORVAN_TEST_ENGINE=sqlite|pg (CTest sets it).
+zv::DbType engine();
+QString engineName();
+
+// The throw-away PostgreSQL cluster of scripts/test (ZORVAN_TEST_PGHOST, _PGPORT, _PGUSER,
+// _PGPASSWORD), connected to its "postgres" database. Throws when the variables are missing, so that a
+// test that needs the server fails loudly instead of passing without it.
+zv::PgParams pgAdminParams();
+
+// A new, empty database on the current engine: an SQLite file inside dir, or a PostgreSQL database
+// with a unique name that is dropped when the process ends.
+std::unique_ptr<zv::Db> openFreshDb(const QTemporaryDir& dir);
+
+// Creates an empty PostgreSQL database with a unique name and returns its name; dropped at exit.
+QString createPgDatabase();
+
+}  // namespace zvtest
