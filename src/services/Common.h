@@ -1,0 +1,51 @@
+#pragma once
+
+#include "services/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zv {
+
+// Chinese capital numerals for printed bills, e.g. 123.45 -> 壹佰贰拾叁元肆角伍分. The amount is rounded
+// to two decimals (half away from zero) and every digit is written with its unit, zeros included.
+// Throws MoneyError when the whole part needs more than twelve digits.
+QString MoneyToCapital(Money amount);
+
+// Last day of the date's month.
+QDate EndOfMonthDate(const QDate& date);
+
+// True when the trimmed text is a valid date written as yyyy-MM-dd (one-digit month and day accepted).
+bool IsDateText(const QString& text);
+
+// Helpers for list texts such as "K00003)某某商贸" or "7)工商银行)001".
+// Part before the first occurrence of sep; empty when sep does not occur.
+QString TextBefore(const QString& text, const QString& sep);
+// Everything after the first character of sep's first occurrence; empty when sep does not occur.
+QString TextAfter(const QString& text, const QString& sep);
+// The integer before the first ")"; -1 when there is no ")". Throws std::invalid_argument when that
+// part is not an integer.
+int IdBeforeParen(const QString& text);
+// Text between the first and the second ")"; empty when either is missing.
+QString MiddlePart(const QString& text);
+// Text after the second ")"; empty when either ")" is missing.
+QString LastPart(const QString& text);
+
+// The number in the text written back in its shortest form ("1.50" -> "1.5", "1e3" -> "1000");
+// "0" for empty text or text that is not a number.
+QString NumText(const QString& text);
+
+// This program's version: "major.minor.release.build" and "major.minor".
+QString GetVersionText();
+QString GetShortVersionText();
+
+// Base64 of the text's GBK bytes, a line break ("\r\n") after every 76 output characters.
+QString EncodeBase64Text(const QString& text);
+// Reverse of EncodeBase64Text. Whitespace is ignored and invalid input decodes as far as it can;
+// never throws.
+QString DecodeBase64Text(const QString& text);
+
+// True for a dotted IPv4 address "a.b.c.d" with parts 0..255 written in digits, a not 0.
+bool IsIPAddress(const QString& text);
+
+}  // namespace zv
