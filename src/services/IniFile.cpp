@@ -1,0 +1,238 @@
+#include "services/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <optional>
+#include <utility>
+
+namespace zv {
+
+namespace {
+
+// Owner read/write only: the file holds database and web passwords.
+constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+enum class Kind { Blank, Comment, Section, Entry, Other };
+
+// One line of the file. raw keeps the bytes as read (without the line ending) so that lines a write
+// does not touch go back unchanged, even when they are not valid UTF-8.
+struct Line {
+    QByteArray raw;
+    Kind kind = Kind::Other;
+    QString name;   // section name or key, trimmed
+    QString value;  // for an entry: everything after the first '=' (not yet trimmed)
+};
+
+Line classify(QByteArray raw, bool firstLine) {
+    Line line;
+    QByteArray bytes = raw;
+    if (firstLine && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // UTF-8 byte order mark
+    line.raw = std::move(raw);
+
+    const QString text = QString::fromUtf8(bytes).trimmed();
+    if (text.isEmpty()) {
+        line.kind = Kind::Blank;
+    } else if (text.startsWith(u';') || text.startsWith(u'#')) {
+        line.kind = Kind::Comment;
+    } else if (text.startsWith(u'[')) {
+        line.kind = Kind::Section;
+        const qsizetype close = text.indexOf(u']');
+        line.name = (close < 0 ? text.mid(1) : text.mid(1, close - 1)).trimmed();
+    } else if (const qsizetype eq = text.indexOf(u'='); eq > 0) {
+        line.kind = Kind::Entry;
+        line.name = text.left(eq).trimmed();
+        line.value = text.mid(eq + 1);
+    }
+    return line;
+}
+
+QList<Line> parse(const QByteArray& content) {
+    QList<Line> lines;
+    QList<QByteArray> rawLines = content.split('\n');
+    // A final line ending does not start another line.
+    if (!rawLines.isEmpty() && rawLines.last().isEmpty()) rawLines.removeLast();
+    lines.reserve(rawLines.size());
+    for (QByteArray& raw : rawLines) {
+        if (raw.endsWith('\r')) raw.chop(1);
+        lines.append(classify(std::move(raw), lines.isEmpty()));
+    }
+    return lines;
+}
+
+// Reads and parses the file. A missing file is an empty one; std::nullopt when the file exists but
+// cannot be read (the reason in *error).
+std::optional<QList<Line>> load(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path)) return QList<Line>();
+        if (error) *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return std::nullopt;
+    }
+    return parse(content);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Index of the first header of the section, or -1.
+qsizetype findSection(const QList<Line>& lines, const QString& section) {
+    const QString wanted = section.trimmed();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Kind::Section && sameName(lines[i].name, wanted)) return i;
+    return -1;
+}
+
+// Index just past the last line of the section whose header is at header.
+qsizetype sectionEnd(const QList<Line>& lines, qsizetype header) {
+    qsizetype i = header + 1;
+    while (i < lines.size() && lines[i].kind != Kind::Section) ++i;
+    return i;
+}
+
+// Index of the key's first line inside the section, or -1.
+qsizetype findKey(const QList<Line>& lines, qsizetype header, const QString& key) {
+    const QString wanted = key.trimmed();
+    const qsizetype end = sectionEnd(lines, header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (lines[i].kind == Kind::Entry && sameName(lines[i].name, wanted)) return i;
+    return -1;
+}
+
+// What a reader makes of a stored value: blanks trimmed, then one pair of surrounding quotes removed.
+QString unquote(const QString& stored) {
+    const QString text = stored.trimmed();
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) return text.mid(1, text.size() - 2);
+    return text;
+}
+
+// The text to store so that unquote() gives value back: quoted only when the plain text would not.
+QString quoteIfNeeded(const QString& value) {
+    return unquote(value) == value ? value : u'"' + value + u'"';
+}
+
+std::optional<QString> lookup(const QString& path, const QString& section, const QString& key) {
+    const std::optional<QList<Line>> lines = load(path, nullptr);
+    if (!lines) return std::nullopt;
+    const qsizetype header = findSection(*lines, section);
+    if (header < 0) return std::nullopt;
+    const qsizetype at = findKey(*lines, header, key);
+    if (at < 0) return std::nullopt;
+    return (*lines)[at].value;
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+[[noreturn]] void fail(const QString& path, const QString& reason) {
+    throw IniError(QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason).toStdString());
+}
+
+void checkNames(const QString& path, const QString& section, const QString& key) {
+    const QString s = section.trimmed();
+    if (s.isEmpty() || hasLineBreak(s) || s.contains(u']'))
+        fail(path, QStringLiteral("节名“%1”无效").arg(section));
+    const QString k = key.trimmed();
+    if (k.isEmpty() || hasLineBreak(k) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';') ||
+        k.startsWith(u'#'))
+        fail(path, QStringLiteral("键名“%1”无效").arg(key));
+}
+
+void save(const QString& path, const QList<Line>& lines) {
+    QByteArray content;
+    for (const Line& line : lines) {
+        content += line.raw;
+        content += '\n';
+    }
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) fail(path, QStringLiteral("无法创建文件夹 %1").arg(folder));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) fail(path, file.errorString());
+    // Restrict the temporary file before any content reaches it; the rename keeps its permissions.
+    if (!file.setPermissions(kFilePermissions)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail(path, reason);
+    }
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail(path, reason);
+    }
+    if (!file.commit()) fail(path, file.errorString());
+    // Should the rename have kept the old file's mode anywhere, enforce it on the result as well.
+    if (QFile::permissions(path) != kFilePermissions && !QFile::setPermissions(path, kFilePermissions))
+        fail(path, QStringLiteral("无法设置文件权限"));
+}
+
+}  // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+const QString& IniFile::path() const {
+    return path_;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    const std::optional<QString> stored = lookup(path_, section, key);
+    if (!stored) return defaultValue;
+    bool ok = false;
+    const int value = stored->trimmed().toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+    const std::optional<QString> stored = lookup(path_, section, key);
+    return stored ? unquote(*stored) : defaultValue;
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    checkNames(path_, section, key);
+    if (hasLineBreak(value)) fail(path_, QStringLiteral("值含有换行符，无法存为一行"));
+
+    QString error;
+    std::optional<QList<Line>> lines = load(path_, &error);
+    if (!lines) fail(path_, QStringLiteral("无法读取原有内容：%1").arg(error));
+
+    const QString stored = quoteIfNeeded(value);
+    const qsizetype header = findSection(*lines, section);
+    if (header < 0) {
+        lines->append(classify((u'[' + section.trimmed() + u']').toUtf8(), false));
+        lines->append(classify((key.trimmed() + u'=' + stored).toUtf8(), false));
+    } else if (const qsizetype at = findKey(*lines, header, key); at >= 0) {
+        // Keep the key as spelt in the file.
+        (*lines)[at] = classify(((*lines)[at].name + u'=' + stored).toUtf8(), at == 0);
+    } else {
+        // After the section's last line with content, so that blank lines and comments that lead
+        // into the next section stay where they are.
+        qsizetype insertAt = header + 1;
+        const qsizetype end = sectionEnd(*lines, header);
+        for (qsizetype i = header + 1; i < end; ++i)
+            if ((*lines)[i].kind != Kind::Blank && (*lines)[i].kind != Kind::Comment) insertAt = i + 1;
+        lines->insert(insertAt, classify((key.trimmed() + u'=' + stored).toUtf8(), false));
+    }
+    save(path_, *lines);
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+    const std::optional<QList<Line>> lines = load(path_, nullptr);
+    return lines && findSection(*lines, section) >= 0;
+}
+
+}  // namespace zv

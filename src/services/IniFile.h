@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace zv {
+
+// Raised when the settings file cannot be written; the message (Chinese) names the file and the reason.
+class IniError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A Windows-style INI text file ("[Section]" lines followed by "key=value" lines), stored as UTF-8.
+//
+// Section and key names compare without regard to case. Lines starting with ';' or '#' are comments;
+// comments, blank lines and every line a write does not touch are kept byte for byte. Lines may end in
+// "\r\n" or "\n"; a rewrite writes "\n". When a section or key occurs twice, the first one counts, for
+// reads and for writes alike.
+//
+// Every call goes to the file itself (it is small): two objects on the same path always agree.
+// Reads never fail; writes replace the file atomically and leave it readable by its owner only,
+// because it holds passwords.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const;
+
+    // The value as an integer: surrounding blanks and a sign are accepted ("  12 ", "-3"); a missing
+    // file, section or key, an unreadable file or a value that is not a whole number gives defaultValue.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // The value with surrounding blanks trimmed and one pair of surrounding double quotes removed;
+    // defaultValue when the file, section or key is missing or the file cannot be read.
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+    // Set a value. An existing key keeps its line; a missing key is appended at the end of its
+    // section; a missing section is appended at the end of the file; a missing file (and folder) is
+    // created. A value that would not read back unchanged (surrounding blanks or quotes) is stored in
+    // double quotes. Throws IniError when the file cannot be read or written, and when the value holds
+    // a line break or a name cannot be stored on one INI line.
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeString(const QString& section, const QString& key, const QString& value);
+
+    bool sectionExists(const QString& section) const;
+
+private:
+    QString path_;
+};
+
+}  // namespace zv

@@ -1,0 +1,407 @@
+#include "services/IniFile.h"
+#include "services/SysSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace zv;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+// The file's entries as "section/key=value", in file order; other lines are skipped.
+QStringList entries(const QString& path) {
+    QStringList out;
+    QString section;
+    for (const QByteArray& raw : readAll(path).split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(u'['))
+            section = line.mid(1, line.indexOf(u']') - 1);
+        else if (line.contains(u'='))
+            out << section + u'/' + line;
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A fresh folder for every test function and data row.
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+    }
+
+    void readsAndDefaults_data();
+    void readsAndDefaults();
+    void writeReadRoundTrip_data();
+    void writeReadRoundTrip();
+    void namesIgnoreCase();
+    void rewriteKeepsLayout();
+    void permissionsOwnerOnly();
+    void writeFailures_data();
+    void writeFailures();
+
+    void firstRunWritesTableInOrder();
+    void absentDefaults_data();
+    void absentDefaults();
+    void catalogueLookupAndPassword();
+
+private:
+    QString tmpPath(const QString& name) const { return tmp_->filePath(name); }
+    QString iniPath() const { return tmpPath(QStringLiteral("SysSet.ini")); }
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+};
+
+void TestSettings::readsAndDefaults_data() {
+    QTest::addColumn<QByteArray>("content");  // a null array: no file at all
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");  // readString with default "DEF"
+    QTest::addColumn<int>("number");    // readInteger with default -99
+
+    const QByteArray file =
+        "[SysSet]\nFontSize=  12 \nNeg=-3\nPlus=+7\nBad=12abc\nEmpty=\nBig=99999999999\n"
+        "Quoted=\"  a b \"\nInner=x\"y\"\n  Spaced  =  5  \n;Commented=1\n"
+        "Path=D:/账套/备份\nDup=1\nDup=2\n[Other]\nOnlyHere=1\n[SysSet]\nLater=1\n";
+    QTest::newRow("no file") << QByteArray() << "SysSet"
+                             << "FontSize"
+                             << "DEF" << -99;
+    QTest::newRow("no section") << file << "Nowhere"
+                                << "FontSize"
+                                << "DEF" << -99;
+    QTest::newRow("no key") << file << "SysSet"
+                            << "Missing"
+                            << "DEF" << -99;
+    QTest::newRow("key of another section") << file << "SysSet"
+                                            << "OnlyHere"
+                                            << "DEF" << -99;
+    QTest::newRow("blanks") << file << "SysSet"
+                            << "FontSize"
+                            << "12" << 12;
+    QTest::newRow("negative") << file << "SysSet"
+                              << "Neg"
+                              << "-3" << -3;
+    QTest::newRow("plus sign") << file << "SysSet"
+                               << "Plus"
+                               << "+7" << 7;
+    QTest::newRow("trailing junk") << file << "SysSet"
+                                   << "Bad"
+                                   << "12abc" << -99;
+    QTest::newRow("empty value") << file << "SysSet"
+                                 << "Empty"
+                                 << "" << -99;
+    QTest::newRow("out of int range") << file << "SysSet"
+                                      << "Big"
+                                      << "99999999999" << -99;
+    QTest::newRow("quoted") << file << "SysSet"
+                            << "Quoted"
+                            << "  a b " << -99;
+    QTest::newRow("inner quotes kept") << file << "SysSet"
+                                       << "Inner"
+                                       << "x\"y\"" << -99;
+    QTest::newRow("blanks around key") << file << "SysSet"
+                                       << "Spaced"
+                                       << "5" << 5;
+    QTest::newRow("comment is no key") << file << "SysSet"
+                                       << "Commented"
+                                       << "DEF" << -99;
+    QTest::newRow("utf-8") << file << "SysSet"
+                           << "Path"
+                           << "D:/账套/备份" << -99;
+    QTest::newRow("first duplicate wins") << file << "SysSet"
+                                          << "Dup"
+                                          << "1" << 1;
+    QTest::newRow("only first section counts") << file << "SysSet"
+                                               << "Later"
+                                               << "DEF" << -99;
+    QTest::newRow("crlf") << QByteArray("; c\r\n[SysSet]\r\nA=v w\r\nN=4\r\n") << "SysSet"
+                          << "A"
+                          << "v w" << -99;
+    QTest::newRow("crlf number") << QByteArray("[SysSet]\r\nN=4\r\n") << "SysSet"
+                                 << "N"
+                                 << "4" << 4;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[SysSet]\nN=4") << "SysSet"
+                                     << "N"
+                                     << "4" << 4;
+}
+
+void TestSettings::readsAndDefaults() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+
+    if (!content.isNull()) writeAll(iniPath(), content);
+    const IniFile ini(iniPath());
+    QCOMPARE(ini.readString(section, key, QStringLiteral("DEF")), text);
+    QCOMPARE(ini.readInteger(section, key, -99), number);
+}
+
+void TestSettings::writeReadRoundTrip_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line");  // as stored in the file
+
+    QTest::newRow("plain") << "127.0.0.1" << QByteArray("V=127.0.0.1");
+    QTest::newRow("empty") << "" << QByteArray("V=");
+    QTest::newRow("chinese path") << "/home/用户/备份" << QByteArray("V=/home/用户/备份");
+    QTest::newRow("equals sign") << "a=b" << QByteArray("V=a=b");
+    QTest::newRow("leading blank") << " pw" << QByteArray("V=\" pw\"");
+    QTest::newRow("trailing blank") << "pw " << QByteArray("V=\"pw \"");
+    QTest::newRow("own quotes") << "\"q\"" << QByteArray("V=\"\"q\"\"");
+    QTest::newRow("lone quote") << "\"" << QByteArray("V=\"");
+}
+
+void TestSettings::writeReadRoundTrip() {
+    QFETCH(QString, value);
+    QFETCH(QByteArray, line);
+
+    IniFile writer(iniPath());
+    QCOMPARE(writer.path(), iniPath());
+    QVERIFY(!writer.sectionExists(QStringLiteral("S")));
+    writer.writeString(QStringLiteral("S"), QStringLiteral("V"), value);
+    writer.writeInteger(QStringLiteral("S"), QStringLiteral("N"), -42);
+
+    QCOMPARE(readAll(iniPath()), "[S]\n" + line + "\nN=-42\n");
+    const IniFile reader(iniPath());  // a second object sees what the first wrote
+    QVERIFY(reader.sectionExists(QStringLiteral("S")));
+    QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("V"), QStringLiteral("DEF")), value);
+    QCOMPARE(reader.readInteger(QStringLiteral("S"), QStringLiteral("N"), 0), -42);
+}
+
+void TestSettings::namesIgnoreCase() {
+    IniFile ini(iniPath());
+    ini.writeString(QStringLiteral("sysset"), QStringLiteral("fontsize"), QStringLiteral("9"));
+    QVERIFY(ini.sectionExists(QStringLiteral("SYSSET")));
+    QCOMPARE(ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("FontSize"), 0), 9);
+
+    // Another spelling updates the same line instead of adding a section or key.
+    ini.writeInteger(QStringLiteral("SysSet"), QStringLiteral("FONTSIZE"), 10);
+    const QByteArray content = readAll(iniPath());
+    QCOMPARE(content.count("[") + content.count("="), 2);
+    QCOMPARE(ini.readInteger(QStringLiteral("sysSET"), QStringLiteral("fontSize"), 0), 10);
+}
+
+void TestSettings::rewriteKeepsLayout() {
+    // CRLF input, comments, blank lines, a line that is not UTF-8 (GBK) and a key before any section.
+    writeAll(iniPath(),
+             "; settings\r\nStray=1\r\n\r\n[SysSet]\r\n# note\r\nFontSize = 8\r\nShowBlue=0\r\n\r\n"
+             "; server follows\r\n[Servercfg]\r\n; \xD6\xD0\xCE\xC4\r\nLinkFlag=1\r\n");
+    IniFile ini(iniPath());
+    ini.writeInteger(QStringLiteral("SysSet"), QStringLiteral("FontSize"), 12);                // existing key
+    ini.writeString(QStringLiteral("SysSet"), QStringLiteral("IME"), QStringLiteral("拼音"));  // new key
+    ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"),
+                    QStringLiteral("x"));  // at end of file
+    ini.writeString(QStringLiteral("FloatSet"), QStringLiteral("PriceSet"), QStringLiteral("0.00"));  // new
+    ini.writeString(QStringLiteral("stray"), QStringLiteral("Stray"),
+                    QStringLiteral("2"));  // not the stray key
+
+    QCOMPARE(readAll(iniPath()),
+             QByteArray("; settings\nStray=1\n\n[SysSet]\n# note\nFontSize=12\nShowBlue=0\nIME=拼音\n\n"
+                        "; server follows\n[Servercfg]\n; \xD6\xD0\xCE\xC4\nLinkFlag=1\nPWD=x\n"
+                        "[FloatSet]\nPriceSet=0.00\n[stray]\nStray=2\n"));
+}
+
+void TestSettings::permissionsOwnerOnly() {
+    const QString path = tmpPath(QStringLiteral("new/folder/SysSet.ini"));
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), QStringLiteral("secret"));
+    QCOMPARE(modeOf(path), 0600);
+
+    // A file someone made readable to all is restricted again by the next write.
+    QVERIFY(QFile::setPermissions(
+        path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    QCOMPARE(modeOf(path), 0644);
+    ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), QStringLiteral("other"));
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), QString()),
+             QStringLiteral("other"));
+}
+
+void TestSettings::writeFailures_data() {
+    QTest::addColumn<QString>("fileName");  // relative to the temporary folder
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    // A regular file where the folder would have to be: cannot be created, even by root.
+    QTest::newRow("parent is a file") << "plain/SysSet.ini"
+                                      << "K"
+                                      << "v";
+    QTest::newRow("path is a folder") << "folder"
+                                      << "K"
+                                      << "v";
+    QTest::newRow("newline in value") << "SysSet.ini"
+                                      << "K"
+                                      << "a\nb";
+    QTest::newRow("carriage return in value") << "SysSet.ini"
+                                              << "K"
+                                              << "a\rb";
+    QTest::newRow("equals sign in key") << "SysSet.ini"
+                                        << "K=1"
+                                        << "v";
+}
+
+void TestSettings::writeFailures() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    writeAll(tmpPath(QStringLiteral("plain")), "x");
+    QVERIFY(QDir(tmp_->path()).mkpath(QStringLiteral("folder")));
+    const QByteArray before = "[S]\nK=old\n";
+    writeAll(iniPath(), before);
+
+    const QString path = tmpPath(fileName);
+    IniFile ini(path);
+    try {
+        ini.writeString(QStringLiteral("S"), key, value);
+        QFAIL("no IniError");
+    } catch (const IniError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        QVERIFY2(message.startsWith(QStringLiteral("无法写入配置文件 ") + path + QStringLiteral("：")),
+                 qPrintable(message));
+        QVERIFY(message.size() > path.size() + 10);  // a reason follows
+    }
+    QCOMPARE(readAll(iniPath()), before);  // nothing half-written
+}
+
+void TestSettings::firstRunWritesTableInOrder() {
+    IniFile ini(iniPath());
+    settings::writeFirstRun(ini, QStringLiteral("/opt/账务/"));
+
+    // ShowZero, written last, goes to the end of its section, before [Servercfg].
+    const QStringList expected = {
+        "FloatSet/PriceSet=0.00",
+        "FloatSet/CountSet=0.",
+        "FloatSet/MoneySet=0.00",
+        "SysSet/UpdataCnt=0",
+        "SysSet/SavedPopPrint=0",
+        "SysSet/SaveAndSh=0",
+        "SysSet/DefaultEmp=",
+        "SysSet/ShowBlue=0",
+        "SysSet/ShowGreen=0",
+        "SysSet/FontSize=8",
+        "SysSet/SysTip=0",
+        "SysSet/SelectPrice=1",
+        "SysSet/MultiDB=326",
+        "SysSet/OutIfTip=0",
+        "SysSet/IfZeroStock=0",
+        "SysSet/NoOutStock=0",
+        "SysSet/StartWarning=0",
+        "SysSet/IfLogin=0",
+        "SysSet/AutoBackup=0",
+        "SysSet/AutoDir=/opt/账务/Backup",
+        "SysSet/IfCosPrice=0",
+        "SysSet/FirstRun=0",
+        "SysSet/DBType=326",
+        "SysSet/AutoSpCode=1",
+        "SysSet/AutoEmpCode=1",
+        "SysSet/AutoCusCode=1",
+        "SysSet/LastLoginUser=admin",
+        "SysSet/ShowZero=0",
+        "Servercfg/LinkFlag=1",
+        "Servercfg/ServerIP=127.0.0.1",
+        "Servercfg/LoginNetName=sa",
+        "Servercfg/PWD=",
+    };
+    QCOMPARE(entries(iniPath()), expected);
+
+    // Written first-run values win over the absent defaults where they differ.
+    QCOMPARE(settings::readText(ini, QStringLiteral("CountSet")), QStringLiteral("0."));
+    QCOMPARE(settings::readText(ini, QStringLiteral("ServerIP")), QStringLiteral("127.0.0.1"));
+    QCOMPARE(settings::readText(ini, QStringLiteral("AutoDir"), QStringLiteral("/elsewhere/")),
+             QStringLiteral("/opt/账务/Backup"));
+}
+
+void TestSettings::absentDefaults_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CountSet") << "CountSet"
+                              << "0.00";
+    QTest::newRow("ServerIP") << "ServerIP"
+                              << "";
+    QTest::newRow("Printer") << "Printer"
+                             << "请选择打印机";
+    QTest::newRow("ServerPort") << "ServerPort"
+                                << "5432";
+    QTest::newRow("WEBURL") << "WEBURL"
+                            << "tavrel.zorvan.cn";
+    QTest::newRow("LoginNetName") << "LoginNetName"
+                                  << "sa";
+    QTest::newRow("AutoDir") << "AutoDir"
+                             << "/home/u/zv/Backup";
+    QTest::newRow("AccountSetDefaultPwd") << "AccountSetDefaultPwd"
+                                          << "zt-q.mvx";
+    QTest::newRow("FontSize") << "FontSize"
+                              << "8";
+    QTest::newRow("MultiDB") << "MultiDB"
+                             << "326";
+    QTest::newRow("AutoCusCode") << "AutoCusCode"
+                                 << "1";
+    QTest::newRow("LinkFlag") << "LinkFlag"
+                              << "1";
+    QTest::newRow("ShowZero") << "ShowZero"
+                              << "0";
+    QTest::newRow("key case ignored") << "selectprice"
+                                      << "1";
+}
+
+void TestSettings::absentDefaults() {
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    // The file exists with every section but none of the keys.
+    writeAll(iniPath(), "[FloatSet]\n[SysSet]\n[Servercfg]\n");
+    const IniFile ini(iniPath());
+    QCOMPARE(settings::readText(ini, key, QStringLiteral("/home/u/zv/")), expected);
+    const settings::KeyInfo* info = settings::find(key);
+    QVERIFY(info);
+    if (info->type != settings::Type::Text) QCOMPARE(settings::readInt(ini, key), expected.toInt());
+}
+
+void TestSettings::catalogueLookupAndPassword() {
+    const settings::KeyInfo* info = settings::find(QStringLiteral("weburl"));
+    QVERIFY(info);
+    QCOMPARE(info->key, QStringLiteral("WEBURL"));
+    QCOMPARE(info->section, settings::kServercfg);
+    QCOMPARE(settings::find(QStringLiteral("NoSuchKey")), nullptr);
+    QCOMPARE(settings::keys().size(), 39);
+
+    QCOMPARE(settings::defaultAccountSetPassword(), QStringLiteral("zt-q.mvx"));
+    IniFile ini(iniPath());
+    QCOMPARE(settings::defaultAccountSetPassword(&ini), QStringLiteral("zt-q.mvx"));
+    ini.writeString(settings::kSysSet, QStringLiteral("AccountSetDefaultPwd"), QStringLiteral("另一个"));
+    QCOMPARE(settings::defaultAccountSetPassword(&ini), QStringLiteral("另一个"));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
