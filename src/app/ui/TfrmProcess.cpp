@@ -1,0 +1,68 @@
+#include "app/ui/TfrmProcess.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace zv {
+
+namespace {
+constexpr int kWidth = 511;
+constexpr int kHeight = 63;
+// The program's light-yellow notice colour.
+const QColor kBackground(255, 255, 215);
+}  // namespace
+
+TfrmProcess::TfrmProcess(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("下载数据"));
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+
+    label_ = new QLabel(QStringLiteral("正在获取数据...请稍后！"), this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setGeometry(0, 0, kWidth, kHeight);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    QFont f = label_->font();
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    label_->setFont(f);
+}
+
+QString TfrmProcess::text() const {
+    return label_->text();
+}
+
+void TfrmProcess::setText(const QString& text) {
+    label_->setText(text);
+    label_->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmProcess::centreOnScreen() {
+    QScreen* s = screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(s->availableGeometry().center());
+    move(r.topLeft());
+}
+
+ProgressScope::ProgressScope(const QString& text) : form_(std::make_unique<TfrmProcess>()) {
+    form_->centreOnScreen();
+    form_->show();
+    form_->setText(text);
+}
+
+ProgressScope::~ProgressScope() = default;
+
+void ProgressScope::setText(const QString& text) {
+    form_->setText(text);
+}
+
+}  // namespace zv
