@@ -1,0 +1,211 @@
+#include "services/ui/ClassTree.h"
+
+#include "services/Db.h"
+#include "services/Prompter.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <exception>
+#include <stdexcept>
+
+namespace zv {
+
+namespace {
+
+// Table names are spliced into SQL text, so only these are accepted.
+const QStringList kClassTables = {QStringLiteral("ZlSpClass")};
+const QStringList kGoodsTables = {QStringLiteral("ZlSpInfo")};
+
+const QString kRootText = QStringLiteral("所有类别");
+const QString kNoticeCaption = QStringLiteral("友情提示");
+const QString kErrorCaption = QStringLiteral("错误提示");
+
+void requireTable(const QStringList& allowed, const QString& table) {
+    if (!allowed.contains(table))
+        throw std::invalid_argument("table not allowed here: " + table.toStdString());
+}
+
+QString messageOf(const std::exception& e) {
+    if (const auto* dbe = dynamic_cast<const DbError*>(&e)) return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+QTreeWidgetItem* makeNode(const TNoteRecord& note) {
+    auto* item = new QTreeWidgetItem(QStringList{note.ClassName});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(note));
+    return item;
+}
+
+// The root is the only top-level node.
+bool isRoot(const QTreeWidgetItem* item) {
+    return item->parent() == nullptr;
+}
+
+// The current node, or nullptr after the refusal for no usable selection has been shown.
+QTreeWidgetItem* selectedNode(QTreeWidget* tree, const QString& refusal) {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item || item->text(0).isEmpty()) {
+        prompter().ShowNotice(refusal, kNoticeCaption);
+        return nullptr;
+    }
+    return item;
+}
+
+void insertClass(Db& db, const QString& table, int parentId) {
+    const std::optional<QString> answer = prompter().InputBox(
+        QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
+    if (!answer) return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty()) return;
+    try {
+        db.exec(QStringLiteral("INSERT INTO %1(ParentID, ClsName) VALUES(?, ?)").arg(table),
+                {parentId, name});
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kErrorCaption);
+    }
+}
+
+// Thrown when a class refers to a parent that has no node yet.
+struct TreeError {
+    QString message;
+};
+
+// Suspends repainting of a widget for the lifetime of the guard.
+class UpdatesSuspended {
+public:
+    explicit UpdatesSuspended(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
+    ~UpdatesSuspended() { w_->setUpdatesEnabled(was_); }
+    UpdatesSuspended(const UpdatesSuspended&) = delete;
+    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+private:
+    QWidget* w_;
+    bool was_;
+};
+
+}  // namespace
+
+TNoteRecord noteOf(const QTreeWidgetItem* item) {
+    if (!item) return {};
+    return item->data(0, Qt::UserRole).value<TNoteRecord>();
+}
+
+void LoadClassTree(Db& db, const QString& table, QTreeWidget* tree) {
+    requireTable(kClassTables, table);
+    QTreeWidgetItem* root = nullptr;
+    QString error;
+    {
+        UpdatesSuspended suspended(tree);
+        tree->clear();
+        root = makeNode({0, kRootText});
+        tree->addTopLevelItem(root);
+        try {
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT MainID, ParentID, ClsName FROM %1 ORDER BY MainID").arg(table));
+            QHash<int, QTreeWidgetItem*> nodes;
+            while (q.next()) {
+                const TNoteRecord note{q.value(0).toInt(), q.value(2).toString()};
+                const int parentId = q.value(1).toInt();
+                QTreeWidgetItem* parent = root;
+                if (parentId != 0) {
+                    parent = nodes.value(parentId);
+                    if (!parent)
+                        throw TreeError{QStringLiteral("分类 %1 的上级分类 %2 不存在。")
+                                            .arg(note.ClassName)
+                                            .arg(parentId)};
+                }
+                QTreeWidgetItem* node = makeNode(note);
+                parent->addChild(node);
+                nodes.insert(note.MainKey, node);
+            }
+        } catch (const TreeError& e) {
+            error = e.message;
+        } catch (const std::exception& e) {
+            error = messageOf(e);
+        }
+        tree->expandAll();
+        tree->setCurrentItem(root);
+    }
+    if (!error.isEmpty()) prompter().ShowError(error, kErrorCaption);
+}
+
+void AddSameLevelClass(Db& db, const QString& table, QTreeWidget* tree) {
+    requireTable(kClassTables, table);
+    QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选中一个分类再执行操作。"));
+    if (!item) return;
+    if (isRoot(item)) {
+        prompter().ShowNotice(QStringLiteral("当前选中的已经是项级分类。。。请新增该项的下级分类"),
+                              kNoticeCaption);
+        return;
+    }
+    QTreeWidgetItem* parent = item->parent();
+    insertClass(db, table, isRoot(parent) ? 0 : noteOf(parent).MainKey);
+}
+
+void AddSubClass(Db& db, const QString& table, QTreeWidget* tree) {
+    requireTable(kClassTables, table);
+    QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选中一个分类再执行操作。"));
+    if (!item) return;
+    insertClass(db, table, isRoot(item) ? 0 : noteOf(item).MainKey);
+}
+
+void RenameClass(Db& db, const QString& table, QTreeWidget* tree) {
+    requireTable(kClassTables, table);
+    QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选择一个要修改的分类"));
+    if (!item) return;
+    if (isRoot(item)) {
+        prompter().ShowNotice(QStringLiteral("顶级分类，不能再修改。。。"), kNoticeCaption);
+        return;
+    }
+    const QString current = item->text(0);
+    const std::optional<QString> answer =
+        prompter().InputBox(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), current);
+    if (!answer) return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty() || name == current.trimmed()) return;
+    try {
+        db.exec(QStringLiteral("UPDATE %1 SET ClsName=? WHERE MainID=?").arg(table),
+                {name, noteOf(item).MainKey});
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kErrorCaption);
+        return;
+    }
+    prompter().ShowNotice(QStringLiteral("修改成功"), kNoticeCaption);
+}
+
+void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, QTreeWidget* tree) {
+    requireTable(kClassTables, classTable);
+    requireTable(kGoodsTables, goodsTable);
+    QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选中一个待删除的分类。"));
+    if (!item) return;
+    if (isRoot(item)) {
+        prompter().ShowNotice(QStringLiteral("顶级分类不能再删除。"), kNoticeCaption);
+        return;
+    }
+    const int id = noteOf(item).MainKey;
+    try {
+        if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE ParentID=?").arg(classTable) + Dialect::limit(1),
+                      {id})) {
+            prompter().ShowNotice(
+                QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"),
+                kNoticeCaption);
+            return;
+        }
+        if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE SpClass=?").arg(goodsTable) + Dialect::limit(1),
+                      {id})) {
+            prompter().ShowNotice(QStringLiteral("该分类下有商品资料不能删除。"), kNoticeCaption);
+            return;
+        }
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID=?").arg(classTable), {id});
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("删除失败：") + messageOf(e), kErrorCaption);
+        return;
+    }
+    prompter().ShowNotice(QStringLiteral("删除成功。"), kNoticeCaption);
+}
+
+}  // namespace zv

@@ -1,0 +1,285 @@
+#include "services/ui/GridTools.h"
+
+#include "services/Gbk.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractSpinBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QTextEdit>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+// Excel's limits.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxCellChars = 32767;
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Float:
+        case QMetaType::Double:
+            return std::isfinite(v.toDouble());
+        default:
+            return false;
+    }
+}
+
+// The logical indexes of a header's sections in visual order, hidden ones left out.
+std::vector<int> visibleSections(const QHeaderView* header, int count) {
+    std::vector<int> out;
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && !header->isSectionHidden(logical)) out.push_back(logical);
+    }
+    return out;
+}
+
+// Rows in the order the view shows them; hidden rows are data too and are kept.
+std::vector<int> rowsInViewOrder(const QHeaderView* header, int count) {
+    std::vector<int> out;
+    out.reserve(count);
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        out.push_back(logical >= 0 ? logical : visual);
+    }
+    return out;
+}
+
+class Workbook {
+public:
+    explicit Workbook(const QString& file) : book_(workbook_new(QFile::encodeName(file).constData())) {}
+    // A workbook abandoned after an error is freed without being written.
+    ~Workbook() {
+        if (book_) lxw_workbook_free(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return book_; }
+    lxw_error close() {
+        lxw_error rc = workbook_close(book_);
+        book_ = nullptr;
+        return rc;
+    }
+
+private:
+    lxw_workbook* book_;
+};
+
+bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error) {
+    const QAbstractItemModel* model = grid->model();
+    const std::vector<int> columns = visibleSections(grid->horizontalHeader(), model->columnCount());
+    const std::vector<int> rows = rowsInViewOrder(grid->verticalHeader(), model->rowCount());
+    if (static_cast<qsizetype>(rows.size()) + 1 > kMaxRows ||
+        static_cast<qsizetype>(columns.size()) > kMaxColumns) {
+        setError(error, QStringLiteral("数据超出了 Excel 表格的行数或列数上限，无法导出。"));
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    if (!sheet || !bold) {
+        setError(error, QStringLiteral("无法创建 Excel 工作表。"));
+        return false;
+    }
+    format_set_bold(bold);
+
+    auto writeText = [&](lxw_row_t r, lxw_col_t c, const QString& text, lxw_format* fmt) {
+        if (text.isEmpty()) return LXW_NO_ERROR;
+        return worksheet_write_string(sheet, r, c, text.left(kMaxCellChars).toUtf8().constData(), fmt);
+    };
+    auto fail = [&](lxw_error rc) {
+        setError(error, QStringLiteral("写入 Excel 单元格失败：%1").arg(QString::fromUtf8(lxw_strerror(rc))));
+        return false;
+    };
+
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QString title = model->headerData(columns[c], Qt::Horizontal, Qt::DisplayRole).toString();
+        if (lxw_error rc = writeText(0, static_cast<lxw_col_t>(c), title, bold)) return fail(rc);
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto sheetRow = static_cast<lxw_row_t>(r + 1);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const QModelIndex index = model->index(rows[r], columns[c]);
+            QVariant value = model->data(index, Qt::EditRole);
+            if (!value.isValid()) value = model->data(index, Qt::DisplayRole);
+            lxw_error rc = LXW_NO_ERROR;
+            if (isNumber(value))
+                rc = worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c), value.toDouble(),
+                                            nullptr);
+            else
+                rc = writeText(sheetRow, static_cast<lxw_col_t>(c),
+                               model->data(index, Qt::DisplayRole).toString(), nullptr);
+            if (rc) return fail(rc);
+        }
+    }
+    return true;
+}
+
+// Moves the finished file over the target; rename() replaces an existing file atomically on POSIX.
+bool replaceFile(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+    return QFile::exists(to) && QFile::remove(to) && QFile::rename(from, to);
+}
+
+// Columns widths are counted in characters, as the user reads them.
+int textWidth(const QString& text) {
+    return gbkLength(text);
+}
+
+}  // namespace
+
+QString xlsxFileName(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return fileName;
+    return fileName + QLatin1String(".xlsx");
+}
+
+bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error) {
+    if (!grid || !grid->model()) {
+        setError(error, QStringLiteral("没有可导出的数据。"));
+        return false;
+    }
+    const QString target = QFileInfo(xlsxFileName(fileName)).absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.absoluteDir().exists()) {
+        setError(error,
+                 QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(targetInfo.absolutePath())));
+        return false;
+    }
+    if (targetInfo.isDir()) {
+        setError(error, QStringLiteral("已有同名的文件夹：%1").arg(QDir::toNativeSeparators(target)));
+        return false;
+    }
+
+    // Reserves a unique name beside the target; removed again unless it became the target.
+    QTemporaryFile temp(target + QStringLiteral(".XXXXXX.tmp"));
+    if (!temp.open()) {
+        setError(error, QStringLiteral("无法在该文件夹中创建文件：%1（%2）")
+                            .arg(QDir::toNativeSeparators(targetInfo.absolutePath()), temp.errorString()));
+        return false;
+    }
+    temp.close();
+
+    Workbook book(temp.fileName());
+    if (!book.get()) {
+        setError(error, QStringLiteral("无法创建 Excel 文件。"));
+        return false;
+    }
+    if (!writeSheet(book.get(), grid, error)) return false;
+    if (lxw_error rc = book.close()) {
+        setError(error, QStringLiteral("写入文件失败：%1（%2）")
+                            .arg(QDir::toNativeSeparators(target), QString::fromUtf8(lxw_strerror(rc))));
+        return false;
+    }
+    if (!replaceFile(temp.fileName(), target)) {
+        setError(error, QStringLiteral("无法保存文件：%1，请确认该文件没有被其他程序打开。")
+                            .arg(QDir::toNativeSeparators(target)));
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+void FitGridColumns(QTableView* grid) {
+    if (!grid || !grid->model()) return;
+    const QAbstractItemModel* model = grid->model();
+    const int columns = model->columnCount();
+    const int rows = model->rowCount();
+    // The row whose empty cells give a column a minimum width; the first row when none is current.
+    int currentRow = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    if (currentRow >= rows) currentRow = -1;
+
+    const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int col = 0; col < columns; ++col) {
+        const bool currentEmpty =
+            currentRow < 0 ||
+            model->data(model->index(currentRow, col), Qt::DisplayRole).toString().isEmpty();
+        int width =
+            currentEmpty ? 10 : textWidth(model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int row = 0; row < rows; ++row) {
+            const QString text = model->data(model->index(row, col), Qt::DisplayRole).toString();
+            if (!text.isEmpty()) width = std::max(width, textWidth(text.trimmed()));
+        }
+        grid->setColumnWidth(col, (width + 5) * charWidth);
+    }
+}
+
+void ClearInputs(QWidget* form) {
+    if (!form) return;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        // A spin box's own line edit shows its value; emptying it would only hide the value.
+        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) continue;
+        edit->clear();
+    }
+    for (QTextEdit* edit : form->findChildren<QTextEdit*>()) edit->clear();
+    for (QPlainTextEdit* edit : form->findChildren<QPlainTextEdit*>()) edit->clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (QDateTimeEdit* edit : form->findChildren<QDateTimeEdit*>()) edit->setDateTime(now);
+}
+
+namespace {
+
+bool isKeptButton(const QWidget* w) {
+    return w->objectName().compare(QLatin1String("btnClose"), Qt::CaseInsensitive) == 0 ||
+           w->objectName().compare(QLatin1String("btnPrint"), Qt::CaseInsensitive) == 0;
+}
+
+// Disables each child of parent unless it is, or holds, a kept button; those are enabled and their
+// children treated the same way. A disabled widget disables everything inside it, so no descendant
+// of a disabled child needs touching.
+void lockChildren(QWidget* parent, const QSet<QWidget*>& keep) {
+    for (QObject* obj : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || w->isWindow()) continue;
+        if (keep.contains(w)) {
+            w->setEnabled(true);
+            lockChildren(w, keep);
+        } else {
+            w->setEnabled(false);
+        }
+    }
+}
+
+}  // namespace
+
+void LockInputs(QWidget* form) {
+    if (!form) return;
+    QSet<QWidget*> keep;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!isKeptButton(w)) continue;
+        for (QWidget* p = w; p && p != form; p = p->parentWidget()) keep.insert(p);
+    }
+    lockChildren(form, keep);
+}
+
+}  // namespace zv

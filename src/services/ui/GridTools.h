@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace zv {
+
+// fileName with ".xlsx" appended unless it already ends in ".xlsx" (any case).
+QString xlsxFileName(const QString& fileName);
+
+// Writes every row of the grid's model (in the view's order) and its visible columns (in visual
+// order, header texts first) to an .xlsx workbook at xlsxFileName(fileName). Numeric values become
+// number cells, everything else text. The workbook is written to a temporary file beside the target
+// and moved over it only when complete, so a failure never leaves a partial file. An existing file is
+// replaced without asking. On failure returns false and sets *error.
+bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error = nullptr);
+
+// Sizes each column to its widest text (header or cell, measured in GBK bytes) plus 5 characters.
+void FitGridColumns(QTableView* grid);
+
+// Empties every line, text and plain-text edit of the form and sets its date / date-time edits to now.
+void ClearInputs(QWidget* form);
+
+// Disables everything in the form except the buttons named btnClose and btnPrint (any case), which
+// stay usable, and the containers that hold them.
+void LockInputs(QWidget* form);
+
+}  // namespace zv

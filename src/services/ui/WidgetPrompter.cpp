@@ -1,0 +1,99 @@
+#include "services/ui/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace zv {
+
+QMessageBox* WidgetPrompter::makeBox(BoxKind kind, const QString& text, const QString& caption,
+                                     QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(caption);
+    // Messages carry database texts and user input: never interpret them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    if (kind == BoxKind::Question) {
+        QPushButton* yes = box->addButton(QMessageBox::Yes);
+        yes->setText(QStringLiteral("是(&Y)"));
+        QPushButton* no = box->addButton(QMessageBox::No);
+        no->setText(QStringLiteral("否(&N)"));
+        box->setDefaultButton(yes);
+        box->setEscapeButton(no);
+    } else {
+        QPushButton* ok = box->addButton(QMessageBox::Ok);
+        ok->setText(QStringLiteral("确定"));
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+    }
+    return box;
+}
+
+QInputDialog* WidgetPrompter::makeInputDialog(const QString& caption, const QString& prompt,
+                                              const QString& defaultText, bool masked, QWidget* parent) {
+    auto* dlg = new QInputDialog(parent);
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->setWindowTitle(caption);
+    dlg->setInputMode(QInputDialog::TextInput);
+    dlg->setLabelText(prompt);
+    dlg->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dlg->setTextValue(defaultText);
+    dlg->setOkButtonText(QStringLiteral("确定"));
+    dlg->setCancelButtonText(QStringLiteral("取消"));
+    return dlg;
+}
+
+bool WidgetPrompter::run(BoxKind kind, const QString& text, const QString& caption) {
+    std::unique_ptr<QMessageBox> box(makeBox(kind, text, caption, QApplication::activeWindow()));
+    box->exec();
+    return box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+}
+
+void WidgetPrompter::ShowInfo(const QString& text, const QString& caption) {
+    run(BoxKind::Info, text, caption);
+}
+
+void WidgetPrompter::ShowWarning(const QString& text, const QString& caption) {
+    run(BoxKind::Warning, text, caption);
+}
+
+void WidgetPrompter::ShowNotice(const QString& text, const QString& caption) {
+    run(BoxKind::Notice, text, caption);
+}
+
+void WidgetPrompter::ShowError(const QString& text, const QString& caption) {
+    run(BoxKind::Error, text, caption);
+}
+
+bool WidgetPrompter::AskYesNo(const QString& text, const QString& caption) {
+    return run(BoxKind::Question, text, caption);
+}
+
+std::optional<QString> WidgetPrompter::InputBox(const QString& caption, const QString& prompt,
+                                                const QString& defaultText, bool masked) {
+    std::unique_ptr<QInputDialog> dlg(
+        makeInputDialog(caption, prompt, defaultText, masked, QApplication::activeWindow()));
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    return dlg->textValue();
+}
+
+QString WidgetPrompter::OpenFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetPrompter::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetPrompter::ExistingDirectory(const QString& caption, const QString& dir) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+}  // namespace zv
