@@ -41,21 +41,28 @@ static QString escapeLike(const QString& s) {
     return out;
 }
 
-QString Dialect::likeContains(const QString& userText) { return u'%' + escapeLike(userText) + u'%'; }
-QString Dialect::likeStartsWith(const QString& userText) { return escapeLike(userText) + u'%'; }
+QString Dialect::likeContains(const QString& userText) {
+    return u'%' + escapeLike(userText) + u'%';
+}
+QString Dialect::likeStartsWith(const QString& userText) {
+    return escapeLike(userText) + u'%';
+}
 
 QString Dialect::yearOf(const QString& column) const {
-    if (type_ == DbType::PostgreSQL) return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(column);
+    if (type_ == DbType::PostgreSQL)
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(column);
     return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(column);
 }
 
 QString Dialect::monthOf(const QString& column) const {
-    if (type_ == DbType::PostgreSQL) return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
+    if (type_ == DbType::PostgreSQL)
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
     return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(column);
 }
 
 QString Dialect::moneyAsReal(const QString& expr) const {
-    if (type_ == DbType::PostgreSQL) return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) / 10000.0)").arg(expr);
+    if (type_ == DbType::PostgreSQL)
+        return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) / 10000.0)").arg(expr);
     return QStringLiteral("(CAST(%1 AS REAL) / 10000.0)").arg(expr);
 }
 
@@ -87,7 +94,9 @@ Db::~Db() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase Db::handle() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Db::handle() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 std::unique_ptr<Db> Db::openSqlite(const QString& file, bool create) {
     if (!create && !QFileInfo::exists(file)) throw DbError(QStringLiteral("文件不存在：") + file);
@@ -190,7 +199,9 @@ void Db::rollback() {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
-WriteTransaction::WriteTransaction(Db& db) : db_(db) { db_.beginWrite(); }
+WriteTransaction::WriteTransaction(Db& db) : db_(db) {
+    db_.beginWrite();
+}
 
 WriteTransaction::~WriteTransaction() {
     if (!done_) db_.rollback();
@@ -205,8 +216,12 @@ void WriteTransaction::commit() {
 
 namespace sqlv {
 
-QVariant money(Money m) { return QVariant::fromValue<qlonglong>(m.raw()); }
-QVariant boolean(bool b) { return QVariant::fromValue<int>(b ? 1 : 0); }
+QVariant money(Money m) {
+    return QVariant::fromValue<qlonglong>(m.raw());
+}
+QVariant boolean(bool b) {
+    return QVariant::fromValue<int>(b ? 1 : 0);
+}
 QVariant dateTime(const QDateTime& dt) {
     return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
 }
@@ -214,8 +229,12 @@ QVariant date(const QDate& d) {
     return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
                        : QVariant();
 }
-QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-QVariant code20(const QString& s) { return text(s.left(20)); }
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+QVariant code20(const QString& s) {
+    return text(s.left(20));
+}
 
 Money toMoney(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Money();
@@ -225,7 +244,9 @@ Money toMoney(const QVariant& v) {
     return Money::fromRaw(raw);
 }
 
-bool toBool(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+bool toBool(const QVariant& v) {
+    return !v.isNull() && v.toLongLong() != 0;
+}
 
 QDateTime toDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
@@ -241,7 +262,9 @@ QDateTime toDateTime(const QVariant& v) {
     return dt;
 }
 
-QDate toDate(const QVariant& v) { return toDateTime(v).date(); }
+QDate toDate(const QVariant& v) {
+    return toDateTime(v).date();
+}
 
 }  // namespace sqlv
 

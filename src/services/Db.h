@@ -132,15 +132,15 @@ private:
 
 // Values to and from SQL, the same on both engines.
 namespace sqlv {
-QVariant money(Money m);                // BIGINT: value x 10 000
-QVariant boolean(bool b);               // 0 / 1
-QVariant dateTime(const QDateTime& dt); // "yyyy-MM-dd HH:mm:ss"
-QVariant date(const QDate& d);          // a bill date: the day at 00:00:00
-QVariant text(const QString& s);        // never NULL: an empty text stays empty
+QVariant money(Money m);                 // BIGINT: value x 10 000
+QVariant boolean(bool b);                // 0 / 1
+QVariant dateTime(const QDateTime& dt);  // "yyyy-MM-dd HH:mm:ss"
+QVariant date(const QDate& d);           // a bill date: the day at 00:00:00
+QVariant text(const QString& s);         // never NULL: an empty text stays empty
 // Code20 values are cut to 20 characters before they are written.
 QVariant code20(const QString& s);
 
-Money toMoney(const QVariant& v);       // NULL reads as 0
+Money toMoney(const QVariant& v);  // NULL reads as 0
 bool toBool(const QVariant& v);
 QDateTime toDateTime(const QVariant& v);
 QDate toDate(const QVariant& v);

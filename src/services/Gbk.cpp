@@ -51,6 +51,8 @@ QString fromGbk(const QByteArray& bytes) {
     return QString::fromUtf8(utf8);
 }
 
-int gbkLength(const QString& text) { return static_cast<int>(toGbk(text).size()); }
+int gbkLength(const QString& text) {
+    return static_cast<int>(toGbk(text).size());
+}
 
 }  // namespace zv

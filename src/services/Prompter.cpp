@@ -38,12 +38,20 @@ Prompter* g_current = &g_console;
 
 }  // namespace
 
-Prompter& prompter() { return *g_current; }
+Prompter& prompter() {
+    return *g_current;
+}
 
-void setPrompter(Prompter* p) { g_current = p ? p : &g_console; }
+void setPrompter(Prompter* p) {
+    g_current = p ? p : &g_console;
+}
 
-PrompterGuard::PrompterGuard(Prompter* p) : previous_(&prompter()) { setPrompter(p); }
-PrompterGuard::~PrompterGuard() { setPrompter(previous_); }
+PrompterGuard::PrompterGuard(Prompter* p) : previous_(&prompter()) {
+    setPrompter(p);
+}
+PrompterGuard::~PrompterGuard() {
+    setPrompter(previous_);
+}
 
 void ScriptedPrompter::ShowInfo(const QString& text, const QString& caption) {
     messages.append({Kind::Info, text, caption});

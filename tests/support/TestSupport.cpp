@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <cstdlib>
 #include <mutex>
 
 namespace zvtest {
@@ -33,7 +32,9 @@ zv::DbType engine() {
                                                                              : zv::DbType::SQLite;
 }
 
-QString engineName() { return engine() == zv::DbType::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite"); }
+QString engineName() {
+    return engine() == zv::DbType::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite");
+}
 
 zv::PgParams pgAdminParams() {
     zv::PgParams p;
@@ -50,8 +51,9 @@ zv::PgParams pgAdminParams() {
 }
 
 QString createPgDatabase() {
+    // Dropped while the application object still exists: Qt's SQL plug-ins are gone after it.
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit(dropCreated); });
+    std::call_once(once, [] { qAddPostRoutine(dropCreated); });
     const QString name = QStringLiteral("zvt_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64() % 1000000000ULL);

@@ -35,8 +35,8 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
         // Buttons act on Enter; multi-line editors take Enter as a new line.
-        if (enter && plain && !qobject_cast<QAbstractButton*>(watched) && !qobject_cast<QTextEdit*>(watched) &&
-            !qobject_cast<QPlainTextEdit*>(watched)) {
+        const bool memo = qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
+        if (enter && plain && !qobject_cast<QAbstractButton*>(watched) && (!memo || enterLeavesMemos_)) {
             focusNextChild();
             return true;
         }

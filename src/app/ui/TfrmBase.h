@@ -12,12 +12,15 @@ public:
     explicit TfrmBase(QWidget* parent = nullptr);
 
 protected:
+    // When set, Enter also leaves multi-line editors instead of starting a new line.
+    void setEnterLeavesMemos(bool on) { enterLeavesMemos_ = on; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void watchChildren();
+    bool enterLeavesMemos_ = false;
 };
 
 }  // namespace zv
