@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zv::schema {
+
+// One of the two directions of a table that keeps two bill kinds apart by its integer BillType
+// column: advance receipts and payments (YSYFMoney), opening receivables and payables (ZlInitMoney).
+struct BillDirection {
+    QString prefix;          // "RS."
+    int billType = 0;        // value of the table's BillType column: 1 or 2
+    QString listModule;      // rights module of the direction's list page: "mmRs"
+    QString listForm;        // "TfrmYsYfMoney"
+    QString settlementText;  // BillType text of receipt/payment lines that settle such a row; may be empty
+};
+
+// The names that differ from one bill kind to another, so that shared code never spells them out.
+struct BillKind {
+    QString code;            // "CKJH", ..., "YSYF" (table YSYFMoney), "INIT" (table ZlInitMoney)
+    QString headerTable;     // "CKJH"
+    QString lineTable;       // "CKJH_2"; empty when the kind has no lines
+    QStringList prefixes;    // bill number prefixes: {"JH."}; YSYF {"RS.", "RF."}; INIT {"YS.", "YF."}
+    QString handlerColumn;   // the header's handler (an employee's name): "JhMan"
+    QString noteColumn;      // the header's note: "JhNote"
+    QString remarkColumn;    // the header's summary line where it has one besides the note: "RKRemark"
+    QString lineNoteColumn;  // the lines' remark: "SpNote", "FeeNote", "GetNote"; empty without lines
+    QString auditColumn;     // "IsSH" ("ISSH" in YSYFMoney)
+    QString auditorColumn;   // "SHMan"
+    QString listModule;      // rights module of the list page; empty for YSYF / INIT (see directions)
+    QString reportKind;      // "btCKJH"; empty when the kind prints no bill
+    QString listForm;        // "TfrmCKJH"; empty for YSYF / INIT (see directions)
+    QString entryForm;       // "TfrmCKJHBill"
+    int billCodeLength = 0;  // the width of the header's BillCode column
+    // The BillType text that a receipt (SXSK_2) or payment (JHFK_2) line stores for a settled bill of
+    // this kind; empty for kinds that are not settled that way or whose text depends on the direction.
+    QString settlementText;
+    QList<BillDirection> directions;  // YSYF and INIT: one per BillType value; empty for the others
+
+    bool hasLines() const { return !lineTable.isEmpty(); }
+};
+
+// Every bill kind: the eleven kinds with lines in menu order, then YSYF and INIT.
+const QList<BillKind>& billKinds();
+// By code ("SXCH") or header table name ("YSYFMoney"), ignoring case; nullptr when unknown.
+const BillKind* billKindByCode(const QString& code);
+// By a bill number's first two letters, ignoring case ("SX.20150312-00001" -> SXCH), as the
+// system recognises the kind of a number everywhere; nullptr when no kind uses that prefix.
+const BillKind* billKindByPrefix(const QString& billCode);
+// The direction of a YSYF or INIT number ("RF.20150301-00001" -> BillType 2); nullptr otherwise.
+const BillDirection* billDirectionByPrefix(const QString& billCode);
+// The BillType text a receipt or payment line stores for the bill with this number: "销售出货单",
+// "期初应收款", ...; empty when such a bill is not settled by receipts or payments.
+QString settlementTextOf(const QString& billCode);
+// The kind whose settlement text this is ("期初应付款" -> INIT); nullptr when none.
+const BillKind* billKindBySettlementText(const QString& text);
+
+}  // namespace zv::schema

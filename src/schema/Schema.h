@@ -1,0 +1,82 @@
+#pragma once
+
+#include "services/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace zv::schema {
+
+// Logical column types; each maps to one SQLite and one PostgreSQL type.
+enum class Type { Text, Code20, Money, Double, Integer, AutoNumber, Boolean, DateTime };
+
+struct Column {
+    QString name;
+    Type type = Type::Text;
+    int length = 0;  // Text(n): the most characters the column holds
+    bool notNull = false;
+    QString defaultValue;  // SQL literal, empty for none
+};
+
+struct Index {
+    QStringList columns;
+    bool unique = false;
+};
+
+struct ForeignKey {
+    QStringList columns;
+    QString refTable;
+    QStringList refColumns;
+    bool cascadeDelete = true;
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;
+    QList<Index> indexes;
+    QList<ForeignKey> foreignKeys;
+
+    const Column* column(const QString& name) const;  // ignoring case; nullptr when absent
+};
+
+// Raised when a database is not an account set of this program, or is newer than this build.
+class SchemaError : public std::runtime_error {
+public:
+    explicit SchemaError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Identifies an SQLite file as an account set of this program (PRAGMA application_id).
+constexpr int kApplicationId = 0x5A564B53;
+// The schema version this build writes; older account sets are upgraded on open.
+constexpr int kSchemaVersion = 1;
+
+// Every table of an account set.
+const QList<Table>& accountSetTables();
+// The table of that name (ignoring case), or nullptr.
+const Table* findTable(const QString& name);
+// True when table and column are part of the definition: the only identifiers that callers may put
+// into SQL text from a parameter.
+bool isKnownColumn(const QString& table, const QString& column);
+
+// CREATE TABLE and CREATE INDEX statements of one table for the engine.
+QStringList createStatements(const Table& table, DbType type);
+
+// Creates every table in an empty database and stamps it as an account set of the current version,
+// in one transaction.
+void createAccountSet(Db& db);
+// Refuses (SchemaError) a database that is not an account set of this program or is newer than this
+// build; upgrades an older one in one transaction.
+void openAccountSet(Db& db);
+// The schema version stamped in the database; 0 when it carries no stamp of this program.
+int storedVersion(Db& db);
+
+}  // namespace zv::schema
