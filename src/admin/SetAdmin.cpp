@@ -1,0 +1,127 @@
+#include "admin/SetAdmin.h"
+
+#include "app/AppPaths.h"
+#include "schema/Schema.h"
+
+#include <QFileInfo>
+
+namespace zv {
+
+namespace {
+
+PgParams params(const ServerTarget& s, const QString& database) {
+    PgParams p;
+    p.host = s.host;
+    p.port = s.port;
+    p.user = s.user;
+    p.database = database;
+    return p;
+}
+
+QString quotedIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool databaseExists(Db& admin, const QString& name) {
+    return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name});
+}
+
+std::unique_ptr<Db> openServerListForWrite(const ServerTarget& server) {
+    {
+        auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
+        if (!databaseExists(*admin, kServerListDatabase))
+            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                            .arg(kServerListDatabase));
+    }
+    auto db = Db::openPostgres(params(server, kServerListDatabase));
+    AccountSetList::ensureTable(*db);
+    return db;
+}
+
+}  // namespace
+
+bool parseServer(const QString& text, ServerTarget* out) {
+    const QString t = text.trimmed();
+    const int colon = t.lastIndexOf(u':');
+    if (colon < 0) {
+        out->host = t;
+        out->port = 5432;
+        return !t.isEmpty();
+    }
+    bool ok = false;
+    out->host = t.left(colon);
+    out->port = t.mid(colon + 1).toInt(&ok);
+    return ok && !out->host.isEmpty() && out->port > 0 && out->port < 65536;
+}
+
+void createServerAccountSet(const ServerTarget& server, const QString& name, const QString& note,
+                            const QString& password) {
+    const QString problem = accountSetNameProblem(name, true);
+    if (!problem.isEmpty()) throw AccountSetError(problem);
+    try {
+        AccountSetList list(openServerListForWrite(server));
+        if (list.contains(name)) throw AccountSetError(QStringLiteral("账套列表中已有该账套，请重新输入。"));
+        {
+            auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
+            if (databaseExists(*admin, name))
+                throw AccountSetError(QStringLiteral("服务器上已有同名数据库，请重新输入。"));
+            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                            .arg(quotedIdentifier(name)));
+        }
+        try {
+            auto db = Db::openPostgres(params(server, name));
+            schema::createAccountSet(*db);
+        } catch (...) {
+            auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(name)));
+            throw;
+        }
+        list.addRow(name, note, password);
+    } catch (const DbError& e) {
+        throw AccountSetError(QStringLiteral("建立账套失败。") + e.message());
+    }
+}
+
+QList<AccountSetRow> listServerAccountSets(const ServerTarget& server) {
+    try {
+        auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
+        if (!databaseExists(*admin, kServerListDatabase)) return {};
+        AccountSetList list(Db::openPostgres(params(server, kServerListDatabase)));
+        return list.rows();
+    } catch (const DbError& e) {
+        throw AccountSetError(QStringLiteral("读取账套列表失败：") + e.message());
+    }
+}
+
+int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
+    const QString file = paths.accountSetFile(name);
+    if (!accountSetNameProblem(name).isEmpty() || !QFileInfo::exists(file))
+        throw AccountSetError(QStringLiteral("账套文件不存在：") + file);
+    try {
+        auto db = Db::openSqlite(file);
+        const int before = schema::storedVersion(*db);
+        schema::openAccountSet(*db);
+        return before;
+    } catch (const DbError& e) {
+        throw AccountSetError(e.message());
+    } catch (const schema::SchemaError& e) {
+        throw AccountSetError(e.message());
+    }
+}
+
+int upgradeServerAccountSet(const ServerTarget& server, const QString& name) {
+    try {
+        auto db = Db::openPostgres(params(server, name));
+        const int before = schema::storedVersion(*db);
+        schema::openAccountSet(*db);
+        return before;
+    } catch (const DbError& e) {
+        throw AccountSetError(e.message());
+    } catch (const schema::SchemaError& e) {
+        throw AccountSetError(e.message());
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,96 @@
+#include "app/ui/Startup.h"
+
+#include "app/AccountSets.h"
+#include "app/AppPaths.h"
+#include "app/ui/TfrmMain.h"
+#include "app/ui/TfrmNetConfig.h"
+#include "app/ui/TfrmSelectDB.h"
+#include "services/IniFile.h"
+#include "services/Prompter.h"
+#include "services/Session.h"
+#include "services/Tdm.h"
+#include "services/ui/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+
+#include <memory>
+
+namespace zv {
+
+void applyApplicationLook(QApplication& app) {
+    app.setApplicationName(QStringLiteral("zorvan"));
+    app.setApplicationDisplayName(kAppTitle);
+    // Dates and numbers follow the program's own formats, not the desktop's regional settings.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    for (const char* family :
+         {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei", "Droid Sans Fallback"}) {
+        const QString name = QString::fromLatin1(family);
+        if (QFontDatabase::hasFamily(name)) {
+            QFont font(name);
+            font.setPointSize(10);
+            app.setFont(font);
+            break;
+        }
+    }
+}
+
+int runStartup(QApplication& app) {
+    applyApplicationLook(app);
+    static WidgetPrompter widgetPrompter;
+    setPrompter(&widgetPrompter);
+
+    AppPaths::init(AppPaths::resolveHome(app.arguments()));
+    const AppPaths& paths = AppPaths::get();
+    IniFile ini(paths.settingsFile());
+    Session& s = session();
+    s.AppPath = paths.home();
+
+    try {
+        prepareHome(paths, ini);
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("准备数据文件夹失败：") + QString::fromUtf8(e.what()),
+                             QStringLiteral("错误提示"));
+        return 1;
+    }
+
+    // The mode is read only from an existing SysSet section; without it the program works single-user
+    // with the default account set.
+    int startMultiDB = 326;
+    int startDBType = 326;
+    if (ini.sectionExists(QStringLiteral("SysSet"))) {
+        startMultiDB = ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("MultiDB"), 326);
+        startDBType = ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 326);
+    }
+    s.dbType = startDBType == 929 ? DbType::PostgreSQL : DbType::SQLite;
+
+    if (startMultiDB == 929 || s.dbType == DbType::PostgreSQL) {
+        QString chosen;
+        if (!TfrmSelectDB::Execute(paths, ini, s.dbType, &chosen)) return 0;
+        s.AccountSetName = chosen;
+    } else {
+        s.AccountSetName = kDefaultAccountSetName;
+    }
+
+    auto dm = std::make_unique<Tdm>(paths, ini);
+    try {
+        dm->DataModuleCreate();
+    } catch (const AccountSetError& e) {
+        prompter().ShowError(e.message(), QStringLiteral("错误提示"));
+        if (s.dbType == DbType::PostgreSQL) {
+            TfrmNetConfig dlg(ini);
+            dlg.exec();
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        return 1;
+    }
+
+    TfrmMain mainWindow;
+    mainWindow.show();
+    return app.exec();
+}
+
+}  // namespace zv

@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+
+namespace zv {
+
+// The program's start: formats, home, account-set choice, data module, then the main window. Returns
+// the process exit code.
+int runStartup(QApplication& app);
+
+// Process-wide look: the title, a CJK font when one is installed, tooltip timing.
+void applyApplicationLook(QApplication& app);
+
+}  // namespace zv

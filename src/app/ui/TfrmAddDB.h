@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/ui/TfrmBase.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zv {
+
+class AppPaths;
+class AccountSetList;
+class IniFile;
+
+// The new-account-set dialog: name, note and (below the visible area, reached with Tab or Enter) a
+// password. A new set is a copy of the template plus a row in the list.
+class TfrmAddDB : public TfrmBase {
+    Q_OBJECT
+public:
+    TfrmAddDB(const AppPaths& paths, const IniFile& settings, AccountSetList& list,
+              QWidget* parent = nullptr);
+
+    QLineEdit* edtName;
+    QPlainTextEdit* mmNote;
+    QLineEdit* edtPWD;
+    QPushButton* btnYes;
+    QPushButton* btnClose;
+
+public slots:
+    void btnYesClick();
+
+private:
+    void refuse(const QString& text, bool selectName);
+
+    const AppPaths& paths_;
+    const IniFile& settings_;
+    AccountSetList& list_;
+};
+
+}  // namespace zv
