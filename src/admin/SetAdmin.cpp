@@ -33,7 +33,7 @@ std::unique_ptr<Db> openServerListForWrite(const ServerTarget& server) {
         auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
         if (!databaseExists(*admin, kServerListDatabase))
             admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                            .arg(kServerListDatabase));
+                            .arg(quotedIdentifier(kServerListDatabase)));
     }
     auto db = Db::openPostgres(params(server, kServerListDatabase));
     AccountSetList::ensureTable(*db);

@@ -1,0 +1,310 @@
+// Account sets in single-user mode: name rules, preparing a home, the new-set dialog, the account-set
+// dialog's enter / delete / password change, and opening a set file.
+#include "app/AccountSets.h"
+#include "app/AppPaths.h"
+#include "app/Connections.h"
+#include "app/ui/TfrmAddDB.h"
+#include "app/ui/TfrmSelectDB.h"
+#include "schema/Schema.h"
+#include "services/IniFile.h"
+#include "services/PasswordHash.h"
+#include "services/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+
+class TestAccountSets : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<AppPaths> paths;
+    std::unique_ptr<IniFile> ini;
+    ScriptedPrompter sp;
+    std::unique_ptr<PrompterGuard> guard;
+
+    QString dbPwd(const QString& name) {
+        auto list = openLocalList(*paths);
+        return list->db()
+            .scalar(QStringLiteral("SELECT DBPwd FROM MultiDBTable WHERE DBName = ?"), {name})
+            .toString();
+    }
+    int listRows() {
+        auto list = openLocalList(*paths);
+        return list->rows().size();
+    }
+    void selectRow(TfrmSelectDB& dlg, const QString& name) {
+        auto* model = qobject_cast<QStandardItemModel*>(dlg.DBGrid1->model());
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->item(r, 0)->text() == name) dlg.DBGrid1->setCurrentIndex(model->index(r, 0));
+    }
+
+private slots:
+    void init() {
+        tmp = std::make_unique<QTemporaryDir>();
+        paths = std::make_unique<AppPaths>(tmp->path() + QStringLiteral("/home"));
+        QDir().mkpath(paths->home());
+        ini = std::make_unique<IniFile>(paths->settingsFile());
+        sp.clear();
+        guard = std::make_unique<PrompterGuard>(&sp);
+        prepareHome(*paths, *ini);
+    }
+    void cleanup() { guard.reset(); }
+
+    void nameRules_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problemStart");  // empty: accepted
+        QTest::newRow("plain") << QStringLiteral("公司账套2026") << QString();
+        QTest::newRow("inner blank and dot") << QStringLiteral("A 公司.总部") << QString();
+        QTest::newRow("template") << QStringLiteral("zvSale") << kDemoSetRefusal;
+        QTest::newRow("template any case with ext") << QStringLiteral("ZVSALE.MDB") << kDemoSetRefusal;
+        QTest::newRow("template db") << QStringLiteral("zvsale.db") << kDemoSetRefusal;
+        QTest::newRow("parent path") << QStringLiteral("../x") << QStringLiteral("账套名称不能包含");
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("账套名称不能包含");
+        QTest::newRow("control char") << QStringLiteral("a\tb") << QStringLiteral("账套名称不能包含");
+        QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("账套名称不能以点");
+        QTest::newRow("leading dot") << QStringLiteral(".hidden") << QStringLiteral("账套名称不能以点");
+        QTest::newRow("trailing blank") << QStringLiteral("x ") << QStringLiteral("账套名称不能以点");
+        QTest::newRow("list file") << QStringLiteral("multidb") << QStringLiteral("该名称为系统保留名称");
+        QTest::newRow("51 chars") << QString(51, u'甲') << QStringLiteral("账套名称不能超过50个字符");
+        QTest::newRow("50 chars") << QString(50, u'甲') << QString();
+    }
+    void nameRules() {
+        QFETCH(QString, name);
+        QFETCH(QString, problemStart);
+        const QString problem = accountSetNameProblem(name);
+        if (problemStart.isEmpty())
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        else
+            QVERIFY2(problem.startsWith(problemStart), qPrintable(problem));
+    }
+
+    void freshHomeGetsTemplateListAndDefaultSet() {
+        QVERIFY(QFile::exists(paths->templateFile()));
+        QVERIFY(QFile::exists(paths->listDatabaseFile()));
+        QVERIFY(QFile::exists(paths->accountSetFile(kDefaultAccountSetName)));
+        QVERIFY(verifyPassword(dbPwd(kDefaultAccountSetName), QStringLiteral("zt-q.mvx")));
+        auto db = ConnToAccess(*paths, kDefaultAccountSetName);
+        QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
+        // Preparing again changes nothing; a missing set file in an existing home is not recreated.
+        QFile::remove(paths->accountSetFile(kDefaultAccountSetName));
+        prepareHome(*paths, *ini);
+        QVERIFY(!QFile::exists(paths->accountSetFile(kDefaultAccountSetName)));
+        QCOMPARE(listRows(), 1);
+    }
+
+    void openingRefusesMissingAndForeignFiles() {
+        try {
+            ConnToAccess(*paths, QStringLiteral("没有这个账套"));
+            QFAIL("a missing file opened");
+        } catch (const AccountSetError& e) {
+            QVERIFY(e.message().startsWith(
+                QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系 ")));
+        }
+        // An SQLite file of some other program.
+        {
+            auto other = Db::openSqlite(paths->dataDir() + QStringLiteral("别的.db"), true);
+            other->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        }
+        // A file that is not a database at all.
+        {
+            QFile f(paths->dataDir() + QStringLiteral("文本.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is not a database, just text\n");
+        }
+        for (const QString& name : {QStringLiteral("别的"), QStringLiteral("文本")}) {
+            try {
+                ConnToAccess(*paths, name);
+                QFAIL("a foreign file opened");
+            } catch (const AccountSetError& e) {
+                QVERIFY2(e.message().startsWith(
+                             QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！\r\n")),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
+    void olderSetIsUpgradedNewerRefused() {
+        const QString file = paths->accountSetFile(kDefaultAccountSetName);
+        {
+            auto db = Db::openSqlite(file);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kSchemaVersion + 1));
+        }
+        QVERIFY_THROWS_EXCEPTION(AccountSetError, ConnToAccess(*paths, kDefaultAccountSetName));
+        if (schema::kSchemaVersion > 1) {
+            {
+                auto db = Db::openSqlite(file);
+                db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kSchemaVersion - 1));
+            }
+            auto db = ConnToAccess(*paths, kDefaultAccountSetName);
+            QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
+        }
+    }
+
+    void newSetDialogRefusals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("empty") << QStringLiteral("   ") << QStringLiteral("请输入账套名称！");
+        QTest::newRow("demo") << QStringLiteral("ZvSale.mdb") << kDemoSetRefusal;
+        QTest::newRow("existing") << kDefaultAccountSetName
+                                  << QStringLiteral("该账套文件已存在，请重新输入。");
+        QTest::newRow("path") << QStringLiteral("../x") << accountSetNameProblem(QStringLiteral("../x"));
+    }
+    void newSetDialogRefusals() {
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        auto list = openLocalList(*paths);
+        TfrmAddDB dlg(*paths, *ini, *list);
+        dlg.show();
+        dlg.edtName->setText(name);
+        QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+        QCOMPARE(sp.messages.size(), 1);
+        QCOMPARE(sp.last()->kind, ScriptedPrompter::Kind::Warning);
+        QCOMPARE(sp.last()->text, warning);
+        QCOMPARE(sp.last()->caption, QStringLiteral("系统警告"));
+        QVERIFY(dlg.isVisible());  // the dialog stays open
+        QCOMPARE(list->rows().size(), 1);
+        QVERIFY(!QFile::exists(tmp->path() + QStringLiteral("/home/x.db")));
+        QVERIFY(!QFile::exists(tmp->path() + QStringLiteral("/x.db")));
+    }
+
+    void newSetDialogCreates() {
+        auto list = openLocalList(*paths);
+        TfrmAddDB dlg(*paths, *ini, *list);
+        dlg.show();
+        dlg.edtName->setText(QStringLiteral("  分公司 "));
+        dlg.mmNote->setPlainText(QStringLiteral("上海分公司"));
+        dlg.edtPWD->setText(QStringLiteral(" s3cret "));
+        QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+        QCOMPARE(sp.texts(), QStringList{QStringLiteral("建立账套成功。")});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(paths->accountSetFile(QStringLiteral("分公司"))));
+        const QString stored = dbPwd(QStringLiteral("分公司"));
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));  // never the password itself
+        QVERIFY(verifyPassword(stored, QStringLiteral("s3cret")));
+        auto db = ConnToAccess(*paths, QStringLiteral("分公司"));
+        QVERIFY(db->exists(QStringLiteral("SELECT 1 FROM ZlSpInfo WHERE 1=0")) == false);
+    }
+
+    void newSetWithoutPasswordGetsDefault() {
+        auto list = openLocalList(*paths);
+        TfrmAddDB dlg(*paths, *ini, *list);
+        dlg.edtName->setText(QStringLiteral("甲"));
+        dlg.btnYesClick();
+        QVERIFY(verifyPassword(dbPwd(QStringLiteral("甲")), QStringLiteral("zt-q.mvx")));
+    }
+
+    void enterNeedsASet() {
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        selectRow(dlg, kDefaultAccountSetName);
+        dlg.btnInClick();
+        QVERIFY(dlg.CanLogin);
+        QCOMPARE(dlg.accountSetName(), kDefaultAccountSetName);
+
+        auto list = openLocalList(*paths);
+        list->removeRow(kDefaultAccountSetName);
+        TfrmSelectDB empty(*paths, *ini, DbType::SQLite);
+        QVERIFY(empty.openList());
+        empty.btnInClick();
+        QVERIFY(!empty.CanLogin);
+        QCOMPARE(sp.last()->text, QStringLiteral("当前没有账套信息，不能进入系统。"));
+        QCOMPARE(sp.last()->kind, ScriptedPrompter::Kind::Error);
+    }
+
+    void missingListEndsWithWarning() {
+        QFile::remove(paths->listDatabaseFile());
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(!dlg.openList());
+        QCOMPARE(sp.last()->text, QStringLiteral("账套管理文件不存在，不能启动应用程序！"));
+        QCOMPARE(sp.last()->caption, QStringLiteral("系统警告"));
+    }
+
+    void deleteAsksAndChecksPassword() {
+        auto list = openLocalList(*paths);
+        createLocalAccountSet(*paths, *list, QStringLiteral("旧账"), QString(), QStringLiteral("pw"));
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        selectRow(dlg, QStringLiteral("旧账"));
+        const QString file = paths->accountSetFile(QStringLiteral("旧账"));
+
+        sp.yesNo = {false};
+        dlg.btnDelClick();  // No: nothing happens
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(sp.last()->text, QStringLiteral("是否真的要删除当前选中的账套文件：[ 旧账 ]"));
+
+        sp.clear();
+        sp.yesNo = {true};
+        sp.inputs = {QStringLiteral("wrong")};
+        dlg.btnDelClick();
+        QCOMPARE(sp.last()->text, QStringLiteral("您提供的账套密码不正确，不能删除。"));
+        QVERIFY(QFile::exists(file));
+
+        sp.clear();
+        sp.yesNo = {true};
+        sp.inputs = {std::nullopt};  // Cancel is the empty password, which is not this set's
+        dlg.btnDelClick();
+        QCOMPARE(sp.last()->text, QStringLiteral("您提供的账套密码不正确，不能删除。"));
+
+        sp.clear();
+        sp.yesNo = {true};
+        sp.inputs = {QStringLiteral(" pw ")};
+        selectRow(dlg, QStringLiteral("旧账"));
+        dlg.btnDelClick();
+        QCOMPARE(sp.last()->text, QStringLiteral("该账套已删除。"));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!openLocalList(*paths)->contains(QStringLiteral("旧账")));
+    }
+
+    void deleteOfMissingFile() {
+        QFile::remove(paths->accountSetFile(kDefaultAccountSetName));
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        selectRow(dlg, kDefaultAccountSetName);
+        dlg.btnDelClick();
+        QCOMPARE(sp.texts(), QStringList{QStringLiteral("当前选中的账套文件不存在，删除失败。")});
+    }
+
+    void passwordChangeAsksThreeTimes() {
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        selectRow(dlg, kDefaultAccountSetName);
+
+        // Cancelling all three compares an empty old password, which is wrong here.
+        dlg.btnModClick();
+        QCOMPARE(sp.messages.size(), 4);
+        QCOMPARE(sp.messages.at(0).text, QStringLiteral("请输入旧密码：(默认为 zt-q.mvx)"));
+        QCOMPARE(sp.messages.at(1).text, QStringLiteral("请输入新密码："));
+        QCOMPARE(sp.messages.at(2).text, QStringLiteral("请再次输入新密码："));
+        QCOMPARE(sp.last()->text, QStringLiteral("输入的账套旧密码不正确，请重试。"));
+
+        sp.clear();
+        sp.inputs = {QStringLiteral("zt-q.mvx"), QStringLiteral("a"), QStringLiteral("b")};
+        dlg.btnModClick();
+        QCOMPARE(sp.last()->text, QStringLiteral("两次输入的新密码不一致，请重新输入。"));
+
+        sp.clear();
+        sp.inputs = {QStringLiteral("zt-q.mvx"), QStringLiteral(" 新密码 "), QStringLiteral("新密码")};
+        dlg.btnModClick();
+        QCOMPARE(sp.last()->text, QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
+        QVERIFY(verifyPassword(dbPwd(kDefaultAccountSetName), QStringLiteral("新密码")));
+        QVERIFY(!verifyPassword(dbPwd(kDefaultAccountSetName), QStringLiteral("zt-q.mvx")));
+    }
+
+    void networkModeOffersOnlyEnter() {
+        TfrmSelectDB dlg(*paths, *ini, DbType::PostgreSQL);
+        QVERIFY(!dlg.btnIn->isHidden());
+        for (QPushButton* b : {dlg.btnNew, dlg.btnDel, dlg.btnMod, dlg.btnClose}) QVERIFY(b->isHidden());
+    }
+};
+
+QTEST_MAIN(TestAccountSets)
+#include "tst_accountsets.moc"

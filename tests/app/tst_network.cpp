@@ -1,0 +1,130 @@
+// Network mode against the PostgreSQL cluster of scripts/test: creating a set on the server, the
+// server's account-set list, opening a set, and the messages for a wrong password and a closed port.
+#include "TestSupport.h"
+#include "admin/SetAdmin.h"
+#include "app/AccountSets.h"
+#include "app/Connections.h"
+#include "schema/Schema.h"
+#include "services/IniFile.h"
+#include "services/PasswordHash.h"
+#include "services/Prompter.h"
+#include "services/Session.h"
+#include "services/Tdm.h"
+
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    PgParams admin;
+    ServerTarget server;
+    QString setName;
+
+    void writeServercfg(IniFile& ini, const QString& password, int port) {
+        ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), admin.host);
+        ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerPort"), QString::number(port));
+        ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("LoginNetName"), admin.user);
+        ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), password);
+    }
+
+    static int closedPort() {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();  // closed again when s goes out of scope
+    }
+
+private slots:
+    void initTestCase() {
+        admin = zvtest::pgAdminParams();
+        server.host = admin.host;
+        server.port = admin.port;
+        server.user = admin.user;
+        // zorvanctl's server commands take the password from the environment, as libpq does.
+        qputenv("PGPASSWORD", admin.password.toUtf8());
+        setName = QStringLiteral("网络账套%1").arg(QRandomGenerator::global()->bounded(1000000));
+    }
+
+    void cleanupTestCase() {
+        try {
+            auto db = Db::openPostgres(admin);
+            db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(setName));
+            db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"MutilDB\" WITH (FORCE)"));
+        } catch (...) {
+        }
+    }
+
+    void createListAndOpen() {
+        createServerAccountSet(server, setName, QStringLiteral("总部"), QStringLiteral("pw"));
+        bool listed = false;
+        for (const AccountSetRow& r : listServerAccountSets(server))
+            listed |= r.name == setName && r.note == QStringLiteral("总部");
+        QVERIFY(listed);
+        QVERIFY_THROWS_EXCEPTION(AccountSetError,
+                                 createServerAccountSet(server, setName, QString(), QString()));
+
+        IniFile ini(tmp.filePath(QStringLiteral("SysSet.ini")));
+        writeServercfg(ini, admin.password, admin.port);
+        auto list = openServerList(ini);
+        QVERIFY(list->contains(setName));
+        QVERIFY(list->passwordMatches(setName, QStringLiteral("pw")));
+
+        auto db = ConnToMSSQL2000(ini, setName);
+        QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
+        QCOMPARE(upgradeServerAccountSet(server, setName), schema::kSchemaVersion);
+
+        // The data module in network mode: connects, writes the first-run settings file, loads it.
+        AppPaths paths(tmp.path());
+        session().dbType = DbType::PostgreSQL;
+        session().AccountSetName = setName;
+        IniFile fresh(tmp.filePath(QStringLiteral("other/SysSet.ini")));
+        writeServercfg(fresh, admin.password, admin.port);
+        Tdm dm(paths, fresh);
+        dm.DataModuleCreate();
+        QVERIFY(dm.connected());
+    }
+
+    void failuresGiveTheMessages_data() {
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::newRow("wrong password") << true;
+        QTest::newRow("closed port") << false;
+    }
+    void failuresGiveTheMessages() {
+        QFETCH(bool, wrongPassword);
+        IniFile ini(tmp.filePath(QStringLiteral("fail/SysSet.ini")));
+        writeServercfg(ini, wrongPassword ? QStringLiteral("not-the-password") : admin.password,
+                       wrongPassword ? admin.port : closedPort());
+        try {
+            openServerList(ini);
+            QFAIL("the list opened");
+        } catch (const AccountSetError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。")) &&
+                         e.message().size() > 40,
+                     qPrintable(e.message()));
+        }
+        try {
+            ConnToMSSQL2000(ini, QStringLiteral("任意"));
+            QFAIL("the set opened");
+        } catch (const AccountSetError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\r\n")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void noServerAddress() {
+        // LinkFlag 1 without ServerIP: the connection fails with the caller's message.
+        IniFile ini(tmp.filePath(QStringLiteral("noip/SysSet.ini")));
+        ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerPort"),
+                        QString::number(closedPort()));
+        QVERIFY_THROWS_EXCEPTION(AccountSetError, ConnToMSSQL2000(ini, QStringLiteral("任意")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetwork)
+#include "tst_network.moc"
