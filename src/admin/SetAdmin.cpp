@@ -31,12 +31,24 @@ bool databaseExists(Db& admin, const QString& name) {
 std::unique_ptr<Db> openServerListForWrite(const ServerTarget& server) {
     {
         auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
-        if (!databaseExists(*admin, kServerListDatabase))
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                            .arg(quotedIdentifier(kServerListDatabase)));
+        if (!databaseExists(*admin, kServerListDatabase)) {
+            try {
+                admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                                .arg(quotedIdentifier(kServerListDatabase)));
+            } catch (const DbError&) {
+                // Another administrator may have created it a moment ago.
+                if (!databaseExists(*admin, kServerListDatabase)) throw;
+            }
+        }
     }
     auto db = Db::openPostgres(params(server, kServerListDatabase));
-    AccountSetList::ensureTable(*db);
+    try {
+        AccountSetList::ensureTable(*db);
+    } catch (const DbError&) {
+        if (!db->exists(
+                QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_name = 'multidbtable'")))
+            throw;
+    }
     return db;
 }
 

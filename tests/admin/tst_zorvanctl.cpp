@@ -1,0 +1,115 @@
+// zorvanctl as an administrator uses it: exit codes, local and server account sets.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestZorvanctl : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+
+    struct Run {
+        int code;
+        QString out;
+        QString err;
+    };
+    Run ctl(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.start(qEnvironmentVariable("ZORVANCTL"), args);
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) return {-1, {}, QStringLiteral("timed out")};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString home() const { return tmp.filePath(QStringLiteral("home")); }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(qEnvironmentVariable("ZORVANCTL")), "ZORVANCTL not set"); }
+
+    void exitCodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("errPart");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QString();
+        QTest::newRow("no command") << QStringList{} << 2 << QStringLiteral("缺少命令");
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("frobnicate")} << 2 << QStringLiteral("未知命令");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("init")} << 2
+                                        << QStringLiteral("未知选项");
+        QTest::newRow("server without user")
+            << QStringList{QStringLiteral("--server"), QStringLiteral("h"), QStringLiteral("list-sets")} << 2
+            << QStringLiteral("--user");
+        QTest::newRow("bad name") << QStringList{QStringLiteral("create-set"), QStringLiteral("../x")} << 1
+                                  << QStringLiteral("账套名称不能包含");
+        QTest::newRow("template name") << QStringList{QStringLiteral("create-set"), QStringLiteral("ZVSALE")}
+                                       << 1 << QStringLiteral("系统演示账套");
+    }
+    void exitCodes() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, errPart);
+        const Run r = ctl(QStringList{QStringLiteral("--home"), home()} + args);
+        QCOMPARE(r.code, code);
+        if (!errPart.isEmpty()) QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
+        QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("x.db"))));
+    }
+
+    void localSets() {
+        const QStringList h{QStringLiteral("--home"), home()};
+        QCOMPARE(ctl(h + QStringList{QStringLiteral("init")}).code, 0);
+        QVERIFY(QFile::exists(home() + QStringLiteral("/data/默认账套.db")));
+        Run r = ctl(
+            h + QStringList{QStringLiteral("create-set"), QStringLiteral("测试账套"),
+                            QStringLiteral("--note"), QStringLiteral("说明"), QStringLiteral("--password")},
+            "pw1\npw1\n");
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFile::exists(home() + QStringLiteral("/data/测试账套.db")));
+        r = ctl(h + QStringList{QStringLiteral("create-set"), QStringLiteral("测试账套")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("该账套文件已存在")));
+        r = ctl(h + QStringList{QStringLiteral("list-sets")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("测试账套")) && r.out.contains(QStringLiteral("说明")));
+        QVERIFY(r.out.contains(QStringLiteral("默认账套")));
+        QCOMPARE(ctl(h + QStringList{QStringLiteral("upgrade"), QStringLiteral("测试账套")}).code, 0);
+        QCOMPARE(ctl(h + QStringList{QStringLiteral("upgrade"), QStringLiteral("无此账套")}).code, 1);
+        // Mismatched passwords refuse.
+        r = ctl(
+            h + QStringList{QStringLiteral("create-set"), QStringLiteral("乙"), QStringLiteral("--password")},
+            "a\nb\n");
+        QCOMPARE(r.code, 1);
+        QVERIFY(!QFile::exists(home() + QStringLiteral("/data/乙.db")));
+    }
+
+    void serverSets() {
+        const zv::PgParams admin = zvtest::pgAdminParams();
+        const QString name = QStringLiteral("ctl账套%1").arg(QRandomGenerator::global()->bounded(1000000));
+        const QStringList s{
+            QStringLiteral("--home"),   home(),
+            QStringLiteral("--server"), QStringLiteral("%1:%2").arg(admin.host).arg(admin.port),
+            QStringLiteral("--user"),   admin.user};
+        qputenv("PGPASSWORD", admin.password.toUtf8());
+        Run r = ctl(s + QStringList{QStringLiteral("create-set"), name});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = ctl(s + QStringList{QStringLiteral("list-sets")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(name));
+        QCOMPARE(ctl(s + QStringList{QStringLiteral("create-set"), name}).code, 1);
+        QCOMPARE(ctl(s + QStringList{QStringLiteral("upgrade"), name}).code, 0);
+        qputenv("PGPASSWORD", "wrong");
+        r = ctl(s + QStringList{QStringLiteral("list-sets")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(!r.err.isEmpty());
+        auto db = zv::Db::openPostgres(admin);
+        db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZorvanctl)
+#include "tst_zorvanctl.moc"
