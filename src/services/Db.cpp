@@ -126,27 +126,32 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
         h.setPassword(p.password);
         h.setDatabaseName(p.database);
         h.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, p.connectTimeoutSeconds)));
+        // SUM() of a BIGINT is NUMERIC on PostgreSQL; the driver's default would turn it into a double and
+        // lose money beyond 2^53 units. As text it stays exact (sqlv::toMoney reads it).
+        h.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!h.open()) throw DbError(errorText(h.lastError()));
     }
     db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return db;
 }
 
-void Db::raise(const QSqlQuery& q, const QString& sql) const {
-    Q_UNUSED(sql);
-    throw DbError(errorText(q.lastError()));
+void Db::raise(const QSqlQuery& q) {
+    const QString message = errorText(q.lastError());
+    if (inTransaction_ && type_ == DbType::PostgreSQL && transactionFailure_.isEmpty())
+        transactionFailure_ = message.isEmpty() ? QStringLiteral("?") : message;
+    throw DbError(message);
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
-        if (!q.exec(sql)) raise(q, sql);
+        if (!q.exec(sql)) raise(q);
         return q;
     }
-    if (!q.prepare(sql)) raise(q, sql);
+    if (!q.prepare(sql)) raise(q);
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-    if (!q.exec()) raise(q, sql);
+    if (!q.exec()) raise(q);
     return q;
 }
 
@@ -184,10 +189,17 @@ void Db::beginWrite() {
     if (inTransaction_) throw DbError(QStringLiteral("事务已经开始。"));
     exec(type_ == DbType::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     inTransaction_ = true;
+    transactionFailure_.clear();
 }
 
 void Db::commit() {
     if (!inTransaction_) throw DbError(QStringLiteral("没有进行中的事务。"));
+    if (!transactionFailure_.isEmpty()) {
+        // PostgreSQL would answer COMMIT with a silent rollback.
+        const QString failure = transactionFailure_;
+        rollback();
+        throw DbError(QStringLiteral("事务中有语句失败，全部修改已撤销：") + failure);
+    }
     exec(QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }
@@ -195,6 +207,7 @@ void Db::commit() {
 void Db::rollback() {
     if (!inTransaction_) return;
     inTransaction_ = false;
+    transactionFailure_.clear();
     QSqlQuery q(handle());
     q.exec(QStringLiteral("ROLLBACK"));
 }
@@ -239,7 +252,28 @@ QVariant code20(const QString& s) {
 Money toMoney(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Money();
     bool ok = false;
-    const qlonglong raw = v.toLongLong(&ok);
+    qlonglong raw = v.toLongLong(&ok);
+    if (!ok && v.typeId() == QMetaType::QString) {
+        // PostgreSQL NUMERIC text, e.g. "1500.0000000000000000" from SUM(a) / 2: rounded half to even
+        // to whole raw units.
+        const QString s = v.toString().trimmed();
+        const qsizetype dot = s.indexOf(u'.');
+        const QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+        bool fracOk = true;
+        for (QChar c : frac) fracOk = fracOk && c.isDigit();
+        raw = s.left(dot).toLongLong(&ok);
+        ok = ok && dot > 0 && fracOk && s.left(dot) != QLatin1String("-");
+        if (ok && !frac.isEmpty() && frac.at(0) >= u'5') {
+            const bool exactHalf = frac.at(0) == u'5' && frac.mid(1).count(u'0') == frac.size() - 1;
+            if (!exactHalf || (raw % 2) != 0) {
+                const bool negative = s.startsWith(u'-');
+                if (raw == (negative ? INT64_MIN : INT64_MAX))
+                    ok = false;
+                else
+                    raw += negative ? -1 : 1;
+            }
+        }
+    }
     if (!ok) throw DbError(QStringLiteral("金额字段的值不是整数：") + v.toString());
     return Money::fromRaw(raw);
 }

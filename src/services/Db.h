@@ -86,7 +86,8 @@ public:
     const QString& name() const { return name_; }
 
     // Runs one statement with positional '?' parameters bound in order. Throws DbError with the
-    // database's message. The returned query is positioned before the first row.
+    // database's message. The returned query is positioned before the first row. On PostgreSQL a
+    // failed statement spoils the whole transaction: commit() then rolls back and throws.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // Runs a statement and returns the number of rows it changed.
     int execAffected(const QString& sql, const QVariantList& binds = {});
@@ -99,7 +100,8 @@ public:
     void execScript(const QString& script);
 
     // Transactions. beginWrite() takes the write lock at once on SQLite (BEGIN IMMEDIATE); Qt's
-    // transaction() would issue a deferred BEGIN, which can fail at the first write.
+    // transaction() would issue a deferred BEGIN, which can fail at the first write. commit() throws
+    // when nothing could be committed.
     void beginWrite();
     void commit();
     void rollback();
@@ -107,13 +109,16 @@ public:
 
 private:
     Db(DbType type, QString connectionName, QString name);
-    void raise(const QSqlQuery& q, const QString& sql) const;
+    [[noreturn]] void raise(const QSqlQuery& q);
 
     DbType type_;
     Dialect dialect_;
     QString connectionName_;
     QString name_;
     bool inTransaction_ = false;
+    // PostgreSQL aborts the whole transaction when one statement fails; its COMMIT then rolls back
+    // without an error. The first failure is kept so that commit() can report it.
+    QString transactionFailure_;
 };
 
 // Rolls back unless commit() was called.
@@ -140,7 +145,8 @@ QVariant text(const QString& s);         // never NULL: an empty text stays empt
 // Code20 values are cut to 20 characters before they are written.
 QVariant code20(const QString& s);
 
-Money toMoney(const QVariant& v);  // NULL reads as 0
+// NULL reads as 0. Also takes the decimal text PostgreSQL gives for SUM() of a BIGINT column.
+Money toMoney(const QVariant& v);
 bool toBool(const QVariant& v);
 QDateTime toDateTime(const QVariant& v);
 QDate toDate(const QVariant& v);
