@@ -1,5 +1,7 @@
 #include "schema/Schema.h"
 
+#include "schema/InitialRows.h"
+
 namespace zv::schema {
 
 const Column* Table::column(const QString& n) const {
@@ -125,22 +127,33 @@ void createAccountSet(Db& db) {
     WriteTransaction tx(db);
     for (const Table& t : accountSetTables())
         for (const QString& stmt : createStatements(t, db.type())) db.exec(stmt);
+    insertInitialRows(db);
     stamp(db, kSchemaVersion);
     tx.commit();
 }
 
+const QList<Migration>& migrations() {
+    // Version 1 is the first schema; later versions append their steps here.
+    static const QList<Migration> steps;
+    return steps;
+}
+
 void openAccountSet(Db& db) {
+    openAccountSet(db, migrations(), kSchemaVersion);
+}
+
+void openAccountSet(Db& db, const QList<Migration>& history, int currentVersion) {
     const int version = storedVersion(db);
     if (version == 0) throw SchemaError(QStringLiteral("该文件不是本软件的账套数据库。"));
-    if (version > kSchemaVersion)
+    if (version > currentVersion)
         throw SchemaError(
             QStringLiteral("该账套由更新版本的软件建立（数据版本 %1），请升级本软件后再打开。").arg(version));
-    if (version < kSchemaVersion) {
-        // Migrations from older versions run here, each in order, in one transaction.
-        WriteTransaction tx(db);
-        stamp(db, kSchemaVersion);
-        tx.commit();
-    }
+    if (version == currentVersion) return;
+    WriteTransaction tx(db);
+    for (const Migration& m : history)
+        if (m.toVersion > version && m.toVersion <= currentVersion) m.apply(db);
+    stamp(db, currentVersion);
+    tx.commit();
 }
 
 }  // namespace zv::schema

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace zv::schema {
@@ -73,9 +74,19 @@ QStringList createStatements(const Table& table, DbType type);
 // Creates every table in an empty database and stamps it as an account set of the current version,
 // in one transaction.
 void createAccountSet(Db& db);
+// One step of the schema's history: brings an account set from version toVersion - 1 to toVersion.
+struct Migration {
+    int toVersion;
+    std::function<void(Db&)> apply;
+};
+// The real history, in order; its last step ends at kSchemaVersion.
+const QList<Migration>& migrations();
+
 // Refuses (SchemaError) a database that is not an account set of this program or is newer than this
-// build; upgrades an older one in one transaction.
+// build; upgrades an older one in one transaction: every step of `history` above the stored version,
+// then the new stamp. A failing step leaves the set as it was.
 void openAccountSet(Db& db);
+void openAccountSet(Db& db, const QList<Migration>& history, int currentVersion);
 // The schema version stamped in the database; 0 when it carries no stamp of this program.
 int storedVersion(Db& db);
 
