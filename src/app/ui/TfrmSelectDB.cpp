@@ -131,10 +131,9 @@ void TfrmSelectDB::LoadMultiDB() {
     } catch (const DbError& e) {
         prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), kErr);
     }
-    // Widths of the name, creation time and note columns; the note takes what is left.
+    // Widths of the name and creation-time columns; the note takes what is left.
     DBGrid1->setColumnWidth(0, 120);
     DBGrid1->setColumnWidth(1, 165);
-    DBGrid1->setColumnWidth(2, 235);
     if (model_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 
