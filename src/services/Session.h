@@ -17,8 +17,19 @@ struct Session {
 
     QString OperCode;
     QString OperName;
+    // The password as typed at login: the lock window compares with it (without regard to case).
+    QString OperPassword;
 
     QString CompanyName, CompanyAddr, CompanyPhone, CompanyFax, CompanyMan, CompanyEmail;
+
+    // The thirteen reminder counts (GetSysTip): bills not audited, and trade bills not fully settled.
+    struct ReminderCounts {
+        int sxchNotAudited = 0, sxthNotAudited = 0, ckjhNotAudited = 0, ckthNotAudited = 0;
+        int sprkNotAudited = 0, spckNotAudited = 0, kcpdNotAudited = 0, sxskNotAudited = 0, jhfkNotAudited = 0;
+        int sxchNotSettled = 0, sxthNotSettled = 0, ckjhNotSettled = 0, ckthNotSettled = 0;
+    } reminders;
+    // StartWarning as loaded, consumed once by the main window's first paint.
+    bool startWarningPending = false;
 
     // Every key of SysSet.ini (catalogue defaults where missing), by key name as catalogued.
     QHash<QString, QString> settings;
