@@ -15,8 +15,15 @@ Session& session() {
     return s;
 }
 
-Tdm::Tdm(const AppPaths& paths, IniFile& settings) : paths_(paths), settings_(settings) {}
-Tdm::~Tdm() = default;
+namespace {
+Tdm* g_dm = nullptr;
+}
+
+Tdm::Tdm(const AppPaths& paths, IniFile& settings) : paths_(paths), settings_(settings) { g_dm = this; }
+Tdm::~Tdm() {
+    if (g_dm == this) g_dm = nullptr;
+}
+Tdm* Tdm::instance() { return g_dm; }
 
 void Tdm::DataModuleCreate() {
     Session& s = session();

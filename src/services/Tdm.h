@@ -15,8 +15,13 @@ class IniFile;
 // settings and the company record into the session.
 class Tdm {
 public:
+    // The one data module of the process is reachable through instance() while it exists.
     Tdm(const AppPaths& paths, IniFile& settings);
     ~Tdm();
+    static Tdm* instance();
+
+    const AppPaths& paths() const { return paths_; }
+    IniFile& settings() { return settings_; }
 
     // Connects to the account set session().AccountSetName in the mode session().dbType, then runs
     // InitVar. Throws AccountSetError with the text to show when the connection fails.
