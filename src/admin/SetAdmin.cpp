@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace zv {
 
 namespace {
@@ -107,12 +109,11 @@ QList<AccountSetRow> listServerAccountSets(const ServerTarget& server) {
     }
 }
 
-int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
-    const QString file = paths.accountSetFile(name);
-    if (!accountSetNameProblem(name).isEmpty() || !QFileInfo::exists(file))
-        throw AccountSetError(QStringLiteral("账套文件不存在：") + file);
+namespace {
+// Opens a set through `open` and upgrades it; returns the version it had before.
+int upgrade(const std::function<std::unique_ptr<Db>()>& open) {
     try {
-        auto db = Db::openSqlite(file);
+        auto db = open();
         const int before = schema::storedVersion(*db);
         schema::openAccountSet(*db);
         return before;
@@ -122,18 +123,17 @@ int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
         throw AccountSetError(e.message());
     }
 }
+}  // namespace
+
+int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
+    const QString file = paths.accountSetFile(name);
+    if (!accountSetNameProblem(name).isEmpty() || !QFileInfo::exists(file))
+        throw AccountSetError(QStringLiteral("账套文件不存在：") + file);
+    return upgrade([&] { return Db::openSqlite(file); });
+}
 
 int upgradeServerAccountSet(const ServerTarget& server, const QString& name) {
-    try {
-        auto db = Db::openPostgres(params(server, name));
-        const int before = schema::storedVersion(*db);
-        schema::openAccountSet(*db);
-        return before;
-    } catch (const DbError& e) {
-        throw AccountSetError(e.message());
-    } catch (const schema::SchemaError& e) {
-        throw AccountSetError(e.message());
-    }
+    return upgrade([&] { return Db::openPostgres(params(server, name)); });
 }
 
 }  // namespace zv
