@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -78,3 +79,6 @@ private:
 };
 
 }  // namespace zv
+
+// Money travels in QVariant (grid cells, bound values).
+Q_DECLARE_METATYPE(zv::Money)

@@ -2,11 +2,16 @@
 
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "schema/Schema.h"
 #include "services/IniFile.h"
 #include "services/Session.h"
 #include "services/SysSettings.h"
 
 #include <QFileInfo>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace zv {
 
@@ -16,14 +21,86 @@ Session& session() {
 }
 
 namespace {
+
 Tdm* g_dm = nullptr;
+
+// Serials of bill numbers and automatic codes are five digits wide.
+constexpr int kSerialWidth = 5;
+constexpr int kSerialMax = 99999;
+
+[[noreturn]] void refuseIdentifier(const QString& text) {
+    throw std::invalid_argument(text.toStdString());
 }
 
-Tdm::Tdm(const AppPaths& paths, IniFile& settings) : paths_(paths), settings_(settings) { g_dm = this; }
+// The schema's own spelling of a table; refuses a name that is not a table of the account set.
+const schema::Table& knownTable(const QString& table) {
+    const schema::Table* t = schema::findTable(table.trimmed());
+    if (!t) refuseIdentifier(QStringLiteral("无效的数据表名称：%1").arg(table));
+    return *t;
+}
+
+// The schema's own column of a table; refuses anything else, so only defined identifiers reach SQL.
+const schema::Column& knownColumn(const schema::Table& t, const QString& column) {
+    const schema::Column* c = t.column(column.trimmed());
+    if (!c) refuseIdentifier(QStringLiteral("无效的字段名称：%1.%2").arg(t.name, column));
+    return *c;
+}
+
+// A typed value for comparing with a column of that type; nullopt when the text cannot be such a value
+// (then no row can match).
+std::optional<QVariant> bindFor(const schema::Column& c, const QString& text) {
+    switch (c.type) {
+        case schema::Type::Text:
+        case schema::Type::Code20:
+            return QVariant(text);
+        case schema::Type::Money: {
+            const std::optional<Money> m = Money::parse(text);
+            if (!m) return std::nullopt;
+            return sqlv::money(*m);
+        }
+        case schema::Type::Integer:
+        case schema::Type::AutoNumber:
+        case schema::Type::Boolean: {
+            bool ok = false;
+            const qlonglong n = text.toLongLong(&ok);
+            if (!ok) return std::nullopt;
+            return QVariant(n);
+        }
+        case schema::Type::Double: {
+            bool ok = false;
+            const double d = text.toDouble(&ok);
+            if (!ok) return std::nullopt;
+            return QVariant(d);
+        }
+        case schema::Type::DateTime: {
+            QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(text, kDateFormat);
+                if (!d.isValid()) return std::nullopt;
+                return sqlv::date(d);
+            }
+            return sqlv::dateTime(dt);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Tdm::Tdm(const AppPaths& paths, IniFile& settings)
+    : paths_(paths), settings_(settings), today_([] { return QDate::currentDate(); }) {
+    g_dm = this;
+}
 Tdm::~Tdm() {
     if (g_dm == this) g_dm = nullptr;
 }
-Tdm* Tdm::instance() { return g_dm; }
+Tdm* Tdm::instance() {
+    return g_dm;
+}
+
+void Tdm::setToday(std::function<QDate()> today) {
+    today_ = today ? std::move(today) : std::function<QDate()>([] { return QDate::currentDate(); });
+}
 
 void Tdm::DataModuleCreate() {
     Session& s = session();
@@ -34,6 +111,8 @@ void Tdm::DataModuleCreate() {
     else
         con_ = ConnToAccess(paths_, s.AccountSetName);
     InitVar();
+    if (s.settingInt(QStringLiteral("SysTip")) != 1) GetSysTip();
+    s.startWarningPending = s.settingInt(QStringLiteral("StartWarning")) == 1;
 }
 
 void Tdm::InitVar() {
@@ -52,8 +131,165 @@ void Tdm::InitVar() {
     if (!QFileInfo::exists(settings_.path())) settings::writeFirstRun(settings_, paths_.home());
     for (const settings::KeyInfo& k : settings::keys())
         s.settings.insert(k.key, settings::readText(settings_, k.key, paths_.home()));
+    s.settings.insert(QStringLiteral("IME"), GetIME());
     s.dbType =
         settings::readInt(settings_, QStringLiteral("DBType")) == 929 ? DbType::PostgreSQL : DbType::SQLite;
+}
+
+QString Tdm::GetIME() {
+    return settings::readText(settings_, QStringLiteral("IME"), paths_.home());
+}
+
+// ---- bill numbers and automatic codes ------------------------------------------------------------
+
+QString Tdm::nextInSeries(const QString& table, const QString& field, const QString& prefix,
+                          const QString& separator) {
+    const schema::Table& t = knownTable(table);
+    const QString column = knownColumn(t, field).name;
+    // LIKE finds the candidates through the index; the exact comparison of the leading characters
+    // keeps SQLite's case-insensitive LIKE from mixing in numbers of another case.
+    const QString sql =
+        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\' AND substr(%1, 1, %3) = ?")
+            .arg(column, t.name)
+            .arg(prefix.size());
+    const QString largest = con_->scalar(sql, {Dialect::likeStartsWith(prefix), prefix}).toString().trimmed();
+
+    const bool bill = !separator.isEmpty();
+    int next = 1;
+    if (!largest.isEmpty()) {
+        const QString serial = largest.mid(prefix.size() + separator.size(), kSerialWidth);
+        bool numeric = !serial.isEmpty();
+        for (QChar c : serial)
+            if (c < u'0' || c > u'9') numeric = false;
+        if (!numeric)
+            throw TdmError(bill ? QStringLiteral("已有的单据编号“%1”的流水号不是数字，无法生成新的单据编号。")
+                                      .arg(largest)
+                                : QStringLiteral("已有的编号“%1”在前缀之后不是五位数字，无法生成新的编号。")
+                                      .arg(largest));
+        next = serial.toInt() + 1;
+        if (next > kSerialMax)
+            throw TdmError(
+                bill ? QStringLiteral("今日单据编号已用完（超过99999），无法生成新的单据编号。")
+                     : QStringLiteral("以“%1”开头的编号已用完（超过99999），无法生成新的编号。").arg(prefix));
+    }
+    return prefix + separator + QStringLiteral("%1").arg(next, kSerialWidth, 10, QLatin1Char('0'));
+}
+
+QString Tdm::GetBillCode(const QString& table, const QString& field, const QString& header) {
+    if (table.trimmed().isEmpty() || field.trimmed().isEmpty() || header.trimmed().isEmpty()) return {};
+    const QString prefix = header.trimmed() + today_().toString(QStringLiteral("yyyyMMdd"));
+    return nextInSeries(table, field, prefix, QStringLiteral("-"));
+}
+
+QString Tdm::GetAutoCode(const QString& table, const QString& field, const QString& prefix) {
+    if (table.trimmed().isEmpty() || field.trimmed().isEmpty() || prefix.trimmed().isEmpty()) return {};
+    return nextInSeries(table, field, prefix.trimmed(), QString());
+}
+
+// ---- look-ups ------------------------------------------------------------------------------------
+
+bool Tdm::HaveValue(const QString& table, const QString& field, const QString& value) {
+    const schema::Table& t = knownTable(table);
+    const schema::Column& c = knownColumn(t, field);
+    const std::optional<QVariant> bound = bindFor(c, value.trimmed());
+    if (!bound) return false;
+    return con_->exists(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c.name, t.name) + Dialect::limit(1), {*bound});
+}
+
+bool Tdm::CheckStock(const QString& spCode, Money quantity) {
+    return con_->exists(
+        QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = ? AND SpCount < ?") + Dialect::limit(1),
+        {spCode.trimmed(), sqlv::money(quantity)});
+}
+
+Money Tdm::GetCosPrice(const QString& spCode) {
+    QSqlQuery q =
+        con_->exec(QStringLiteral("SELECT SpCosQty, SpCosPrice FROM ZlSpInfo WHERE SpCode = ?"), {spCode});
+    if (!q.next()) return Money();
+    const Money qty = sqlv::toMoney(q.value(0));
+    if (qty.isZero()) return Money();
+    return sqlv::toMoney(q.value(1)) / qty;
+}
+
+QString Tdm::GetSpField(const QString& spCode, const QString& column) {
+    const schema::Table& t = knownTable(QStringLiteral("ZlSpInfo"));
+    const schema::Column& c = knownColumn(t, column);
+    QSqlQuery q = con_->exec(
+        QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode = ?").arg(c.name) + Dialect::limit(1), {spCode});
+    if (!q.next()) return {};
+    const QVariant v = q.value(0);
+    if (v.isNull()) return {};
+    switch (c.type) {
+        case schema::Type::Money:
+            return sqlv::toMoney(v).toString();
+        case schema::Type::DateTime: {
+            const QDateTime dt = sqlv::toDateTime(v);
+            return dt.isValid() ? dt.toString(kDateTimeFormat) : QString();
+        }
+        default:
+            return v.toString();
+    }
+}
+
+bool Tdm::IfShowStockWarning() {
+    warningRows_.clear();
+    QSqlQuery q = con_->exec(QStringLiteral(
+        "SELECT SpCode, SpName, SpKg, SpDw, SpColor, SpPinPai, SpLow, SpHi, SpCount FROM ZlSpInfo "
+        "WHERE (SpCount < SpLow AND SpLow <> 0) OR (SpCount > SpHi AND SpHi <> 0) "
+        "ORDER BY SpCode"));
+    while (q.next()) {
+        StockWarningRow r;
+        r.SpCode = q.value(0).toString();
+        r.SpName = q.value(1).toString();
+        r.SpKg = q.value(2).toString();
+        r.SpDW = q.value(3).toString();
+        r.SpColor = q.value(4).toString();
+        r.SpPinPai = q.value(5).toString();
+        r.SpLow = sqlv::toMoney(q.value(6));
+        r.SpHi = sqlv::toMoney(q.value(7));
+        r.SpCount = sqlv::toMoney(q.value(8));
+        warningRows_ << r;
+    }
+    return !warningRows_.isEmpty();
+}
+
+// ---- reminders and calculated fields ------------------------------------------------------------
+
+void Tdm::GetSysTip() {
+    Session::ReminderCounts& r = session().reminders;
+    const auto notAudited = [this](const char* table) {
+        return con_
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = ?").arg(QLatin1String(table)),
+                     {sqlv::boolean(false)})
+            .toInt();
+    };
+    const auto notSettled = [this](const char* table) {
+        return con_
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GetedMoney <> (BillMoney - NotGetMoney)")
+                         .arg(QLatin1String(table)))
+            .toInt();
+    };
+    r.sxchNotAudited = notAudited("SXCH");
+    r.sxthNotAudited = notAudited("SXTH");
+    r.ckjhNotAudited = notAudited("CKJH");
+    r.ckthNotAudited = notAudited("CKTH");
+    r.sprkNotAudited = notAudited("SPRK");
+    r.spckNotAudited = notAudited("SPCK");
+    r.kcpdNotAudited = notAudited("KCPD");
+    r.sxskNotAudited = notAudited("SXSK");
+    r.jhfkNotAudited = notAudited("JHFK");
+    r.sxchNotSettled = notSettled("SXCH");
+    r.sxthNotSettled = notSettled("SXTH");
+    r.ckjhNotSettled = notSettled("CKJH");
+    r.ckthNotSettled = notSettled("CKTH");
+}
+
+Tdm::BillMoneyCalc Tdm::CaleField(Money billMoney, Money notGetMoney, Money getedMoney) {
+    BillMoneyCalc c;
+    c.GetPay = billMoney - notGetMoney;
+    c.NoPay = c.GetPay - getedMoney;
+    return c;
 }
 
 }  // namespace zv

@@ -1,18 +1,39 @@
 #pragma once
 
 #include "services/Db.h"
+#include "services/Money.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace zv {
 
 class AppPaths;
 class IniFile;
 
-// The data module: owns the program's one connection to the chosen account set and loads the
-// settings and the company record into the session.
+// A service of the data module could not produce its result (a bill number or code series is
+// exhausted, a stored number is malformed). message() is the Chinese text to show.
+class TdmError : public std::runtime_error {
+public:
+    explicit TdmError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The data module: owns the program's one connection to the chosen account set, loads the settings and
+// the company record into the session, and offers the data services many forms share (bill numbers,
+// automatic codes, stock and cost look-ups, the stock warning, the reminder counts).
+//
+// Table and column names handed to the services must belong to the account-set schema; anything else
+// is refused with std::invalid_argument before any SQL runs. Database errors reach the caller as DbError.
 class Tdm {
 public:
     // The one data module of the process is reachable through instance() while it exists.
@@ -23,8 +44,9 @@ public:
     const AppPaths& paths() const { return paths_; }
     IniFile& settings() { return settings_; }
 
-    // Connects to the account set session().AccountSetName in the mode session().dbType, then runs
-    // InitVar. Throws AccountSetError with the text to show when the connection fails.
+    // Connects to the account set session().AccountSetName in the mode session().dbType, runs InitVar,
+    // recounts the reminders unless SysTip is 1, and arms the start-up stock warning from StartWarning.
+    // Throws AccountSetError with the text to show when the connection fails.
     void DataModuleCreate();
     // Loads the company values, writes the first-run settings when SysSet.ini is missing, and reads
     // every setting into the session.
@@ -35,10 +57,62 @@ public:
     // Installs an already open connection (tests, zorvanctl).
     void setConnection(std::unique_ptr<Db> db) { con_ = std::move(db); }
 
+    // The next bill number of the day: trimmed header + today as yyyyMMdd + "-" + five-digit serial,
+    // one above the largest stored number with that prefix ("-00001" for the first of the day). Empty
+    // when any argument is blank. Throws TdmError when the day's serials are used up or the largest
+    // stored serial is not a number.
+    QString GetBillCode(const QString& table, const QString& field, const QString& header);
+    // The next automatic master-data code: prefix + five digits, one above the largest stored code with
+    // that prefix (prefix + "00001" for the first). Empty when any argument is blank. Throws TdmError
+    // like GetBillCode.
+    QString GetAutoCode(const QString& table, const QString& field, const QString& prefix);
+    // True when a row whose field equals the trimmed value exists.
+    bool HaveValue(const QString& table, const QString& field, const QString& value);
+    // True when the goods' stock is below the quantity; false for a code not in ZlSpInfo.
+    bool CheckStock(const QString& spCode, Money quantity);
+    // Moving-average unit cost: cost total / cost quantity, four decimals rounded half to even; 0 when
+    // the goods is missing or its cost quantity is 0.
+    Money GetCosPrice(const QString& spCode);
+    // A column of the goods row as text (Money columns as Money::toString()); empty when no row.
+    QString GetSpField(const QString& spCode, const QString& column);
+
+    // The goods outside their stock limits, as the stock-warning window lists them.
+    struct StockWarningRow {
+        QString SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai;
+        Money SpLow, SpHi, SpCount;
+    };
+    // Finds the goods below a non-zero lower limit or above a non-zero upper limit and keeps them for
+    // stockWarningRows(); true when there is any.
+    bool IfShowStockWarning();
+    // The rows of the last IfShowStockWarning, by goods code.
+    const QList<StockWarningRow>& stockWarningRows() const { return warningRows_; }
+
+    // Recounts the thirteen reminder counts into session().reminders.
+    void GetSysTip();
+    // The input method setting as stored (empty when unset).
+    QString GetIME();
+
+    // The calculated money fields of a trade-bill header.
+    struct BillMoneyCalc {
+        Money GetPay;  // bill money minus the discount: the amount due
+        Money NoPay;   // what is still unsettled
+    };
+    static BillMoneyCalc CaleField(Money billMoney, Money notGetMoney, Money getedMoney);
+
+    // The clock whose date GetBillCode uses (the system date by default).
+    void setToday(std::function<QDate()> today);
+
 private:
+    // Next value of a series: prefix + separator + five digits after the largest stored value of
+    // table.field that starts with prefix.
+    QString nextInSeries(const QString& table, const QString& field, const QString& prefix,
+                         const QString& separator);
+
     const AppPaths& paths_;
     IniFile& settings_;
     std::unique_ptr<Db> con_;
+    std::function<QDate()> today_;
+    QList<StockWarningRow> warningRows_;
 };
 
 }  // namespace zv

@@ -14,7 +14,6 @@ using zv::Dialect;
 using zv::Money;
 namespace sqlv = zv::sqlv;
 
-Q_DECLARE_METATYPE(Money)
 
 namespace {
 

@@ -1,0 +1,274 @@
+#include "services/ui/DataGrid.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace zv {
+
+namespace {
+
+const QString kDefaultPattern = QStringLiteral("0.00");
+
+// The value of a cell as a fixed-point number; nullopt for empty cells and anything that is not a
+// number.
+std::optional<Money> cellMoney(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return Money::fromUnits(v.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar: {
+            const qulonglong u = v.toULongLong();
+            if (u > static_cast<qulonglong>(INT64_MAX)) throw MoneyError("overflow");
+            return Money::fromUnits(static_cast<int64_t>(u));
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            // Enough digits for Money::parse to round the binary value half to even to four decimals.
+            return Money::parse(QString::number(v.toDouble(), 'f', 8));
+        case QMetaType::Bool:
+            return std::nullopt;
+        default:
+            return Money::parse(v.toString());
+    }
+}
+
+// Sorts cells holding zv::Money by value (Qt would compare their texts); everything else as Qt does.
+class GridSortProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const QVariant l = left.data(sortRole());
+        const QVariant r = right.data(sortRole());
+        const QMetaType money = QMetaType::fromType<Money>();
+        if (l.metaType() == money || r.metaType() == money) {
+            try {
+                const std::optional<Money> a = cellMoney(l);
+                const std::optional<Money> b = cellMoney(r);
+                if (!a || !b) return !a && b;  // empty cells first
+                return *a < *b;
+            } catch (const MoneyError&) {
+            }
+        }
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+};
+
+}  // namespace
+
+// The strip under the grid: one cell per visible column, placed where the column sits in the view.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTableView* view = grid_->view();
+        QHeaderView* header = view->horizontalHeader();
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(rect().topLeft(), rect().topRight());
+
+        // The viewport's left edge and width in the footer's coordinates.
+        const QWidget* viewport = view->viewport();
+        const int left = viewport->mapTo(grid_, QPoint(0, 0)).x() - x();
+        const QRect clip(left, 0, viewport->width(), height());
+        p.setClipRect(clip);
+        const int columns = grid_->model() ? grid_->model()->columnCount() : 0;
+        for (int c = 0; c < columns && c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+            if (!cell.intersects(clip)) continue;
+            p.setPen(palette().mid().color());
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QString text = grid_->footerText(c);
+            if (text.isEmpty()) continue;
+            p.setPen(palette().buttonText().color());
+            const bool isTotal = c != 0 || text != QStringLiteral("合计");
+            p.drawText(cell.adjusted(4, 0, -4, 0),
+                       Qt::AlignVCenter | (isTotal ? Qt::AlignRight : Qt::AlignLeft), text);
+        }
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+namespace {
+
+// Repaints the footer whenever the viewport moves or changes size (vertical header width, scroll bars).
+class ViewportWatcher : public QObject {
+public:
+    ViewportWatcher(QWidget* footer, QObject* parent) : QObject(parent), footer_(footer) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move) footer_->update();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* footer_;
+};
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("view"));
+    // Views show Money cells as their exact text.
+    static const bool moneyAsText = QMetaType::registerConverter<Money, QString>(&Money::toString);
+    Q_UNUSED(moneyAsText);
+    proxy_ = new GridSortProxy(this);
+    proxy_->setSortRole(Qt::EditRole);
+    view_->setModel(proxy_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // No column is sorted until the operator clicks a header: the model's order is shown first.
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->setSortingEnabled(true);
+
+    footer_ = new GridFooter(this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+
+    QHeaderView* header = view_->horizontalHeader();
+    auto repaint = [this] { footer_->update(); };
+    connect(header, &QHeaderView::sectionResized, footer_, repaint);
+    connect(header, &QHeaderView::sectionMoved, footer_, repaint);
+    connect(header, &QHeaderView::geometriesChanged, footer_, repaint);
+    connect(header, &QHeaderView::sectionCountChanged, footer_, repaint);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaint);
+    view_->viewport()->installEventFilter(new ViewportWatcher(footer_, this));
+}
+
+DataGrid::~DataGrid() {
+    for (const auto& c : std::as_const(modelConnections_)) disconnect(c);
+}
+
+void DataGrid::setModel(QAbstractItemModel* model) {
+    for (const auto& c : std::as_const(modelConnections_)) disconnect(c);
+    modelConnections_.clear();
+    model_ = model;
+    proxy_->setSourceModel(model);
+    if (model) {
+        auto changed = [this] { invalidateFooter(); };
+        modelConnections_ << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
+                          << connect(model, &QAbstractItemModel::rowsMoved, this, changed)
+                          << connect(model, &QAbstractItemModel::columnsInserted, this, changed)
+                          << connect(model, &QAbstractItemModel::columnsRemoved, this, changed)
+                          << connect(model, &QAbstractItemModel::columnsMoved, this, changed)
+                          << connect(model, &QAbstractItemModel::dataChanged, this, changed)
+                          << connect(model, &QAbstractItemModel::headerDataChanged, this, changed)
+                          << connect(model, &QAbstractItemModel::modelReset, this, changed)
+                          << connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    }
+    invalidateFooter();
+}
+
+int DataGrid::sourceRow(int viewRow) const {
+    return proxy_->mapToSource(proxy_->index(viewRow, 0)).row();
+}
+
+QList<int> DataGrid::selectedSourceRows() const {
+    QList<int> rows;
+    const QModelIndexList selected = view_->selectionModel()->selectedRows();
+    for (const QModelIndex& i : selected) rows << proxy_->mapToSource(i).row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DataGrid::DBGridEhSum(const QString& commaSeparatedTitles, const QString& kind) {
+    sumTitles_.clear();
+    const QStringList items = commaSeparatedTitles.split(u',', Qt::SkipEmptyParts);
+    for (const QString& item : items)
+        if (!item.trimmed().isEmpty()) sumTitles_ << item.trimmed().toUpper();
+    sumKind_ = kind.trimmed().compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0;
+    footerOn_ = true;
+    footer_->show();
+    invalidateFooter();
+}
+
+void DataGrid::setColumnPattern(int column, const QString& pattern) {
+    patterns_.insert(column, pattern);
+    invalidateFooter();
+}
+
+QString DataGrid::footerText(int column) const {
+    if (dirty_) recompute();
+    return column >= 0 && column < texts_.size() ? texts_.at(column) : QString();
+}
+
+void DataGrid::invalidateFooter() {
+    dirty_ = true;
+    footer_->update();
+}
+
+void DataGrid::recompute() const {
+    texts_.clear();
+    dirty_ = false;
+    if (!footerOn_ || !model_) return;
+    QAbstractItemModel* m = model_.data();
+    // Totals cover every row, not only those a lazily fetching model has loaded so far.
+    while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+
+    const int columns = m->columnCount();
+    const int rows = m->rowCount();
+    texts_.resize(columns);
+    if (columns > 0) texts_[0] = QStringLiteral("合计");
+    if (!sumKind_) {
+        dirty_ = false;
+        return;
+    }
+    for (int c = 0; c < columns; ++c) {
+        const QString title =
+            m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().toUpper();
+        if (title.isEmpty() || !sumTitles_.contains(title)) continue;
+        try {
+            Money total;
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex i = m->index(r, c);
+                QVariant v = m->data(i, Qt::EditRole);
+                if (!v.isValid()) v = m->data(i, Qt::DisplayRole);
+                if (const std::optional<Money> value = cellMoney(v)) total += *value;
+            }
+            texts_[c] = total.format(patterns_.value(c, kDefaultPattern));
+        } catch (const MoneyError&) {
+            texts_[c].clear();  // a total that does not fit is left out
+        }
+    }
+    // Fetching above may have reported new rows; they are counted already.
+    dirty_ = false;
+}
+
+}  // namespace zv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/Money.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QMetaType>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace zv {
+
+class GridFooter;
+
+// The program's data grid: a sortable table view with multi-row selection over any item model, and a
+// footer strip under it that shows exact per-column totals. The footer scrolls horizontally with the
+// grid and follows column widths, order and visibility.
+//
+// Cells to be summed may hold zv::Money, integers, floating-point numbers or decimal text; cells that
+// hold anything else (or nothing) count as 0. The footer follows every change of the model.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Shows the model (not owned). The view sorts through a proxy; footer columns are the model's.
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return model_; }
+    QSortFilterProxyModel* proxy() const { return proxy_; }
+    QTableView* view() const { return view_; }
+    // The model row shown at the view's row, and the model rows of the selected view rows (ascending).
+    int sourceRow(int viewRow) const;
+    QList<int> selectedSourceRows() const;
+
+    // Switches the footer on: the first column shows "合计", and every column whose header title (display
+    // text, compared without regard to case) is one of the comma-separated titles shows the total of its
+    // cells. kind is "sum" (the only kind); any other kind shows no totals. Empty items are dropped.
+    void DBGridEhSum(const QString& commaSeparatedTitles, const QString& kind = QStringLiteral("sum"));
+    // The display pattern of a column's total ("0.00" by default; see Money::format).
+    void setColumnPattern(int column, const QString& pattern);
+    // The footer text of a model column; empty when the footer is off or the column has none.
+    QString footerText(int column) const;
+    bool footerEnabled() const { return footerOn_; }
+
+private:
+    friend class GridFooter;
+    void invalidateFooter();
+    void recompute() const;
+
+    QTableView* view_ = nullptr;
+    QSortFilterProxyModel* proxy_ = nullptr;
+    GridFooter* footer_ = nullptr;
+    QPointer<QAbstractItemModel> model_;
+    QList<QMetaObject::Connection> modelConnections_;
+
+    bool footerOn_ = false;
+    bool sumKind_ = true;
+    QStringList sumTitles_;  // upper-cased
+    QHash<int, QString> patterns_;
+    mutable QVector<QString> texts_;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace zv

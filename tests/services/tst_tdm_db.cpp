@@ -1,0 +1,379 @@
+#include "TestSupport.h"
+#include "app/AppPaths.h"
+#include "schema/Schema.h"
+#include "services/Db.h"
+#include "services/IniFile.h"
+#include "services/Session.h"
+#include "services/Tdm.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+using zv::Money;
+using zv::Tdm;
+using zv::TdmError;
+
+namespace {
+
+Money m(const char* text) {
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+QList<int> remindersOf(const zv::Session::ReminderCounts& r) {
+    return {r.sxchNotAudited, r.sxthNotAudited, r.ckjhNotAudited, r.ckthNotAudited, r.sprkNotAudited,
+            r.spckNotAudited, r.kcpdNotAudited, r.sxskNotAudited, r.jhfkNotAudited, r.sxchNotSettled,
+            r.sxthNotSettled, r.ckjhNotSettled, r.ckthNotSettled};
+}
+
+void spoilReminders() {
+    zv::Session::ReminderCounts& r = zv::session().reminders;
+    r.sxchNotAudited = r.sxthNotAudited = r.ckjhNotAudited = r.ckthNotAudited = -1;
+    r.sprkNotAudited = r.spckNotAudited = r.kcpdNotAudited = r.sxskNotAudited = r.jhfkNotAudited = -1;
+    r.sxchNotSettled = r.sxthNotSettled = r.ckjhNotSettled = r.ckthNotSettled = -1;
+}
+
+}  // namespace
+
+class TestTdm : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    std::unique_ptr<zv::AppPaths> paths;
+    std::unique_ptr<zv::IniFile> ini;
+    std::unique_ptr<Tdm> dm;
+
+    zv::Db& db() { return dm->ADOCon(); }
+
+    void clear(const QStringList& tables) {
+        for (const QString& t : tables) db().exec(QStringLiteral("DELETE FROM ") + t);
+    }
+
+    // Goods rows: code, stock, lower and upper limit, cost total, cost quantity.
+    void addGoods(const QString& code, Money count, Money low = {}, Money hi = {}, Money cosPrice = {},
+                  Money cosQty = {}) {
+        db().exec(QStringLiteral(
+                      "INSERT INTO ZlSpInfo (SpCode, SpName, SpCount, SpLow, SpHi, SpCosPrice, SpCosQty, "
+                      "SpPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {code, QStringLiteral("商品") + code, zv::sqlv::money(count), zv::sqlv::money(low),
+                   zv::sqlv::money(hi), zv::sqlv::money(cosPrice), zv::sqlv::money(cosQty),
+                   zv::sqlv::money(m("12.5"))});
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        paths = std::make_unique<zv::AppPaths>(tmp.path());
+        ini = std::make_unique<zv::IniFile>(tmp.filePath(QStringLiteral("SysSet.ini")));
+        auto con = zvtest::openFreshDb(tmp);
+        zv::schema::createAccountSet(*con);
+        dm = std::make_unique<Tdm>(*paths, *ini);
+        dm->setConnection(std::move(con));
+        dm->setToday([] { return QDate(2015, 3, 12); });
+    }
+
+    // Bill numbers: serial one above the day's largest, per header; exhausted and malformed series
+    // are refused rather than producing a wrong number.
+    void billCode_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("expected");  // empty: refused with a message containing `refusal`
+        QTest::addColumn<QString>("refusal");
+
+        const QString ckjh = QStringLiteral("CKJH");
+        const QString ysyf = QStringLiteral("YSYFMoney");
+        const QString jh = QStringLiteral("JH.");
+        QTest::newRow("first of the day")
+            << ckjh << jh << QStringList{"JH.20150311-00007", "TH.20150312-00003"} << "JH.20150312-00001"
+            << "";
+        QTest::newRow("next after the day's largest")
+            << ckjh << QStringLiteral(" JH. ")
+            << QStringList{"JH.20150312-00009", "JH.20150312-00041", "JH.20150313-00050", "JH.20150311-00099"}
+            << "JH.20150312-00042"
+            << "";
+        QTest::newRow("lower case of another series ignored")
+            << ckjh << jh << QStringList{"jh.20150312-00077", "JH.20150312-00002"} << "JH.20150312-00003"
+            << "";
+        const QStringList advances{"RS.20150312-00003", "RF.20150312-00008"};
+        QTest::newRow("RS series") << ysyf << "RS." << advances << "RS.20150312-00004"
+                                   << "";
+        QTest::newRow("RF series") << ysyf << "RF." << advances << "RF.20150312-00009"
+                                   << "";
+        QTest::newRow("wildcard in header is literal")
+            << ckjh << "J_." << QStringList{"JX.20150312-00005"} << "J_.20150312-00001"
+            << "";
+        QTest::newRow("serial 99999 used up") << ckjh << jh << QStringList{"JH.20150312-99999"} << ""
+                                              << "99999";
+        QTest::newRow("99998 still gives 99999")
+            << ckjh << jh << QStringList{"JH.20150312-99998"} << "JH.20150312-99999"
+            << "";
+        QTest::newRow("non-numeric serial")
+            << ckjh << jh << QStringList{"JH.20150312-00A12", "JH.20150312-00001"} << ""
+            << "JH.20150312-00A12";
+        QTest::newRow("blank header") << ckjh << "  " << QStringList{} << ""
+                                      << "";
+    }
+    void billCode() {
+        QFETCH(QString, table);
+        QFETCH(QString, header);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        clear({"CKJH", "YSYFMoney"});
+        for (const QString& code : stored)
+            db().exec(QStringLiteral("INSERT INTO %1 (BillCode) VALUES (?)").arg(table), {code});
+        if (refusal.isEmpty()) {
+            QCOMPARE(dm->GetBillCode(table, QStringLiteral("BillCode"), header), expected);
+            return;
+        }
+        try {
+            dm->GetBillCode(table, QStringLiteral("BillCode"), header);
+            QFAIL("no refusal");
+        } catch (const TdmError& e) {
+            QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+        }
+    }
+
+    void autoCode_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("expected");  // empty: refused with a message containing `refusal`
+        QTest::addColumn<QString>("refusal");
+
+        const QString sp = QStringLiteral("ZlSpInfo");
+        const QString spCode = QStringLiteral("SpCode");
+        QTest::newRow("empty goods") << sp << spCode << "S" << QStringList{} << "S00001"
+                                     << "";
+        QTest::newRow("S00099 carries")
+            << sp << spCode << "S" << QStringList{"S00012A", "S00099", "K00500"} << "S00100"
+            << "";
+        QTest::newRow("customers") << "ZlCustom"
+                                   << "CusCode"
+                                   << "K" << QStringList{"K00004"} << "K00005"
+                                   << "";
+        QTest::newRow("used up") << sp << spCode << "S" << QStringList{"S99999"} << ""
+                                 << "99999";
+        QTest::newRow("non-numeric largest") << sp << spCode << "S" << QStringList{"S00003", "SP-01"} << ""
+                                             << "SP-01";
+        QTest::newRow("blank prefix") << sp << spCode << " " << QStringList{"S00001"} << ""
+                                      << "";
+    }
+    void autoCode() {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        clear({"ZlSpInfo", "ZlCustom"});
+        for (const QString& code : stored)
+            db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, field), {code});
+        if (refusal.isEmpty()) {
+            QCOMPARE(dm->GetAutoCode(table, field, prefix), expected);
+            return;
+        }
+        try {
+            dm->GetAutoCode(table, field, prefix);
+            QFAIL("no refusal");
+        } catch (const TdmError& e) {
+            QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+        }
+    }
+
+    // Only identifiers of the schema reach SQL text.
+    void unknownIdentifiersRefused_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("statement in table") << "ZlSpInfo; DROP TABLE ZlSpInfo"
+                                            << "SpCode";
+        QTest::newRow("expression as column") << "ZlSpInfo"
+                                              << "SpCode) FROM ZlSpInfo --";
+        QTest::newRow("unknown table") << "NoSuchTable"
+                                       << "BillCode";
+        QTest::newRow("column of another table") << "CKJH"
+                                                 << "SpCode";
+    }
+    void unknownIdentifiersRefused() {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetBillCode(table, field, QStringLiteral("JH.")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetAutoCode(table, field, QStringLiteral("S")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->HaveValue(table, field, QStringLiteral("x")));
+        if (table == QLatin1String("ZlSpInfo"))
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetSpField(QStringLiteral("S1"), field));
+        QVERIFY(db().exists(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")));
+    }
+
+    void haveValue_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("quote in value") << "SpName"
+                                        << "O'Brien 5\"" << true;
+        QTest::newRow("trimmed") << "SpName"
+                                 << "  O'Brien 5\"  " << true;
+        QTest::newRow("prefix only") << "SpName"
+                                     << "O'Brien" << false;
+        QTest::newRow("wildcard is no pattern") << "SpName"
+                                                << "O%" << false;
+        QTest::newRow("money column") << "SpCount"
+                                      << "5" << true;
+        QTest::newRow("not a number for a money column") << "SpCount"
+                                                         << "abc" << false;
+    }
+    void haveValue() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, expected);
+        clear({"ZlSpInfo"});
+        db().exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpCount) VALUES (?, ?, ?)"),
+                  {QStringLiteral("S1"), QStringLiteral("O'Brien 5\""), zv::sqlv::money(m("5"))});
+        QCOMPARE(dm->HaveValue(QStringLiteral("ZlSpInfo"), field, value), expected);
+    }
+
+    void checkStock_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("shortOfStock");
+        QTest::newRow("code not in goods") << "S9"
+                                           << "1" << false;
+        QTest::newRow("stock equals quantity") << "S1"
+                                               << "5" << false;
+        QTest::newRow("quantity above by 0.0001") << "S1"
+                                                  << "5.0001" << true;
+        QTest::newRow("quantity below") << "S1"
+                                        << "4.9999" << false;
+        QTest::newRow("code trimmed") << " S1 "
+                                      << "6" << true;
+        QTest::newRow("negative stock") << "S2"
+                                        << "0" << true;
+    }
+    void checkStock() {
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(bool, shortOfStock);
+        clear({"ZlSpInfo"});
+        addGoods(QStringLiteral("S1"), m("5"));
+        addGoods(QStringLiteral("S2"), m("-1"));
+        QCOMPARE(dm->CheckStock(code, *Money::parse(quantity)), shortOfStock);
+    }
+
+    void costAndFields_data() {
+        QTest::addColumn<QString>("cosPrice");
+        QTest::addColumn<QString>("cosQty");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("10 / 3") << "10"
+                                << "3"
+                                << "3.3333";
+        QTest::newRow("2 / 3 rounds up") << "2"
+                                         << "3"
+                                         << "0.6667";
+        QTest::newRow("half to even, down") << "0.0001"
+                                            << "2"
+                                            << "0";
+        QTest::newRow("half to even, up") << "0.0003"
+                                          << "2"
+                                          << "0.0002";
+        QTest::newRow("quantity 0") << "10"
+                                    << "0"
+                                    << "0";
+    }
+    void costAndFields() {
+        QFETCH(QString, cosPrice);
+        QFETCH(QString, cosQty);
+        QFETCH(QString, expected);
+        clear({"ZlSpInfo"});
+        addGoods(QStringLiteral("S1"), m("1"), {}, {}, *Money::parse(cosPrice), *Money::parse(cosQty));
+        QCOMPARE(dm->GetCosPrice(QStringLiteral("S1")).toString(), expected);
+        QCOMPARE(dm->GetCosPrice(QStringLiteral("S9")), Money());
+        // The goods field look-up: money as exact text, text as stored, nothing for a missing goods.
+        QCOMPARE(dm->GetSpField(QStringLiteral("S1"), QStringLiteral("spprice")), QStringLiteral("12.5"));
+        QCOMPARE(dm->GetSpField(QStringLiteral("S1"), QStringLiteral("SpName")), QStringLiteral("商品S1"));
+        QCOMPARE(dm->GetSpField(QStringLiteral("S9"), QStringLiteral("SpName")), QString());
+    }
+
+    void stockWarning() {
+        clear({"ZlSpInfo"});
+        addGoods(QStringLiteral("A"), m("1.9999"), m("2"), m("5"));  // below the lower limit
+        addGoods(QStringLiteral("B"), m("5.0001"), m("2"), m("5"));  // above the upper limit
+        addGoods(QStringLiteral("C"), m("-5"));                      // both limits 0: never listed
+        addGoods(QStringLiteral("D"), m("100"));
+        addGoods(QStringLiteral("E"), m("2"), m("2"), m("5"));  // on the limits
+        addGoods(QStringLiteral("F"), m("5"), m("2"), m("5"));
+        addGoods(QStringLiteral("G"), m("-3"), {}, m("5"));  // no lower limit
+        addGoods(QStringLiteral("H"), m("9"), m("2"));       // no upper limit
+        QVERIFY(dm->IfShowStockWarning());
+        QStringList listed;
+        for (const Tdm::StockWarningRow& r : dm->stockWarningRows()) listed << r.SpCode;
+        QCOMPARE(listed, (QStringList{"A", "B"}));
+        QCOMPARE(dm->stockWarningRows().first().SpCount, m("1.9999"));
+        QCOMPARE(dm->stockWarningRows().first().SpLow, m("2"));
+
+        clear({"ZlSpInfo"});
+        addGoods(QStringLiteral("C"), m("-5"));
+        QVERIFY(!dm->IfShowStockWarning());
+        QVERIFY(dm->stockWarningRows().isEmpty());
+    }
+
+    void sysTip() {
+        clear({"SXCH", "CKJH", "SPRK"});
+        const QString sx = QStringLiteral(
+            "INSERT INTO SXCH (BillCode, IsSH, BillMoney, NotGetMoney, GetedMoney) "
+            "VALUES (?, ?, ?, ?, ?)");
+        auto money = [](const char* t) { return zv::sqlv::money(m(t)); };
+        db().exec(sx, {"SX.1", zv::sqlv::boolean(false), money("0"), money("0"), money("0")});
+        db().exec(sx, {"SX.2", zv::sqlv::boolean(false), money("0"), money("0"), money("0")});
+        db().exec(sx, {"SX.3", zv::sqlv::boolean(true), money("100"), money("10"), money("90")});  // settled
+        db().exec(sx, {"SX.4", zv::sqlv::boolean(true), money("100"), money("10"), money("89.9999")});
+        db().exec(QStringLiteral("INSERT INTO CKJH (BillCode, IsSH, BillMoney) VALUES (?, ?, ?)"),
+                  {"JH.1", zv::sqlv::boolean(true), money("1")});
+        db().exec(QStringLiteral("INSERT INTO SPRK (BillCode, IsSH) VALUES (?, ?)"),
+                  {"RK.1", zv::sqlv::boolean(false)});
+        spoilReminders();
+        dm->GetSysTip();
+        QCOMPARE(remindersOf(zv::session().reminders), (QList<int>{2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
+    }
+
+    // Start-up: the reminders are counted unless SysTip is 1; StartWarning arms the first-paint warning.
+    void dataModuleCreate_data() {
+        QTest::addColumn<int>("sysTip");
+        QTest::addColumn<int>("startWarning");
+        QTest::newRow("tips, no warning") << 0 << 0;
+        QTest::newRow("no tips, warning") << 1 << 1;
+    }
+    void dataModuleCreate() {
+        if (zvtest::engine() != zv::DbType::SQLite) QSKIP("starts a single-user account set");
+        QFETCH(int, sysTip);
+        QFETCH(int, startWarning);
+        QTemporaryDir home;
+        zv::AppPaths homePaths(home.path());
+        const QString setName = QStringLiteral("默认账套");
+        QVERIFY(QDir().mkpath(homePaths.dataDir()));
+        {
+            auto set = zv::Db::openSqlite(homePaths.accountSetFile(setName), true);
+            zv::schema::createAccountSet(*set);
+            set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
+        }
+        zv::IniFile settings(homePaths.settingsFile());
+        settings.writeInteger(QStringLiteral("SysSet"), QStringLiteral("SysTip"), sysTip);
+        settings.writeInteger(QStringLiteral("SysSet"), QStringLiteral("StartWarning"), startWarning);
+        zv::session().dbType = zv::DbType::SQLite;
+        zv::session().AccountSetName = setName;
+        zv::session().startWarningPending = !startWarning;
+        spoilReminders();
+
+        Tdm started(homePaths, settings);
+        started.DataModuleCreate();
+        QCOMPARE(zv::session().reminders.sxskNotAudited, sysTip == 1 ? -1 : 1);
+        QCOMPARE(zv::session().startWarningPending, startWarning == 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTdm)
+#include "tst_tdm_db.moc"
