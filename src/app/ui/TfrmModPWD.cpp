@@ -1,0 +1,133 @@
+#include "app/ui/TfrmModPWD.h"
+
+#include "app/Operators.h"
+#include "services/Prompter.h"
+#include "services/Session.h"
+#include "services/Tdm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+const QString kWarning = QStringLiteral("系统警告");
+}
+
+TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
+    setObjectName(QStringLiteral("frmModPWD"));
+    setWindowTitle(QStringLiteral("修改当前用户密码"));
+
+    auto edit = [this](const char* name, bool masked) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        if (masked) {
+            e->setEchoMode(QLineEdit::Password);
+            e->setMaxLength(20);
+        } else {
+            // Read-only fields look like the form, not like something to type into.
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            e->setPalette(p);
+        }
+        return e;
+    };
+    edtCurUser = edit("edtCurUser", false);
+    edtUserName = edit("edtUserName", false);
+    edtOldPWD = edit("edtOldPWD", true);
+    edtNewPWD = edit("edtNewPWD", true);
+    edtNewPWD2 = edit("edtNewPWD2", true);
+    edtCurUser->setMinimumWidth(110);
+    edtUserName->setMinimumWidth(140);
+
+    btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton* b : {btnSave, btnClose}) b->setMinimumWidth(100);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(new QLabel(QStringLiteral("当前用户"), this), 0, 0);
+    auto* who = new QHBoxLayout;
+    who->setSpacing(8);
+    who->addWidget(edtCurUser, 2);
+    who->addWidget(edtUserName, 3);
+    grid->addLayout(who, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("旧密码"), this), 1, 0);
+    grid->addWidget(edtOldPWD, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("新密码"), this), 2, 0);
+    grid->addWidget(edtNewPWD, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("确认新密码"), this), 3, 0);
+    grid->addWidget(edtNewPWD2, 3, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnClose);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 22, 24, 18);
+    root->setSpacing(18);
+    root->addLayout(grid);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(edtOldPWD, edtNewPWD);
+    setTabOrder(edtNewPWD, edtNewPWD2);
+    setTabOrder(edtNewPWD2, btnSave);
+    setTabOrder(btnSave, btnClose);
+
+    connect(btnSave, &QPushButton::clicked, this, &TfrmModPWD::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    edtCurUser->setText(session().OperCode.trimmed());
+    edtUserName->setText(session().OperName.trimmed());
+    edtOldPWD->setFocus();
+}
+
+void TfrmModPWD::Execute(Tdm& dm, QWidget* parent) {
+    TfrmModPWD dlg(dm, parent);
+    dlg.exec();
+}
+
+void TfrmModPWD::btnSaveClick() {
+    const QString code = edtCurUser->text().trimmed();
+    if (code.isEmpty()) return prompter().ShowWarning(QStringLiteral("当前用户不能为空。"), kWarning);
+
+    const QString failed = QStringLiteral("修改失败，错误信息：");
+    try {
+        const std::optional<OperatorRow> op = findOperator(dm_.ADOCon(), code);
+        if (!op || !checkPassword(*op, edtOldPWD->text().trimmed())) {
+            prompter().ShowWarning(QStringLiteral("旧密码不正确。"), kWarning);
+            edtOldPWD->setFocus();
+            return;
+        }
+        const QString newPassword = edtNewPWD->text().trimmed();
+        if (newPassword != edtNewPWD2->text().trimmed()) {
+            prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kWarning);
+            edtNewPWD2->setFocus();
+            edtNewPWD2->selectAll();
+            return;
+        }
+        if (!changePassword(dm_.ADOCon(), code, newPassword))
+            return prompter().ShowError(failed + QStringLiteral("当前用户不存在。"),
+                                        QStringLiteral("错误提示"));
+    } catch (const DbError& e) {
+        return prompter().ShowError(failed + e.message(), QStringLiteral("错误提示"));
+    } catch (const std::exception& e) {
+        return prompter().ShowError(failed + QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+    }
+    prompter().ShowInfo(QStringLiteral("已成功修改当前用户密码，请您记住新密码。"),
+                        QStringLiteral("友情提示"));
+    accept();
+}
+
+}  // namespace zv
