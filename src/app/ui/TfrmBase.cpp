@@ -1,15 +1,35 @@
 #include "app/ui/TfrmBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace zv {
 
+namespace {
+
+// The program's main window: the visible top-level QMainWindow, if any.
+QWidget* mainWindow(const QWidget* except) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != except && w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
+}
+
+}  // namespace
+
 TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, formColor());
+    setPalette(p);
+    setAutoFillBackground(true);
 }
 
 void TfrmBase::childEvent(QChildEvent* event) {
@@ -19,7 +39,25 @@ void TfrmBase::childEvent(QChildEvent* event) {
 
 void TfrmBase::showEvent(QShowEvent* event) {
     watchChildren();
+    // Runs before the window reaches the screen, so the window appears in its final place.
+    if (isWindow() && !event->spontaneous()) centreOnMainWindow();
     QDialog::showEvent(event);
+}
+
+void TfrmBase::centreOnMainWindow() {
+    const QWidget* host = mainWindow(this);
+    if (!host) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(host->frameGeometry().center());
+    // Keep the title bar reachable on the host's screen.
+    if (const QScreen* screen = host->screen()) {
+        const QRect avail = screen->availableGeometry();
+        frame.moveLeft(
+            std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 void TfrmBase::watchChildren() {

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 
 namespace zv {
 
 // Root of every form: Enter (and the keypad's Enter) moves the focus to the next field, as Tab does;
-// the background colour is the program's form colour. Push buttons keep Enter for themselves.
+// the background colour is the program's form colour. Push buttons keep Enter for themselves. A form
+// shown as a window of its own opens centred on the main window (when there is one); a form embedded
+// as a page (Qt::Widget) stays where its container puts it.
 class TfrmBase : public QDialog {
     Q_OBJECT
 public:
+    // The form colour, RGB(231, 231, 235).
+    static QColor formColor() { return QColor(231, 231, 235); }
+
     explicit TfrmBase(QWidget* parent = nullptr);
 
 protected:
@@ -20,6 +26,7 @@ protected:
 
 private:
     void watchChildren();
+    void centreOnMainWindow();
     bool enterLeavesMemos_ = false;
 };
 

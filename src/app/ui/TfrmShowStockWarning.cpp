@@ -1,0 +1,154 @@
+#include "app/ui/TfrmShowStockWarning.h"
+
+#include "app/Connections.h"
+#include "services/Prompter.h"
+#include "services/Session.h"
+#include "services/ui/GridLayout.h"
+#include "services/ui/GridTools.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+const QString kFormName = QStringLiteral("TfrmShowStockWarning");
+
+QStandardItem* textItem(const QString& text) {
+    auto* item = new QStandardItem(text.trimmed());
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem* quantityItem(Money value, const QString& pattern) {
+    QStandardItem* item = textItem(value.format(pattern));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& rows, const QString& gridDbDir,
+                                           QWidget* parent)
+    : TfrmBase(parent), gridDbDir_(gridDbDir) {
+    setObjectName(QStringLiteral("frmShowStockWarning"));
+    setWindowTitle(QStringLiteral("库存警报"));
+    setModal(true);
+
+    const QStringList titles = {
+        QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+        QStringLiteral("颜色"),     QStringLiteral("品牌"),     QStringLiteral("单位"),
+        QStringLiteral("库存下限"), QStringLiteral("库存上限"), QStringLiteral("当前库存数量")};
+    model_ = new QStandardItemModel(0, titles.size(), this);
+    model_->setHorizontalHeaderLabels(titles);
+    const int countColumn = titles.size() - 1;
+    model_->horizontalHeaderItem(countColumn)->setForeground(Qt::red);
+
+    const QString pattern = session().setting(QStringLiteral("CountSet"));
+    for (const Tdm::StockWarningRow& r : rows) {
+        QList<QStandardItem*> line = {textItem(r.SpCode),
+                                      textItem(r.SpName),
+                                      textItem(r.SpKg),
+                                      textItem(r.SpColor),
+                                      textItem(r.SpPinPai),
+                                      textItem(r.SpDW),
+                                      quantityItem(r.SpLow, pattern),
+                                      quantityItem(r.SpHi, pattern),
+                                      quantityItem(r.SpCount, pattern)};
+        line.last()->setForeground(Qt::red);
+        model_->appendRow(line);
+    }
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(24);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    lblNote =
+        new QLabel(QStringLiteral("提示：在【系统管理】-【系统参数设置】中可以取消该窗口的显示 "), this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setStyleSheet(QStringLiteral("color: #01429a;"));
+    BitBtn1 = new QPushButton(QStringLiteral("导出Excel"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    btnYes = new QPushButton(QStringLiteral("知道了"), this);
+    btnYes->setObjectName(QStringLiteral("btnYes"));
+    btnYes->setDefault(true);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblNote);
+    bottom->addStretch();
+    bottom->addWidget(BitBtn1);
+    bottom->addWidget(btnYes);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(bottom);
+    resize(960, 420);
+
+    connect(btnYes, &QPushButton::clicked, this, &TfrmShowStockWarning::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmShowStockWarning::BitBtn1Click);
+}
+
+void TfrmShowStockWarning::Execute(const QList<Tdm::StockWarningRow>& rows, const QString& gridDbDir,
+                                   QWidget* parent) {
+    TfrmShowStockWarning dlg(rows, gridDbDir, parent);
+    dlg.exec();
+}
+
+void TfrmShowStockWarning::showEvent(QShowEvent* event) {
+    if (!layoutRestored_ && !gridDbDir_.isEmpty()) {
+        layoutRestored_ = true;
+        // A saved layout wins; the first time the columns fit their contents.
+        if (QFileInfo::exists(QDir(gridDbDir_).filePath(kFormName + QStringLiteral(".db"))))
+            GetDBGridCol(kFormName, DBGrid1, gridDbDir_);
+        else
+            FitGridColumns(DBGrid1);
+    }
+    TfrmBase::showEvent(event);
+}
+
+void TfrmShowStockWarning::done(int result) {
+    if (!gridDbDir_.isEmpty()) SaveDBGridCol(kFormName, DBGrid1, gridDbDir_);
+    TfrmBase::done(result);
+}
+
+void TfrmShowStockWarning::BitBtn1Click() {
+    if (model_->rowCount() == 0) {
+        prompter().ShowWarning(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
+        return;
+    }
+    const QString name = prompter()
+                             .SaveFileName(QStringLiteral("Zorvan软件数据导出程序 ") + kMakerWebAddress,
+                                           QString(), QStringLiteral("Excel文件(*.xlsx)"))
+                             .trimmed();
+    if (name.isEmpty()) return;
+    if (QFileInfo::exists(name)) {
+        prompter().ShowWarning(QStringLiteral("文件已经存在，请输入其它的文件名。"),
+                               QStringLiteral("系统警告"));
+        return;
+    }
+    if (!ExportGridToXls(DBGrid1, name)) {
+        prompter().ShowError(QStringLiteral("导出文件失败，请您重新试一下次。"), QStringLiteral("错误提示"));
+        return;
+    }
+    if (prompter().AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"),
+                            QStringLiteral("系统询问")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(xlsxFileName(name)));
+}
+
+}  // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/ui/TfrmBase.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace zv {
+
+class IniFile;
+
+// The welcome tip of the first start: recommends the operator manual and can be switched off for good.
+// Either button writes SysSet/FirstRun := 1 when "以后不再提示这个窗口" is ticked, then closes the tip.
+class TfrmStartTip : public TfrmBase {
+    Q_OBJECT
+public:
+    explicit TfrmStartTip(IniFile& settings, QWidget* parent = nullptr);
+    // Shows the tip modally; true when the user asked for the manual (the caller opens it).
+    static bool Execute(IniFile& settings, QWidget* parent);
+
+    bool manualRequested() const { return manualRequested_; }
+
+    QLabel* lblWelcome;
+    QCheckBox* chkNoTip;
+    QPushButton* btnClose;
+    QPushButton* btnHelp;
+
+private:
+    void finish(bool manual);
+
+    IniFile& settings_;
+    bool manualRequested_ = false;
+};
+
+}  // namespace zv

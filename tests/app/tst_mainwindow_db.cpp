@@ -1,0 +1,389 @@
+// The main window: the menu built from its definition with the not-yet-available items marked, the
+// pages (one per form class, closing activates the left tab, "close all" keeps the home page), rights
+// on menu items and reminder links, the close question with the automatic backup, the edition
+// conversion, the first show (reminders, stock warning, start tip) and the manual.
+#include "TestSupport.h"
+#include "app/AppPaths.h"
+#include "app/MainMenuDef.h"
+#include "app/ui/ReminderPanel.h"
+#include "app/ui/TfrmBase.h"
+#include "app/ui/TfrmMain.h"
+#include "schema/Schema.h"
+#include "services/Common.h"
+#include "services/IniFile.h"
+#include "services/PasswordHash.h"
+#include "services/Permissions.h"
+#include "services/Prompter.h"
+#include "services/Session.h"
+#include "services/SysSettings.h"
+#include "services/Tdm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace zv;
+
+namespace {
+
+const QString kNotYet = QStringLiteral("该功能尚未提供。");
+const QString kNoRight = QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。");
+
+// A page form as the list forms will be: a TfrmBase with a caption.
+QWidget* makePage(const QString& caption, int* created = nullptr) {
+    auto* form = new TfrmBase;
+    form->setWindowTitle(caption);
+    if (created) ++*created;
+    return form;
+}
+
+QStringList tabTexts(TfrmMain& w) {
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("MainPage"));
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i) out << tabs->tabText(i);
+    return out;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QTemporaryDir dbDir;
+    std::unique_ptr<AppPaths> paths;
+    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<Tdm> dm;
+    ScriptedPrompter p;
+    std::unique_ptr<PrompterGuard> guard;
+    QList<QUrl> openedUrls;
+
+    // Session values of a logged-in admin with everything that pops up at the first show switched off.
+    void resetSession() {
+        Session& s = session();
+        s.settings.clear();
+        for (const settings::KeyInfo& k : settings::keys())
+            s.settings.insert(k.key, settings::readText(*ini, k.key, paths->home()));
+        s.settings.insert(QStringLiteral("FirstRun"), QStringLiteral("1"));
+        s.settings.insert(QStringLiteral("SysTip"), QStringLiteral("1"));
+        s.startWarningPending = false;
+        s.reminders = {};
+        permissions() = Permissions::load(dm->ADOCon(), QStringLiteral("admin"));
+        p.clear();
+    }
+
+public slots:
+    void openUrl(const QUrl& url) { openedUrls << url; }
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        guard = std::make_unique<PrompterGuard>(&p);
+        paths = std::make_unique<AppPaths>(home.path());
+        ini = std::make_unique<IniFile>(paths->settingsFile());
+        settings::writeFirstRun(*ini, paths->home());
+
+        auto db = zvtest::openFreshDb(dbDir);
+        schema::createAccountSet(*db);
+        // An operator with every right but the purchase receipts.
+        db->exec(
+            QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UserNote, UseState, "
+                           "UserWenTi, UserDaan) VALUES (?, ?, ?, ?, 1, ?, ?)"),
+            {QStringLiteral("clerk"), QStringLiteral("店员"), hashPassword(QString()), QString(), QString(),
+             QString()});
+        db->exec(
+            QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                           "IfForm, CanPop) SELECT ?, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, "
+                           "CASE WHEN ModuleEnName = ? THEN 0 ELSE 1 END FROM ZlFunModule"),
+            {QStringLiteral("clerk"), QStringLiteral("mmCKJH")});
+        db->exec(QStringLiteral(
+                     "INSERT INTO ZlSpInfo (SpCode, SpName, SpLow, SpHi, SpCount) VALUES (?, ?, ?, ?, ?)"),
+                 {QStringLiteral("SP00001"), QStringLiteral("缺货商品"), sqlv::money(Money::fromUnits(10)),
+                  sqlv::money(Money()), sqlv::money(Money::fromUnits(2))});
+
+        dm = std::make_unique<Tdm>(*paths, *ini);
+        dm->setConnection(std::move(db));
+
+        Session& s = session();
+        s.AppPath = paths->home();
+        s.AccountSetName = QStringLiteral("测试账套");
+        s.dbType = zvtest::engine();
+        s.OperCode = QStringLiteral("admin");
+        s.OperName = QStringLiteral("超级管理员");
+        s.CompanyName = QStringLiteral("测试公司");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    }
+
+    void init() { resetSession(); }
+
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        dm.reset();
+    }
+
+    void menuFollowsDefinition() {
+        TfrmMain w;
+        QCOMPARE(w.windowTitle(),
+                 QStringLiteral("Velkar创业版 ") + GetShortVersionText() + QStringLiteral(" - 【测试公司】"));
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("当前帐套：测试账套"));
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("操作员：[admin]超级管理员"));
+        QCOMPARE(w.statusPanel(5)->text(),
+                 zvtest::engine() == DbType::SQLite ? QStringLiteral("单机版") : QStringLiteral("网络版"));
+
+        QStringList topLevel;
+        for (QAction* a : w.menuBar()->actions()) topLevel << a->objectName();
+        QStringList expectedTop;
+        for (const MenuItemDef& d : mainMenu()) expectedTop << d.name;
+        QCOMPARE(topLevel, expectedTop);
+
+        const QStringList usable = {
+            QStringLiteral("mmNetConne"), QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"),
+            QStringLiteral("mmClose"),    QStringLiteral("N9"),         QStringLiteral("mmLock"),
+            QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
+            QStringLiteral("N13"),        QStringLiteral("N11")};
+        for (const QString& name : mainMenuItemNames()) {
+            const MenuItemDef* def = findMainMenuItem(name);
+            QAction* a = w.menuAction(name);
+            QVERIFY2(a, qPrintable(name));
+            QCOMPARE(a->objectName(), name);
+            QCOMPARE(a->text(), def->caption);
+            QCOMPARE(a->isVisible(), !def->hidden);
+            const bool isMenu = a->menu() && !usable.contains(name);  // the top-level menus
+            if (isMenu || usable.contains(name)) {
+                // Qt keeps hidden actions disabled; they still run when triggered.
+                QVERIFY2((a->isEnabled() || def->hidden) && !a->property("zvUnavailable").toBool(),
+                         qPrintable(name));
+            } else {
+                QVERIFY2(!a->isEnabled() && a->property("zvUnavailable").toBool(), qPrintable(name));
+                QCOMPARE(a->toolTip(), kNotYet);
+            }
+        }
+        for (const QString& hidden : {QStringLiteral("mmLog"), QStringLiteral("N3"), QStringLiteral("N13")})
+            QVERIFY(!w.menuAction(hidden)->isVisible());
+        QVERIFY(w.menuAction(QStringLiteral("N11"))->menu()->toolTipsVisible());
+    }
+
+    void pages() {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(tabTexts(w), QStringList{QStringLiteral("软件首页")});
+        QWidget* homePage = w.currentPage();
+
+        int ckjhMade = 0;
+        w.registerPage(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"),
+                       [&] { return makePage(QStringLiteral(" 采购入库单管理 "), &ckjhMade); });
+        w.registerPage(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"),
+                       [] { return makePage(QStringLiteral("采购退货单管理")); });
+        QAction* ckjh = w.menuAction(QStringLiteral("mmCKJH"));
+        QVERIFY(ckjh->isEnabled());
+        QVERIFY(!ckjh->property("zvUnavailable").toBool());
+
+        // Opening twice: one page, brought forward.
+        ckjh->trigger();
+        w.menuAction(QStringLiteral("mmCKTH"))->trigger();
+        ckjh->trigger();
+        QCOMPARE(ckjhMade, 1);
+        QCOMPARE(tabTexts(w), (QStringList{QStringLiteral("软件首页"), QStringLiteral("采购入库单管理"),
+                                           QStringLiteral("采购退货单管理")}));
+        QCOMPARE(w.currentPage(), w.page(QStringLiteral("TfrmCKJH")));
+
+        // Closing the middle page activates the tab to its left, not the one to its right.
+        QPointer<QWidget> closed = w.currentPage();
+        closed->close();
+        QCOMPARE(tabTexts(w), (QStringList{QStringLiteral("软件首页"), QStringLiteral("采购退货单管理")}));
+        QCOMPARE(w.currentPage(), homePage);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+
+        // A page that dismisses itself (reject) goes the same way; reopening makes a new form.
+        ckjh->trigger();
+        QCOMPARE(ckjhMade, 2);
+        static_cast<TfrmBase*>(w.currentPage())->reject();
+        QCOMPARE(w.pages().size(), 2);
+        QCOMPARE(w.currentPage(), w.page(QStringLiteral("TfrmCKTH")));
+
+        // A double click on the tab bar closes the active page; the home page refuses.
+        QTabBar* bar = w.findChild<QTabWidget*>(QStringLiteral("MainPage"))->tabBar();
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->currentIndex()).center());
+        QCOMPARE(w.pages(), QList<QWidget*>{homePage});
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(w.pages(), QList<QWidget*>{homePage});
+
+        // "关闭打开的所有页面" leaves exactly the home page.
+        ckjh->trigger();
+        w.menuAction(QStringLiteral("mmCKTH"))->trigger();
+        QCOMPARE(w.pages().size(), 3);
+        w.menuAction(QStringLiteral("mmClose"))->trigger();
+        QCOMPARE(w.pages(), QList<QWidget*>{homePage});
+        QCOMPARE(tabTexts(w), QStringList{QStringLiteral("软件首页")});
+        QVERIFY(w.page(QStringLiteral("TfrmCKJH")) == nullptr);
+    }
+
+    void rightsOnMenuAndReminders() {
+        permissions() = Permissions::load(dm->ADOCon(), QStringLiteral("clerk"));
+        TfrmMain w;
+        w.registerPage(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"),
+                       [] { return makePage(QStringLiteral("采购入库单管理")); });
+        w.registerPage(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"),
+                       [] { return makePage(QStringLiteral("采购退货单管理")); });
+        QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
+        QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
+        QVERIFY(!w.menuAction(QStringLiteral("mmSXCH"))->isEnabled());  // allowed, but not available yet
+
+        // The reminder panel's links go through the same items.
+        ReminderPanel* panel = w.reminderPanel();
+        emit panel->openModule(QStringLiteral("mmCKJH"));
+        QCOMPARE(p.texts(), QStringList{kNoRight});
+        QCOMPARE(w.pages().size(), 1);
+        p.clear();
+        emit panel->openModule(QStringLiteral("mmCKTH"));
+        QVERIFY(p.messages.isEmpty());
+        QVERIFY(w.page(QStringLiteral("TfrmCKTH")));
+        emit panel->openModule(QStringLiteral("mmSXCH"));
+        QCOMPARE(p.texts(), QStringList{kNotYet});
+    }
+
+    void closeWindow_data() {
+        QTest::addColumn<int>("outIfTip");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("backup");  // expected on SQLite; network sets are never copied here
+        QTest::newRow("No keeps the window, no backup") << 0 << false << true << false << false;
+        QTest::newRow("Yes closes and backs up") << 0 << true << true << true << true;
+        QTest::newRow("OutIfTip closes without asking") << 1 << false << false << true << true;
+    }
+    void closeWindow() {
+        QFETCH(int, outIfTip);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        QFETCH(bool, backup);
+        QTemporaryDir autoDir;
+        Session& s = session();
+        s.settings.insert(QStringLiteral("OutIfTip"), QString::number(outIfTip));
+        s.settings.insert(QStringLiteral("AutoBackup"), QStringLiteral("1"));
+        s.settings.insert(QStringLiteral("AutoDir"), autoDir.path());
+
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        p.yesNo = {answer};
+        w.menuAction(QStringLiteral("mmOut"))->trigger();
+        QCOMPARE(p.texts(), asked ? QStringList{QStringLiteral("退出软件吗？")} : QStringList{});
+        QCOMPARE(!w.isVisible(), closes);
+        const QStringList files = QDir(autoDir.path()).entryList(QDir::Files);
+        const bool expectFile = backup && zvtest::engine() == DbType::SQLite;
+        QCOMPARE(files.size(), expectFile ? 1 : 0);
+        if (expectFile) QVERIFY(files.first().endsWith(QStringLiteral(".db")));
+    }
+
+    void editionConversion_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("dbType");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("to network") << "N3" << true << 929
+                                    << QStringLiteral("已成功升级到网络版，请重新启动软件。");
+        QTest::newRow("to single-user")
+            << "N13" << true << 326 << QStringLiteral("已成功转换为单机版，请重新启动软件。");
+        QTest::newRow("declined") << "N3" << false << 0 << QString();
+    }
+    void editionConversion() {
+        QFETCH(QString, item);
+        QFETCH(bool, answer);
+        QFETCH(int, dbType);
+        QFETCH(QString, message);
+        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 0);
+        TfrmMain w;
+        p.yesNo = {answer};
+        w.menuAction(item)->trigger();
+        QCOMPARE(ini->readInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), -1), dbType);
+        QCOMPARE(p.messages.size(), message.isEmpty() ? 1 : 2);
+        QCOMPARE(p.messages.first().caption, QStringLiteral("系统询问"));
+        if (!message.isEmpty()) QCOMPARE(p.last()->text, message);
+        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 326);
+    }
+
+    void firstShow() {
+        Session& s = session();
+        s.settings.insert(QStringLiteral("SysTip"), QStringLiteral("0"));
+        s.settings.insert(QStringLiteral("FirstRun"), QStringLiteral("0"));
+        s.reminders.ckjhNotAudited = 1;
+        s.startWarningPending = true;
+        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("FirstRun"), 0);
+
+        // Answers the modal windows as they come: the stock warning, then the start tip.
+        QStringList seen;
+        int warningRows = -1;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen << modal->windowTitle();
+            if (auto* grid = modal->findChild<QTableView*>(QStringLiteral("DBGrid1"))) {
+                warningRows = grid->model()->rowCount();
+                modal->findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
+            } else {
+                modal->findChild<QCheckBox*>(QStringLiteral("chkNoTip"))->setChecked(true);
+                modal->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
+            }
+        });
+        driver.start(10);
+
+        TfrmMain w;
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 10000);
+        QCOMPARE(seen, (QStringList{QStringLiteral("库存警报"), QStringLiteral("提示")}));
+        QCOMPARE(warningRows, 1);
+        QVERIFY(!s.startWarningPending);
+        QCOMPARE(s.setting(QStringLiteral("FirstRun")), QStringLiteral("1"));
+        QCOMPARE(ini->readInteger(QStringLiteral("SysSet"), QStringLiteral("FirstRun"), -1), 1);
+        QVERIFY(p.messages.isEmpty());
+
+        // The reminder panel rises with the pending count.
+        QVERIFY(w.reminderPanel()->isVisible());
+        QCOMPARE(w.reminderPanel()->shownCount(QStringLiteral("待审核采购单")), 1);
+
+        // Once per run: another main window shows neither again.
+        TfrmMain again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void manualOpens() {
+        openedUrls.clear();
+        TfrmMain w;
+        w.menuAction(QStringLiteral("N5"))->trigger();
+        QVERIFY(p.messages.isEmpty());
+        const QString index = QDir(paths->home()).filePath(QStringLiteral("Help/index.html"));
+        QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(index)});
+        QCOMPARE(session().HelpFile, index);
+        QFile f(index);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("操作手册")));
+        for (const char* page : {"start.html", "accounts.html", "login.html", "mainwindow.html", "style.css"})
+            QVERIFY2(QFileInfo::exists(
+                         QDir(paths->home()).filePath(QStringLiteral("Help/") + QLatin1String(page))),
+                     page);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow_db.moc"
