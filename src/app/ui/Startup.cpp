@@ -2,6 +2,7 @@
 
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
+#include "app/ui/TfrmLogin.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmNetConfig.h"
 #include "app/ui/TfrmSelectDB.h"
@@ -88,6 +89,9 @@ int runStartup(QApplication& app) {
         return 1;
     }
 
+    if (!TfrmLogin::Execute(*dm)) return 0;
+
+    // The main window opens the home page as its first page and starts maximised.
     TfrmMain mainWindow;
     mainWindow.show();
     return app.exec();
