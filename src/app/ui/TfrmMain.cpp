@@ -16,6 +16,7 @@
 #include "app/ui/TfrmUI.h"
 #include "services/Common.h"
 #include "services/IniFile.h"
+#include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/Session.h"
 #include "services/SysSettings.h"
@@ -193,8 +194,16 @@ void TfrmMain::registerAction(const QString& module, std::function<void()> handl
         return;
     }
     disconnect(handlers_.value(action));
-    handlers_.insert(action, connect(action, &QAction::triggered, this,
-                                     [this, handler = std::move(handler)] { runGuarded(handler); }));
+    // The right is asked again here: an action can be triggered by other paths than its menu item.
+    handlers_.insert(
+        action, connect(action, &QAction::triggered, this, [this, module, handler = std::move(handler)] {
+            if (!permissions().moduleAllowed(module)) {
+                prompter().ShowInfo(QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。"),
+                                    QStringLiteral("友情提示"));
+                return;
+            }
+            runGuarded(handler);
+        }));
     action->setProperty(kUnavailableProperty, false);
     action->setToolTip(QString());
     action->setStatusTip(QString());
