@@ -3,7 +3,14 @@
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "bills/PostingRules.h"
+#include "bills/PostingService.h"
+#include "schema/BillKinds.h"
+#include "schema/InitialRows.h"
+#include "schema/Schema.h"
 #include "services/IniFile.h"
+#include "services/Permissions.h"
+#include "services/Recount.h"
 #include "services/SysSettings.h"
 
 #include <QCoreApplication>
@@ -15,7 +22,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,15 +40,24 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
                             --password 从终端读入账套密码（不回显）；不带时使用默认账套密码。
   list-sets                 列出账套（带 --server 时列出服务器上的账套）
   upgrade [NAME]            打开账套并把旧版本的账套升级到当前版本（NAME 缺省取 --set）
+  audit KIND CODE           审核账套 --set 中的单据 CODE 并过帐（KIND 为单据类别：CKJH、CKTH、SXCH、
+                            SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、SXSK、JHFK、YSYF）
+  unaudit KIND CODE         去审单据 CODE，撤回它的过帐
+  recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
+                            资金帐户余额（bank）；没有已审核单据的商品或帐户记为 0
+  check                     核对账套：库存数量与成本、帐户余额、单据已结算金额、往来单位预收预付余额
+                            是否与已审核单据一致，列出每一处不一致（有不一致时退出码为 1）
 
 选项:
   --home DIR                程序主目录（同 zorvan --home；也可用环境变量 ZORVAN_HOME）
   --set NAME                账套名称，默认为“默认账套”
   --server HOST[:PORT]      PostgreSQL 服务器（端口默认 5432）
   --user USER               服务器登录用户；密码取自环境变量 PGPASSWORD 或 libpq 的密码文件
+  --operator CODE           执行 audit、unaudit、recount 的操作员编码，默认为 admin；按程序中同样的
+                            操作权限检查，审核人记为该操作员的名称
   --help                    显示本说明
 
-退出码: 0 成功，1 被拒绝（原因写到标准错误），2 用法错误。
+退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
 )";
 
 void err(const QString& text) {
@@ -80,6 +98,7 @@ struct Options {
     QString server;
     QString user;
     QString note;
+    QString oper = zv::schema::adminOperatorCode();
     bool askPassword = false;
     bool help = false;
     QStringList positional;
@@ -108,6 +127,8 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
             if (!value(&o->user)) return false;
         } else if (a == QLatin1String("--note")) {
             if (!value(&o->note)) return false;
+        } else if (a == QLatin1String("--operator")) {
+            if (!value(&o->oper)) return false;
         } else if (a == QLatin1String("--password"))
             o->askPassword = true;
         else if (a.startsWith(QLatin1String("--"))) {
@@ -117,6 +138,80 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
             o->positional << a;
     }
     return true;
+}
+
+// Opens the account set named by --set, on the server with --server.
+std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths) {
+    if (!server) return zv::ConnToAccess(paths, o.set);
+    zv::PgParams p;
+    p.host = server->host;
+    p.port = server->port;
+    p.user = server->user;
+    p.database = o.set;
+    try {
+        auto db = zv::Db::openPostgres(p);
+        zv::schema::openAccountSet(*db);
+        return db;
+    } catch (const zv::schema::SchemaError& e) {
+        throw zv::AccountSetError(e.message());
+    }
+}
+
+// The operator working through zorvanctl: an operator in use, with the rights the program loads.
+struct Operator {
+    QString name;
+    zv::Permissions rights;
+};
+
+std::optional<Operator> loadOperator(zv::Db& db, const QString& code) {
+    const QVariant name =
+        db.scalar(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UserCode = ? AND UseState = 1"),
+                  {code.trimmed()});
+    if (!name.isValid()) return std::nullopt;
+    return Operator{name.toString().trimmed(), zv::Permissions::load(db, code)};
+}
+
+// The rights module and the list button of auditing ("btnSh") or reversing ("btnNoSh") for a bill;
+// advances use their direction's page and its two toolbar buttons.
+std::pair<QString, QString> auditRight(zv::Db& db, const zv::schema::BillKind& kind, const QString& code,
+                                       bool audit) {
+    if (kind.directions.isEmpty())
+        return {kind.listModule, audit ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh")};
+    const QVariant stored =
+        db.scalar(QStringLiteral("SELECT BillType FROM %1 WHERE BillCode = ?").arg(kind.headerTable), {code});
+    const zv::schema::BillDirection* direction = nullptr;
+    for (const auto& d : kind.directions)
+        if (stored.isValid() ? d.billType == stored.toInt() : &d == zv::schema::billDirectionByPrefix(code))
+            direction = &d;
+    if (!direction) direction = &kind.directions.first();
+    return {direction->listModule, audit ? QStringLiteral("ToolButton1") : QStringLiteral("ToolButton2")};
+}
+
+// What the refusals of the posting service say here.
+QString refusalText(const zv::schema::BillKind& kind, zv::bills::PostingResult r, const QString& code) {
+    using zv::bills::PostingResult;
+    const zv::bills::SettlementRule* settling = zv::bills::settlingRuleOf(kind.code);
+    const bool receipt =
+        kind.code == QLatin1String("SXSK") || (settling && settling->kind->code == QLatin1String("SXSK"));
+    switch (r) {
+        case PostingResult::NotFound:
+            return QStringLiteral("找不到该单据：") + code;
+        case PostingResult::AlreadyAudited:
+            return QStringLiteral("单据已经处于审核状态，不需再执行此操作。");
+        case PostingResult::NotAudited:
+            return QStringLiteral("单据已经处于未审核状态，不需再执行此操作。");
+        case PostingResult::Settled:
+            return receipt ? QStringLiteral("单据去审失败，已有收款记录，不能去审。")
+                           : QStringLiteral("单据去审失败，已发生付款记录，此单据不能去审。");
+        case PostingResult::AdvanceTooLow:
+            return receipt ? QStringLiteral("客户预收款余额不足结算本次单据，请取消使用预收款结算。")
+                           : QStringLiteral("预付款余额不足结算本次单据，请取消使用预付款结算。");
+        case PostingResult::NotPostable:
+            return QStringLiteral("期初账款录入时即已审核，不能审核或去审。");
+        case PostingResult::Done:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -196,6 +291,85 @@ int main(int argc, char** argv) {
             const int before = onServer ? zv::upgradeServerAccountSet(server, name)
                                         : zv::upgradeLocalAccountSet(paths, name);
             out(QStringLiteral("账套 %1 的数据版本：%2 → 当前").arg(name).arg(before));
+            return Ok;
+        }
+        if (cmd == QLatin1String("audit") || cmd == QLatin1String("unaudit")) {
+            const bool audit = cmd == QLatin1String("audit");
+            if (o.positional.size() != 2) return usage(cmd + QStringLiteral(" 需要单据类别和单据编号。"));
+            const zv::schema::BillKind* kind = zv::schema::billKindByCode(o.positional.at(0));
+            if (!kind || kind->code != o.positional.at(0).toUpper())
+                return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(0)));
+            const QString code = o.positional.at(1).trimmed();
+            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            const auto oper = loadOperator(*db, o.oper);
+            if (!oper) {
+                err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                return Refused;
+            }
+            const auto [module, control] = auditRight(*db, *kind, code, audit);
+            if (!oper->rights.moduleAllowed(module) || !oper->rights.controlAllowed(module, control)) {
+                err(QStringLiteral("操作员 %1 没有%2此类单据的权限。")
+                        .arg(o.oper, audit ? QStringLiteral("审核") : QStringLiteral("去审")));
+                return Refused;
+            }
+            try {
+                zv::bills::PostingService posting(*db);
+                const auto r = audit ? posting.audit(kind->code, code, oper->name)
+                                     : posting.reverse(kind->code, code, oper->name);
+                if (r != zv::bills::PostingResult::Done) {
+                    err(refusalText(*kind, r, code));
+                    return Refused;
+                }
+            } catch (const zv::DbError& e) {
+                err((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
+                    e.message());
+                return Refused;
+            }
+            out(audit ? QStringLiteral("单据审核成功。") : QStringLiteral("单据去审成功。"));
+            return Ok;
+        }
+        if (cmd == QLatin1String("recount")) {
+            const QString what = o.positional.value(0);
+            if (o.positional.size() != 1 ||
+                !QStringList{QStringLiteral("stock"), QStringLiteral("cost"), QStringLiteral("bank")}
+                     .contains(what))
+                return usage(QStringLiteral("recount 需要 stock、cost 或 bank。"));
+            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            const auto oper = loadOperator(*db, o.oper);
+            if (!oper) {
+                err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                return Refused;
+            }
+            // The same rights as the stock view's two recount buttons and the balance page's button.
+            const bool bank = what == QLatin1String("bank");
+            const QString module = bank ? QStringLiteral("mmBankView") : QStringLiteral("mmViewStock");
+            if (!oper->rights.moduleAllowed(module) ||
+                (bank && !oper->rights.controlAllowed(module, QStringLiteral("ToolButton1")))) {
+                err(QStringLiteral("操作员 %1 没有执行此核算的权限。").arg(o.oper));
+                return Refused;
+            }
+            if (what == QLatin1String("stock")) {
+                zv::recount::recountStock(*db);
+                out(QStringLiteral("已按已审核单据核算库存数量。"));
+            } else if (what == QLatin1String("cost")) {
+                zv::recount::recountCost(*db);
+                out(QStringLiteral("已按已审核单据核算库存成本。"));
+            } else {
+                zv::recount::rebuildBankMoney(*db);
+                out(QStringLiteral("已按已审核单据重算资金帐户余额。"));
+            }
+            return Ok;
+        }
+        if (cmd == QLatin1String("check")) {
+            if (!o.positional.isEmpty()) return usage(QStringLiteral("check 不接受参数。"));
+            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            const QList<zv::recount::Mismatch> found = zv::recount::checkInvariants(*db);
+            for (const auto& m : found) out(m.describe());
+            if (!found.isEmpty()) {
+                err(QStringLiteral("发现 %1 处与已审核单据不一致。").arg(found.size()));
+                return Refused;
+            }
+            out(QStringLiteral("账套数据与已审核单据一致。"));
             return Ok;
         }
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));

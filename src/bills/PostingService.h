@@ -1,0 +1,55 @@
+#pragma once
+
+#include "bills/Statements.h"
+#include "services/Db.h"
+
+#include <QString>
+
+namespace zv::bills {
+
+// A posting that cannot be carried out: a goods, partner, account or settled-bill row it must move
+// is missing, or a receipt or payment line names a bill it may not settle. The transaction has been
+// rolled back; message() says which row and why.
+class PostingError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// Why an audit or reverse audit did not happen; the caller shows its kind's own text.
+enum class PostingResult {
+    Done,
+    NotFound,        // no bill with that number in the kind's table
+    AlreadyAudited,  // audit of an audited bill
+    NotAudited,      // reverse audit of a draft
+    Settled,         // reverse audit of a trade bill that a receipt or payment line (draft or audited) names
+    AdvanceTooLow,   // a receipt or payment settled from the advance balance would drive it below zero
+    NotPostable,     // opening balances are stored audited and are never audited or reversed
+};
+
+// The one service that audits and reverse-audits bills of every kind, for the bill lists, the entry
+// forms and zorvanctl. Each call is one write transaction on the connection: the guarded change of
+// the bill's audit state first (exactly one row: IsSH=0 -> 1 or 1 -> 0, so two workstations cannot
+// post the same bill twice), then the stored bill is read and every balance moves by one relative
+// statement that must change exactly one row. Rows are changed in a fixed order (the bill, the bills it
+// settles by number, goods by code, the partner, the fund account) so that concurrent postings cannot
+// deadlock. A refusal rolls back and returns its reason; a failure rolls back and throws DbError (the
+// database's message) or PostingError. Either way nothing of the posting remains.
+//
+// Works on the connection it is given and keeps no other state than prepared statements; it must not
+// outlive the connection and must not be used while the connection has a transaction open.
+class PostingService {
+public:
+    explicit PostingService(Db& db) : st_(db) {}
+
+    // kindCode is the kind's code ("CKJH", ..., "JHFK", "YSYF", "INIT"); an unknown code throws
+    // std::invalid_argument. operName goes into SHMan (trimmed).
+    PostingResult audit(const QString& kindCode, const QString& billCode, const QString& operName);
+    PostingResult reverse(const QString& kindCode, const QString& billCode, const QString& operName);
+
+private:
+    PostingResult post(const QString& kindCode, const QString& billCode, const QString& operName, bool audit);
+
+    Statements st_;
+};
+
+}  // namespace zv::bills

@@ -1,0 +1,178 @@
+// zorvanctl audit, unaudit, recount and check on a single-user and on a server account set: exit
+// codes, messages, the operator's rights, and the books afterwards.
+#include "BillFixtures.h"
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+using namespace zv::bills;
+
+class TestZorvanctlPosting : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+
+    struct Run {
+        int code;
+        QString out;
+        QString err;
+    };
+    QStringList base;  // --home, and --server/--user/--set for the server account set
+    std::unique_ptr<Db> db;
+    QString serverSet;  // the server account set to drop after the test
+
+    Run ctl(const QStringList& args) {
+        QProcess p;
+        p.start(qEnvironmentVariable("ZORVANCTL"), base + args);
+        if (!p.waitForFinished(60000)) return {-1, {}, QStringLiteral("timed out")};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    Money figure(const QString& sql, const QVariantList& binds = {}) {
+        return sqlv::toMoney(db->scalar(sql, binds));
+    }
+
+    // Operator 001 may do everything but reverse receipts; operator 002 is not in use.
+    void addOperators() {
+        db->exec(
+            QStringLiteral(
+                "INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("001"), QStringLiteral("甲操作员"), QString(), 1});
+        db->exec(
+            QStringLiteral(
+                "INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("002"), QStringLiteral("乙操作员"), QString(), 0});
+        db->exec(QStringLiteral(
+            "INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
+            "SELECT '001', MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CASE WHEN ModuleEnName = "
+            "'btnNoSh' "
+            "AND UpKey = (SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = 'mmSXSK') THEN 0 ELSE CanPop "
+            "END "
+            "FROM ZlUserModule WHERE UserCode = 'admin'"));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(qEnvironmentVariable("ZORVANCTL")), "ZORVANCTL not set"); }
+
+    void postingCommands_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("server") << true;
+    }
+
+    void postingCommands() {
+        QFETCH(bool, server);
+        const QString home = tmp.filePath(server ? QStringLiteral("pg") : QStringLiteral("local"));
+        base = QStringList{QStringLiteral("--home"), home};
+        if (server) {
+            const PgParams admin = zvtest::pgAdminParams();
+            const QString name =
+                QStringLiteral("ctl过帐%1").arg(QRandomGenerator::global()->bounded(1000000));
+            qputenv("PGPASSWORD", admin.password.toUtf8());
+            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
+                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
+            serverSet = name;
+            const Run r = ctl({QStringLiteral("create-set"), name});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            PgParams p = admin;
+            p.database = name;
+            db = Db::openPostgres(p);
+        } else {
+            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
+            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
+        }
+        zvbills::addMasterData(*db);
+        addOperators();
+        BillRepository repo(*db, zvbills::testNumbers(*db));
+        const auto save = [&](const QString& kind, const QStringList& options) {
+            return repo.saveNew(kind, zvbills::draftOf(kind, options), QStringLiteral("录入员")).billCode;
+        };
+        const QString j1 = save(QStringLiteral("CKJH"), {"unit=K002", "S001:10:150"});
+        const QString x1 = save(QStringLiteral("SXCH"), {"unit=K001", "S001:4:80"});
+
+        Run r = ctl({QStringLiteral("audit"), QStringLiteral("CKJH"), j1});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("单据审核成功。")));
+        QCOMPARE(figure(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'")),
+                 Money::fromUnits(10));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT SHMan FROM CKJH WHERE BillCode = ?"), {j1}).toString(),
+                 QStringLiteral("超级管理员"));
+        r = ctl({QStringLiteral("audit"), QStringLiteral("ckjh"), j1});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("单据已经处于审核状态")), qPrintable(r.err));
+        QCOMPARE(figure(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'")),
+                 Money::fromUnits(10));
+
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXCH"), x1}).code, 0);
+        const QString k1 = save(QStringLiteral("SXSK"), {"unit=K001", "bank=1", x1 + ":80"});
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXSK"), k1}).code, 0);
+        QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")), Money::fromUnits(80));
+        r = ctl({QStringLiteral("unaudit"), QStringLiteral("SXCH"), x1});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("单据去审失败，已有收款记录，不能去审。")), qPrintable(r.err));
+
+        // Rights and operators as the program checks them.
+        const QStringList as001{QStringLiteral("--operator"), QStringLiteral("001")};
+        r = ctl(as001 + QStringList{QStringLiteral("unaudit"), QStringLiteral("SXSK"), k1});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("没有去审此类单据的权限")), qPrintable(r.err));
+        QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")), Money::fromUnits(80));
+        QCOMPARE(ctl(as001 + QStringList{QStringLiteral("unaudit"), QStringLiteral("CKJH"), j1}).code, 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT SHMan FROM CKJH WHERE BillCode = ?"), {j1}).toString(),
+                 QStringLiteral("甲操作员"));
+        QCOMPARE(ctl(as001 + QStringList{QStringLiteral("audit"), QStringLiteral("CKJH"), j1}).code, 0);
+        r = ctl({QStringLiteral("--operator"), QStringLiteral("002"), QStringLiteral("unaudit"),
+                 QStringLiteral("CKJH"), j1});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("操作员不存在或已停用")), qPrintable(r.err));
+
+        // Advances go through the same service and rights.
+        const QString a1 = save(QStringLiteral("YSYF"), {"type=1", "unit=K001", "bank=2", "money=50"});
+        QCOMPARE(ctl(as001 + QStringList{QStringLiteral("audit"), QStringLiteral("YSYF"), a1}).code, 0);
+        QCOMPARE(figure(QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K001'")),
+                 Money::fromUnits(50));
+
+        // Usage errors and unknown bills.
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("XXXX"), j1}).code, 2);
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("CKJH")}).code, 2);
+        QCOMPARE(ctl({QStringLiteral("recount"), QStringLiteral("goods")}).code, 2);
+        r = ctl({QStringLiteral("unaudit"), QStringLiteral("CKJH"), QStringLiteral("JH.20240301-09999")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("找不到该单据")), qPrintable(r.err));
+
+        // check lists every mismatch; the recounts repair stock and balances.
+        r = ctl({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        db->exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 0 WHERE SpCode = 'S001'"));
+        db->exec(QStringLiteral("UPDATE ZlBank SET BankMoney = 5 WHERE iID = 1"));
+        r = ctl({QStringLiteral("check")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out.trimmed().split(u'\n').size(), 2);
+        QVERIFY2(r.out.contains(QStringLiteral("S001 SpCount")) &&
+                     r.out.contains(QStringLiteral("ZlBank 1 BankMoney")),
+                 qPrintable(r.out));
+        QCOMPARE(ctl({QStringLiteral("recount"), QStringLiteral("stock")}).code, 0);
+        QCOMPARE(ctl({QStringLiteral("recount"), QStringLiteral("bank")}).code, 0);
+        QCOMPARE(ctl({QStringLiteral("recount"), QStringLiteral("cost")}).code, 0);
+        r = ctl({QStringLiteral("check")});
+        QVERIFY2(r.code == 0, qPrintable(r.out));
+        QCOMPARE(figure(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'")),
+                 Money::fromUnits(6));
+        QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")), Money::fromUnits(80));
+    }
+
+    void cleanup() {
+        db.reset();
+        if (!serverSet.isEmpty())
+            Db::openPostgres(zvtest::pgAdminParams())
+                ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(serverSet));
+        serverSet.clear();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZorvanctlPosting)
+#include "tst_zorvanctl_posting.moc"
