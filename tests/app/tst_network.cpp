@@ -54,7 +54,11 @@ private slots:
         try {
             auto db = Db::openPostgres(admin);
             db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(setName));
-            db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"MutilDB\" WITH (FORCE)"));
+            // The list database is shared with other tests running at the same time: only this test's row
+            // goes.
+            auto list = Db::openPostgres(
+                PgParams{admin.host, admin.port, admin.user, admin.password, QStringLiteral("MutilDB"), 10});
+            list->exec(QStringLiteral("DELETE FROM MultiDBTable WHERE DBName = ?"), {setName});
         } catch (...) {
         }
     }
