@@ -1,7 +1,6 @@
 #include "bills/BillData.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zv::bills {
 
@@ -120,16 +119,6 @@ TradeLineAmounts tradeLineAmounts(Money quantity, Money price, Money discount, i
     a.discountedPrice = roundedProduct(price, discount, priceDecimals);
     a.amount = roundedProduct(quantity, a.discountedPrice, moneyDecimals);
     return a;
-}
-
-double quantityToDouble(Money quantity) {
-    return quantity.toDouble();
-}
-
-Money quantityFromDouble(double value) {
-    const double scaled = std::round(value * static_cast<double>(Money::Scale));  // half away from zero
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) throw MoneyError("quantity out of range");
-    return Money::fromRaw(static_cast<int64_t>(scaled));
 }
 
 }  // namespace zv::bills

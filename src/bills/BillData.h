@@ -75,9 +75,4 @@ struct TradeLineAmounts {
 TradeLineAmounts tradeLineAmounts(Money quantity, Money price, Money discount, int priceDecimals,
                                   int moneyDecimals);
 
-// Quantities of bill lines live in floating-point columns (SpQty); they are written from Money and
-// read back rounded half away from zero to four decimals, as the SQL of the recounts rounds them.
-double quantityToDouble(Money quantity);
-Money quantityFromDouble(double value);
-
 }  // namespace zv::bills

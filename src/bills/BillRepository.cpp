@@ -3,6 +3,7 @@
 #include "bills/PostingRules.h"
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
+#include "services/Numbering.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -96,11 +97,9 @@ QVariant sqlValue(const schema::Table& table, const schema::Column& c, const Row
             if (!m) mismatch("Money");
             return sqlv::money(*m);
         }
-        case Type::Double: {
-            const auto* m = std::get_if<Money>(&v);
-            if (!m) mismatch("Money");
-            return quantityToDouble(*m);
-        }
+        case Type::Double:
+            // No bill column is floating point; amounts and quantities are Money.
+            invalid(QStringLiteral("%1.%2 is a floating-point column").arg(table.name, c.name));
         case Type::Integer:
         case Type::AutoNumber: {
             if (const auto* i = std::get_if<qint64>(&v)) return QVariant::fromValue<qlonglong>(*i);
@@ -202,7 +201,7 @@ Lines prepareLines(const KindInfo& k, const BillDraft& draft) {
         if (k.kind->code == QLatin1String("KCPD")) {
             const Money diff =
                 line.values.money(QStringLiteral("SpPdQty")) - line.values.money(QStringLiteral("SpSysQty"));
-            put(v, *k.lines, "SpQty", quantityToDouble(diff));
+            put(v, *k.lines, "SpQty", sqlv::money(diff));
         }
         if (k.stock) {
             out.money += line.values.money(QStringLiteral("SpMoney"));
@@ -283,6 +282,13 @@ SaveStatus guardFailure(Db& db, const KindInfo& k, const QString& billCode) {
 }
 
 }  // namespace
+
+NumberSource numbersOn(Db& db, std::function<QDate()> today) {
+    if (!today) today = [] { return QDate::currentDate(); };
+    return [&db, today = std::move(today)](const QString& table, const QString& prefix) {
+        return nextBillCode(db, table, QStringLiteral("BillCode"), prefix, today());
+    };
+}
 
 SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& draft, const QString& operName) {
     const KindInfo k = info(kindCode);
@@ -422,8 +428,7 @@ Row rowOf(const schema::Table& table, const QSqlRecord& rec) {
             case Type::Money:
                 row.setMoney(c->name, sqlv::toMoney(v));
                 break;
-            case Type::Double:
-                row.setMoney(c->name, v.isNull() ? Money() : quantityFromDouble(v.toDouble()));
+            case Type::Double:  // no bill column is floating point
                 break;
             case Type::Integer:
             case Type::AutoNumber:

@@ -3,6 +3,7 @@
 #include "bills/BillData.h"
 #include "services/Db.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,11 @@ struct SaveResult {
 // Draws the next bill number for a table and prefix; the program passes the data module's
 // GetBillCode(table, "BillCode", prefix).
 using NumberSource = std::function<QString(const QString& table, const QString& prefix)>;
+
+// The program's bill numbers drawn on the given connection (nextBillCode of services/Numbering.h on
+// BillCode), for a repository that works on a connection of its own (another thread, zorvanctl,
+// the benchmarks). today gives the day; the system date when empty.
+NumberSource numbersOn(Db& db, std::function<QDate()> today = {});
 
 // Saves, changes, deletes and loads bills of every kind, driven by the kinds' descriptors and the
 // schema. Every write is one transaction on the connection given:

@@ -1,7 +1,6 @@
 #include "bills/PostingService.h"
 
 #include "bills/PostingRules.h"
-#include "services/Recount.h"
 
 #include <map>
 #include <stdexcept>
@@ -57,10 +56,8 @@ private:
         };
         std::map<QString, Delta> byGoods;  // ordered by code: the fixed order of row changes
         const bool cost = rule.costSign != 0;
-        const Dialect& d = st_.db().dialect();
-        QSqlQuery& q = st_.run(QStringLiteral("SELECT SpCode, %1%2 FROM %3 WHERE BillCode = ?")
-                                   .arg(recount::quantityRaw(d, QStringLiteral("SpQty")),
-                                        cost ? QStringLiteral(", SpMoney") : QString(), kind_.lineTable),
+        QSqlQuery& q = st_.run(QStringLiteral("SELECT SpCode, SpQty%1 FROM %2 WHERE BillCode = ?")
+                                   .arg(cost ? QStringLiteral(", SpMoney") : QString(), kind_.lineTable),
                                {code_});
         while (q.next()) {
             Delta& delta = byGoods[q.value(0).toString()];

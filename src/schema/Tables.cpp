@@ -19,13 +19,11 @@ Column integer(const char* name) {
 Column autoNumber(const char* name) {
     return Column{s(name), Type::AutoNumber, 0, true, {}};
 }
-// Amounts, prices, quantities and balances: never NULL, so that sums and balance updates need no
-// NULL handling and a row written without them reads 0.
+// Amounts, prices, quantities and balances, all fixed-point (value x 10 000) so that sums and
+// comparisons are exact: never NULL, so that sums and balance updates need no NULL handling and a row
+// written without them reads 0.
 Column money(const char* name) {
     return Column{s(name), Type::Money, 0, true, QStringLiteral("0")};
-}
-Column real(const char* name) {
-    return Column{s(name), Type::Double, 0, false, {}};
 }
 // Flags: never NULL, false unless written.
 Column boolean(const char* name) {
@@ -165,7 +163,7 @@ Table lines(const char* header, QList<Column> rest) {
 // Goods lines; the trade kinds add the discount columns.
 Table goodsLines(const char* header, bool discount) {
     QList<Column> c{text("SpCode", 255), text("SpName", 255), text("SpColor", 50), text("SpKg", 255),
-                    text("SpDw", 255),   real("SpQty"),       money("SpPrice")};
+                    text("SpDw", 255),   money("SpQty"),      money("SpPrice")};
     if (discount) c << money("JK") << money("JKPrice");
     c << money("SpMoney") << text("SpNote", 255);
     Table t = lines(header, c);
@@ -280,9 +278,9 @@ void billTables(QList<Table>& out) {
                      {"BillCode"});
     indexEach(pd, {"dDate", "PDMan", "IsSH"});
     out << pd;
-    Table pdLines = lines(
-        "KCPD", {text("SpCode", 255), text("SpName", 255), text("SpColor", 50), text("SpKg", 255),
-                 text("SpDw", 255), text("SpNote", 255), money("SpPdQty"), money("SpSysQty"), real("SpQty")});
+    Table pdLines = lines("KCPD", {text("SpCode", 255), text("SpName", 255), text("SpColor", 50),
+                                   text("SpKg", 255), text("SpDw", 255), text("SpNote", 255),
+                                   money("SpPdQty"), money("SpSysQty"), money("SpQty")});
     indexEach(pdLines, {"SpCode"});
     out << pdLines;
 

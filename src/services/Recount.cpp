@@ -32,14 +32,14 @@ QString signed_(int sign, const QString& expr) {
 }
 
 // Audited goods movements per line: SpCode, Qty (and Amount for the cost kinds), as a UNION ALL.
-QString goodsMovements(const Dialect& d, bool cost) {
+QString goodsMovements(bool cost) {
     QStringList parts;
     for (const GoodsMovement& m : kGoodsMovements) {
         const int sign = cost ? m.costSign : m.countSign;
         if (sign == 0) continue;
         const schema::BillKind& k = kind(m.kind);
         QString sql = QStringLiteral("SELECT l.SpCode AS SpCode, %1 AS Qty")
-                          .arg(signed_(sign, quantityRaw(d, QStringLiteral("l.SpQty"))));
+                          .arg(signed_(sign, QStringLiteral("l.SpQty")));
         if (cost) sql += QStringLiteral(", %1 AS Amount").arg(signed_(sign, QStringLiteral("l.SpMoney")));
         sql += QStringLiteral(" FROM %1 h JOIN %2 l ON l.BillCode = h.BillCode WHERE h.%3 = 1")
                    .arg(k.headerTable, k.lineTable, k.auditColumn);
@@ -49,10 +49,10 @@ QString goodsMovements(const Dialect& d, bool cost) {
 }
 
 // Per goods: SpCode, Qty (and Amount).
-QString goodsTotals(const Dialect& d, bool cost) {
+QString goodsTotals(bool cost) {
     QString sql = QStringLiteral("SELECT SpCode, CAST(SUM(Qty) AS BIGINT) AS Qty");
     if (cost) sql += QStringLiteral(", CAST(SUM(Amount) AS BIGINT) AS Amount");
-    return sql + QStringLiteral(" FROM (%1) m GROUP BY SpCode").arg(goodsMovements(d, cost));
+    return sql + QStringLiteral(" FROM (%1) m GROUP BY SpCode").arg(goodsMovements(cost));
 }
 
 // Audited money movements of the fund accounts: Id (BankID), Amount.
@@ -130,13 +130,6 @@ QString invariantName(Mismatch::Invariant i) {
 
 }  // namespace
 
-QString quantityRaw(const Dialect& dialect, const QString& column) {
-    // SQLite's ROUND and PostgreSQL's ROUND of a NUMERIC both round half away from zero.
-    if (dialect.type() == DbType::PostgreSQL)
-        return QStringLiteral("COALESCE(CAST(ROUND(CAST(%1 AS NUMERIC) * 10000) AS BIGINT), 0)").arg(column);
-    return QStringLiteral("COALESCE(CAST(ROUND(%1 * 10000) AS INTEGER), 0)").arg(column);
-}
-
 QString Mismatch::describe() const {
     if (rowMissing)
         return QStringLiteral("%1 %2 %3 %4：记录不存在，已审核单据合计 %5")
@@ -150,7 +143,7 @@ void recountStock(Db& db) {
         db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 0 WHERE SpCount <> 0"));
         db.exec(
             QStringLiteral("UPDATE ZlSpInfo SET SpCount = t.Qty FROM (%1) t WHERE t.SpCode = ZlSpInfo.SpCode")
-                .arg(goodsTotals(db.dialect(), false)));
+                .arg(goodsTotals(false)));
     });
 }
 
@@ -160,7 +153,7 @@ void recountCost(Db& db) {
             "UPDATE ZlSpInfo SET SpCosQty = 0, SpCosPrice = 0 WHERE SpCosQty <> 0 OR SpCosPrice <> 0"));
         db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCosQty = t.Qty, SpCosPrice = t.Amount FROM (%1) t "
                                "WHERE t.SpCode = ZlSpInfo.SpCode")
-                    .arg(goodsTotals(db.dialect(), true)));
+                    .arg(goodsTotals(true)));
     });
 }
 
@@ -174,7 +167,6 @@ void rebuildBankMoney(Db& db) {
 
 QList<Mismatch> checkInvariants(Db& db) {
     QList<Mismatch> out;
-    const Dialect& d = db.dialect();
 
     // Stock and cost of every goods, and goods that audited lines name but that do not exist.
     addMismatches(db,
@@ -183,7 +175,7 @@ QList<Mismatch> checkInvariants(Db& db) {
                                  "LEFT JOIN t ON t.SpCode = s.SpCode WHERE s.SpCount <> COALESCE(t.Qty, 0) "
                                  "UNION ALL SELECT t.SpCode, 1, 0, t.Qty FROM t "
                                  "WHERE NOT EXISTS (SELECT 1 FROM ZlSpInfo s WHERE s.SpCode = t.SpCode)")
-                      .arg(goodsTotals(d, false)),
+                      .arg(goodsTotals(false)),
                   Mismatch::Invariant::Stock, QStringLiteral("ZlSpInfo"), {QStringLiteral("SpCount")}, &out);
     addMismatches(
         db,
@@ -193,7 +185,7 @@ QList<Mismatch> checkInvariants(Db& db) {
                        "WHERE s.SpCosQty <> COALESCE(t.Qty, 0) OR s.SpCosPrice <> COALESCE(t.Amount, 0) "
                        "UNION ALL SELECT t.SpCode, 1, 0, t.Qty, 0, t.Amount FROM t "
                        "WHERE NOT EXISTS (SELECT 1 FROM ZlSpInfo s WHERE s.SpCode = t.SpCode)")
-            .arg(goodsTotals(d, true)),
+            .arg(goodsTotals(true)),
         Mismatch::Invariant::Cost, QStringLiteral("ZlSpInfo"),
         {QStringLiteral("SpCosQty"), QStringLiteral("SpCosPrice")}, &out);
 

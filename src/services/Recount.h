@@ -8,11 +8,6 @@
 
 namespace zv::recount {
 
-// A bill line's quantity column (floating point) as an exact BIGINT of 1/10 000 units, rounded half
-// away from zero; the same rounding as bills::quantityFromDouble. Posting and recount read quantities
-// only through it, so that they agree to the last unit on both engines.
-QString quantityRaw(const Dialect& dialect, const QString& column);
-
 // The figures recomputed from the audited bills, each as set-based statements in one transaction
 // (the caller's transaction when one is open). Rows without any audited movement become 0.
 // ZlSpInfo.SpCount: audited purchase-in, sales return, other stock-in and stock-take differences,

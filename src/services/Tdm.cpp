@@ -4,6 +4,7 @@
 #include "app/Connections.h"
 #include "schema/Schema.h"
 #include "services/IniFile.h"
+#include "services/Numbering.h"
 #include "services/Session.h"
 #include "services/SysSettings.h"
 
@@ -23,10 +24,6 @@ Session& session() {
 namespace {
 
 Tdm* g_dm = nullptr;
-
-// Serials of bill numbers and automatic codes are five digits wide.
-constexpr int kSerialWidth = 5;
-constexpr int kSerialMax = 99999;
 
 [[noreturn]] void refuseIdentifier(const QString& text) {
     throw std::invalid_argument(text.toStdString());
@@ -142,48 +139,20 @@ QString Tdm::GetIME() {
 
 // ---- bill numbers and automatic codes ------------------------------------------------------------
 
-QString Tdm::nextInSeries(const QString& table, const QString& field, const QString& prefix,
-                          const QString& separator) {
-    const schema::Table& t = knownTable(table);
-    const QString column = knownColumn(t, field).name;
-    // LIKE finds the candidates through the index; the exact comparison of the leading characters
-    // keeps SQLite's case-insensitive LIKE from mixing in numbers of another case.
-    const QString sql =
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\' AND substr(%1, 1, %3) = ?")
-            .arg(column, t.name)
-            .arg(prefix.size());
-    const QString largest = con_->scalar(sql, {Dialect::likeStartsWith(prefix), prefix}).toString().trimmed();
-
-    const bool bill = !separator.isEmpty();
-    int next = 1;
-    if (!largest.isEmpty()) {
-        const QString serial = largest.mid(prefix.size() + separator.size(), kSerialWidth);
-        bool numeric = !serial.isEmpty();
-        for (QChar c : serial)
-            if (c < u'0' || c > u'9') numeric = false;
-        if (!numeric)
-            throw TdmError(bill ? QStringLiteral("已有的单据编号“%1”的流水号不是数字，无法生成新的单据编号。")
-                                      .arg(largest)
-                                : QStringLiteral("已有的编号“%1”在前缀之后不是五位数字，无法生成新的编号。")
-                                      .arg(largest));
-        next = serial.toInt() + 1;
-        if (next > kSerialMax)
-            throw TdmError(
-                bill ? QStringLiteral("今日单据编号已用完（超过99999），无法生成新的单据编号。")
-                     : QStringLiteral("以“%1”开头的编号已用完（超过99999），无法生成新的编号。").arg(prefix));
-    }
-    return prefix + separator + QStringLiteral("%1").arg(next, kSerialWidth, 10, QLatin1Char('0'));
-}
-
 QString Tdm::GetBillCode(const QString& table, const QString& field, const QString& header) {
-    if (table.trimmed().isEmpty() || field.trimmed().isEmpty() || header.trimmed().isEmpty()) return {};
-    const QString prefix = header.trimmed() + today_().toString(QStringLiteral("yyyyMMdd"));
-    return nextInSeries(table, field, prefix, QStringLiteral("-"));
+    try {
+        return nextBillCode(*con_, table, field, header, today_());
+    } catch (const NumberingError& e) {
+        throw TdmError(e.message());
+    }
 }
 
 QString Tdm::GetAutoCode(const QString& table, const QString& field, const QString& prefix) {
-    if (table.trimmed().isEmpty() || field.trimmed().isEmpty() || prefix.trimmed().isEmpty()) return {};
-    return nextInSeries(table, field, prefix.trimmed(), QString());
+    try {
+        return nextAutoCode(*con_, table, field, prefix);
+    } catch (const NumberingError& e) {
+        throw TdmError(e.message());
+    }
 }
 
 // ---- look-ups ------------------------------------------------------------------------------------

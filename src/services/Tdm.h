@@ -57,14 +57,15 @@ public:
     // Installs an already open connection (tests, zorvanctl).
     void setConnection(std::unique_ptr<Db> db) { con_ = std::move(db); }
 
-    // The next bill number of the day: trimmed header + today as yyyyMMdd + "-" + five-digit serial,
-    // one above the largest stored number with that prefix ("-00001" for the first of the day). Empty
+    // The next bill number of the day on this connection (nextBillCode of services/Numbering.h with
+    // the data module's clock): trimmed header + today as yyyyMMdd + "-" + five-digit serial, one
+    // above the largest stored number with that prefix ("-00001" for the first of the day). Empty
     // when any argument is blank. Throws TdmError when the day's serials are used up or the largest
     // stored serial is not a number.
     QString GetBillCode(const QString& table, const QString& field, const QString& header);
-    // The next automatic master-data code: prefix + five digits, one above the largest stored code with
-    // that prefix (prefix + "00001" for the first). Empty when any argument is blank. Throws TdmError
-    // like GetBillCode.
+    // The next automatic master-data code (nextAutoCode on this connection): prefix + five digits, one above
+    // the largest stored code with that prefix (prefix + "00001" for the first). Empty when any argument is
+    // blank. Throws TdmError like GetBillCode.
     QString GetAutoCode(const QString& table, const QString& field, const QString& prefix);
     // True when a row whose field equals the trimmed value exists.
     bool HaveValue(const QString& table, const QString& field, const QString& value);
@@ -103,11 +104,6 @@ public:
     void setToday(std::function<QDate()> today);
 
 private:
-    // Next value of a series: prefix + separator + five digits after the largest stored value of
-    // table.field that starts with prefix.
-    QString nextInSeries(const QString& table, const QString& field, const QString& prefix,
-                         const QString& separator);
-
     const AppPaths& paths_;
     IniFile& settings_;
     std::unique_ptr<Db> con_;

@@ -1,16 +1,10 @@
-// Line arithmetic of trade bills and the quantities stored in floating-point columns.
+// Line arithmetic of trade bills.
 #include "bills/BillData.h"
 
 #include <QTest>
 
 using zv::Money;
 using namespace zv::bills;
-
-namespace {
-Money m(const char* text) {
-    return Money::parse(QString::fromLatin1(text)).value();
-}
-}  // namespace
 
 class TestBillData : public QObject {
     Q_OBJECT
@@ -64,14 +58,6 @@ private slots:
                                                     *Money::parse(discount), priceDecimals, moneyDecimals);
         QCOMPARE(a.discountedPrice, *Money::parse(discounted));
         QCOMPARE(a.amount, *Money::parse(amount));
-    }
-
-    // Every four-decimal quantity survives the floating-point column, also far from 1.
-    void quantities() {
-        for (const char* text : {"0.0001", "-0.0001", "0.1", "1.0005", "-2.9999", "123456789.1234", "0"})
-            QCOMPARE(quantityFromDouble(quantityToDouble(m(text))), m(text));
-        QCOMPARE(quantityFromDouble(0.03125), m("0.0313"));  // an exact half rounds away from zero
-        QCOMPARE(quantityFromDouble(-0.03125), m("-0.0313"));
     }
 };
 

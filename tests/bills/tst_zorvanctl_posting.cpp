@@ -3,10 +3,14 @@
 #include "BillFixtures.h"
 #include "TestSupport.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace zv;
 using namespace zv::bills;
@@ -55,6 +59,33 @@ class TestZorvanctlPosting : public QObject {
             "FROM ZlUserModule WHERE UserCode = 'admin'"));
     }
 
+    // A fresh account set made by zorvanctl, single-user in its own home or on the server, with
+    // master data and operators; db is connected to it.
+    void prepareSet(bool server, const QString& homeName) {
+        const QString home =
+            tmp.filePath((server ? QStringLiteral("pg-") : QStringLiteral("local-")) + homeName);
+        base = QStringList{QStringLiteral("--home"), home};
+        if (server) {
+            const PgParams admin = zvtest::pgAdminParams();
+            const QString name =
+                QStringLiteral("ctl过帐%1").arg(QRandomGenerator::global()->bounded(1000000));
+            qputenv("PGPASSWORD", admin.password.toUtf8());
+            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
+                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
+            serverSet = name;
+            const Run r = ctl({QStringLiteral("create-set"), name});
+            if (r.code != 0) QFAIL(qPrintable(r.err));
+            PgParams p = admin;
+            p.database = name;
+            db = Db::openPostgres(p);
+        } else {
+            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
+            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
+        }
+        zvbills::addMasterData(*db);
+        addOperators();
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(QFile::exists(qEnvironmentVariable("ZORVANCTL")), "ZORVANCTL not set"); }
 
@@ -66,27 +97,8 @@ private slots:
 
     void postingCommands() {
         QFETCH(bool, server);
-        const QString home = tmp.filePath(server ? QStringLiteral("pg") : QStringLiteral("local"));
-        base = QStringList{QStringLiteral("--home"), home};
-        if (server) {
-            const PgParams admin = zvtest::pgAdminParams();
-            const QString name =
-                QStringLiteral("ctl过帐%1").arg(QRandomGenerator::global()->bounded(1000000));
-            qputenv("PGPASSWORD", admin.password.toUtf8());
-            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
-                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
-            serverSet = name;
-            const Run r = ctl({QStringLiteral("create-set"), name});
-            QVERIFY2(r.code == 0, qPrintable(r.err));
-            PgParams p = admin;
-            p.database = name;
-            db = Db::openPostgres(p);
-        } else {
-            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
-            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
-        }
-        zvbills::addMasterData(*db);
-        addOperators();
+        prepareSet(server, QStringLiteral("commands"));
+        if (QTest::currentTestFailed()) return;
         BillRepository repo(*db, zvbills::testNumbers(*db));
         const auto save = [&](const QString& kind, const QStringList& options) {
             return repo.saveNew(kind, zvbills::draftOf(kind, options), QStringLiteral("录入员")).billCode;
@@ -163,6 +175,70 @@ private slots:
         QCOMPARE(figure(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'")),
                  Money::fromUnits(6));
         QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")), Money::fromUnits(80));
+    }
+
+    void twoProcessesAtOnce_data() { postingCommands_data(); }
+
+    // Two administrators audit the same bills at the same moment, and then reverse them the same way:
+    // every bill is posted (and reversed) by exactly one of the two, the other is told the bill is
+    // already in that state, and the books agree with the audited bills.
+    void twoProcessesAtOnce() {
+        QFETCH(bool, server);
+        prepareSet(server, QStringLiteral("parallel"));
+        if (QTest::currentTestFailed()) return;
+        BillRepository repo(*db, zvbills::testNumbers(*db));
+        const QStringList lines[] = {{"S001:1:10", "S002:2:20", "S003:3:30"},
+                                     {"S003:0.5:5", "S001:1.5:15", "S002:1:1"}};
+        QList<QPair<QString, QString>> bills;  // kind, number
+        QMap<QString, Money> stock;            // goods -> SpCount once every bill is audited
+        for (int i = 0; i < 8; ++i) {
+            const bool sale = i % 4 == 3;
+            const QString kind = sale ? QStringLiteral("SXCH") : QStringLiteral("CKJH");
+            const QStringList& goods = lines[i % 2];
+            bills << qMakePair(
+                kind,
+                repo.saveNew(kind,
+                             zvbills::draftOf(kind, QStringList{sale ? "unit=K001" : "unit=K002"} + goods),
+                             QStringLiteral("录入员"))
+                    .billCode);
+            for (const QString& g : goods) {
+                const Money qty = zvbills::money(g.section(u':', 1, 1));
+                stock[g.section(u':', 0, 0)] += sale ? -qty : qty;
+            }
+        }
+        const QString stockSql = QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = ?");
+        for (const bool audit : {true, false}) {
+            const QString command = audit ? QStringLiteral("audit") : QStringLiteral("unaudit");
+            std::vector<std::unique_ptr<QProcess>> runs;
+            for (const auto& [kind, code] : bills)
+                for (int twice = 0; twice < 2; ++twice) {
+                    runs.push_back(std::make_unique<QProcess>());
+                    runs.back()->start(qEnvironmentVariable("ZORVANCTL"),
+                                       base + QStringList{command, kind, code});
+                }
+            for (std::size_t i = 0; i < runs.size(); i += 2) {
+                QStringList outcomes;
+                for (std::size_t j = i; j < i + 2; ++j) {
+                    QProcess& p = *runs[j];
+                    QVERIFY(p.waitForFinished(60000));
+                    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+                    outcomes << (p.exitCode() == 0 ? QStringLiteral("ok") : err);
+                }
+                outcomes.sort();
+                const QString already = audit ? QStringLiteral("单据已经处于审核状态，不需再执行此操作。")
+                                              : QStringLiteral("单据已经处于未审核状态，不需再执行此操作。");
+                QCOMPARE(outcomes, (QStringList{QStringLiteral("ok"), already}));
+            }
+            for (auto it = stock.constBegin(); it != stock.constEnd(); ++it)
+                QCOMPARE(sqlv::toMoney(db->scalar(stockSql, {it.key()})), audit ? it.value() : Money());
+            for (const auto& [kind, code] : bills)
+                QCOMPARE(
+                    db->scalar(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind), {code})
+                        .toInt(),
+                    audit ? 1 : 0);
+            const Run r = ctl({QStringLiteral("check")});
+            QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        }
     }
 
     void cleanup() {

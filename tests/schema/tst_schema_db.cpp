@@ -286,6 +286,8 @@ void TestSchemaDb::tablesMatchDefinition() {
         const Column& c = def.columns[i];
         const FoundColumn& f = found.columns[i];
         const QByteArray where = (table + u'.' + c.name).toUtf8();
+        // Quantities are summed and compared exactly like amounts: no stored column is floating point.
+        QVERIFY2(c.type != Type::Double, where + " is floating point");
         QVERIFY2(f.typeClass == expectedClass(c.type, db_->type()), where + " is " + f.typeClass.toUtf8());
         // SQLite's INTEGER PRIMARY KEY is the row id: never NULL, though not declared NOT NULL.
         const bool rowId = !pg && c.type == Type::AutoNumber && def.primaryKey == QStringList{c.name};
@@ -351,17 +353,17 @@ void TestSchemaDb::definitionMatchesHandWrittenColumns_data() {
            "LastDate:DT IsFp:B FpCode:T50 MoneyType:T50 BillQty:M";
     QTest::newRow("SXCH_2") << "SXCH_2"
                             << "BillCode:T255 SH:I SpCode:T255 SpName:T255 SpColor:T50 SpKg:T255 SpDw:T255 "
-                               "SpQty:D SpPrice:M JK:M JKPrice:M SpMoney:M SpNote:T255";
+                               "SpQty:M SpPrice:M JK:M JKPrice:M SpMoney:M SpNote:T255";
     QTest::newRow("SPRK")
         << "SPRK"
         << "BillCode:T255 dDate:DT RKMan:T255 RKNote:T255 RKRemark:T255 InOutType:T50 "
            "BillMoney:M BillQty:M IsSH:B SHMan:T50 IsPrint:B OperMan:T255 InputDate:DT LastDate:DT";
     QTest::newRow("SPCK_2") << "SPCK_2"
                             << "BillCode:T255 SH:I SpCode:T255 SpName:T255 SpColor:T50 SpKg:T255 SpDw:T255 "
-                               "SpQty:D SpPrice:M SpMoney:M SpNote:T255";
+                               "SpQty:M SpPrice:M SpMoney:M SpNote:T255";
     QTest::newRow("KCPD_2") << "KCPD_2"
                             << "BillCode:T255 SH:I SpCode:T255 SpName:T255 SpColor:T50 SpKg:T255 SpDw:T255 "
-                               "SpNote:T255 SpPdQty:M SpSysQty:M SpQty:D";
+                               "SpNote:T255 SpPdQty:M SpSysQty:M SpQty:M";
     QTest::newRow("ZCDJ")
         << "ZCDJ"
         << "BillCode:T255 dDate:DT ZCMan:T255 BillMoney:M ZCNote:T255 ZCRemark:T255 BankID:I "

@@ -3,6 +3,7 @@
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/IniFile.h"
+#include "services/Numbering.h"
 #include "services/Session.h"
 #include "services/Tdm.h"
 
@@ -184,6 +185,38 @@ private slots:
         } catch (const TdmError& e) {
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
         }
+    }
+
+    // A number comes from the connection it is drawn on: a saving transaction sees its own
+    // uncommitted rows, which the data module's connection does not yet see.
+    void numbersOnAnyConnection() {
+        clear({"CKJH", "ZlSpInfo"});
+        std::unique_ptr<zv::Db> other;
+        if (zvtest::engine() == zv::DbType::SQLite) {
+            other = zv::Db::openSqlite(db().name());
+        } else {
+            zv::PgParams p = zvtest::pgAdminParams();
+            p.database = db().name();
+            other = zv::Db::openPostgres(p);
+        }
+        zv::WriteTransaction t(*other);
+        other->exec(QStringLiteral("INSERT INTO CKJH (BillCode) VALUES (?)"),
+                    {QStringLiteral("JH.20150312-00001")});
+        other->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode) VALUES (?)"), {QStringLiteral("S00007")});
+        QCOMPARE(zv::nextBillCode(*other, QStringLiteral("ckjh"), QStringLiteral("billcode"),
+                                  QStringLiteral("JH."), QDate(2015, 3, 12)),
+                 QStringLiteral("JH.20150312-00002"));
+        QCOMPARE(zv::nextAutoCode(*other, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"),
+                                  QStringLiteral("S")),
+                 QStringLiteral("S00008"));
+        QCOMPARE(dm->GetBillCode(QStringLiteral("CKJH"), QStringLiteral("BillCode"), QStringLiteral("JH.")),
+                 QStringLiteral("JH.20150312-00001"));
+        QCOMPARE(dm->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")),
+                 QStringLiteral("S00001"));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            zv::nextBillCode(*other, QStringLiteral("CKJH x"), QStringLiteral("BillCode"),
+                             QStringLiteral("JH."), QDate(2015, 3, 12)));
     }
 
     // Only identifiers of the schema reach SQL text.
