@@ -91,6 +91,8 @@ class TestConcurrency : public QObject {
                 own = connect();
             } catch (const DbError& e) {
                 errors[i] = e.message();
+            } catch (const std::exception& e) {
+                errors[i] = QString::fromUtf8(e.what());
             }
             connected.arrive_and_wait();
             if (!own) return;
