@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -80,6 +84,25 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QGridLayout* TfrmBase::newFieldGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    return grid;
+}
+
+void TfrmBase::layOutFieldsAndButtons(QGridLayout* grid, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 22, 24, 18);
+    root->setSpacing(18);
+    root->addLayout(grid);
+    root->addLayout(row);
+    root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace zv

@@ -3,6 +3,11 @@
 #include <QColor>
 #include <QDialog>
 
+#include <initializer_list>
+
+class QGridLayout;
+class QPushButton;
+
 namespace zv {
 
 // Root of every form: Enter (and the keypad's Enter) moves the focus to the next field, as Tab does;
@@ -18,6 +23,10 @@ public:
     explicit TfrmBase(QWidget* parent = nullptr);
 
 protected:
+    // The dialogs' common look: a grid of labelled fields (from newFieldGrid) above a right-aligned row of
+    // buttons, the window sized to fit its contents.
+    static QGridLayout* newFieldGrid();
+    void layOutFieldsAndButtons(QGridLayout* grid, std::initializer_list<QPushButton*> buttons);
     // When set, Enter also leaves multi-line editors instead of starting a new line.
     void setEnterLeavesMemos(bool on) { enterLeavesMemos_ = on; }
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -50,9 +50,7 @@ TfrmGetPassWord::TfrmGetPassWord(Tdm& dm, QWidget* parent) : TfrmBase(parent), d
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnYes, btnClose}) b->setMinimumWidth(100);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
+    auto* grid = newFieldGrid();
     grid->addWidget(new QLabel(QStringLiteral("用户编码"), this), 0, 0);
     grid->addWidget(edtUserCode, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("密码提示问题"), this), 1, 0);
@@ -60,17 +58,7 @@ TfrmGetPassWord::TfrmGetPassWord(Tdm& dm, QWidget* parent) : TfrmBase(parent), d
     grid->addWidget(new QLabel(QStringLiteral("密码提示答案"), this), 2, 0);
     grid->addWidget(edtTi, 2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnClose);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 22, 24, 18);
-    root->setSpacing(18);
-    root->addLayout(grid);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
+    layOutFieldsAndButtons(grid, {btnYes, btnClose});
 
     setTabOrder(edtUserCode, edtWen);
     setTabOrder(edtWen, edtTi);

@@ -52,9 +52,7 @@ TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnSave, btnClose}) b->setMinimumWidth(100);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
+    auto* grid = newFieldGrid();
     grid->addWidget(new QLabel(QStringLiteral("当前用户"), this), 0, 0);
     auto* who = new QHBoxLayout;
     who->setSpacing(8);
@@ -68,17 +66,7 @@ TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     grid->addWidget(new QLabel(QStringLiteral("确认新密码"), this), 3, 0);
     grid->addWidget(edtNewPWD2, 3, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClose);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 22, 24, 18);
-    root->setSpacing(18);
-    root->addLayout(grid);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
+    layOutFieldsAndButtons(grid, {btnSave, btnClose});
 
     setTabOrder(edtOldPWD, edtNewPWD);
     setTabOrder(edtNewPWD, edtNewPWD2);

@@ -67,9 +67,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton* b : {btnYes, btnCancel}) b->setMinimumWidth(100);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
+    auto* grid = newFieldGrid();
     const QList<std::pair<QString, QWidget*>> rows{
         {QStringLiteral("当前操作员"), edtCode},        {QStringLiteral("操作员密码"), edtPassword},
         {QStringLiteral("旧的密码问题"), cbbOldWenTi},  {QStringLiteral("旧的密码答案"), edtOldDaan},
@@ -80,17 +78,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
         grid->addWidget(rows[i].second, i, 1);
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnYes);
-    buttons->addWidget(btnCancel);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 22, 24, 18);
-    root->setSpacing(18);
-    root->addLayout(grid);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
+    layOutFieldsAndButtons(grid, {btnYes, btnCancel});
 
     setTabOrder(edtPassword, cbbOldWenTi);
     setTabOrder(cbbOldWenTi, edtOldDaan);
