@@ -4,6 +4,7 @@
 
 #include "bills/BillRepository.h"
 #include "bills/PostingRules.h"
+#include "bills/PostingService.h"
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
@@ -111,6 +112,51 @@ inline zv::bills::BillDraft draftOf(const QString& kindCode, const QStringList& 
         }
     }
     return d;
+}
+
+// Readable names of the results, for comparisons whose failure message should say what happened.
+inline QString resultName(zv::bills::PostingResult r) {
+    switch (r) {
+        case zv::bills::PostingResult::Done:
+            return QStringLiteral("Done");
+        case zv::bills::PostingResult::NotFound:
+            return QStringLiteral("NotFound");
+        case zv::bills::PostingResult::AlreadyAudited:
+            return QStringLiteral("AlreadyAudited");
+        case zv::bills::PostingResult::NotAudited:
+            return QStringLiteral("NotAudited");
+        case zv::bills::PostingResult::Settled:
+            return QStringLiteral("Settled");
+        case zv::bills::PostingResult::AdvanceTooLow:
+            return QStringLiteral("AdvanceTooLow");
+        case zv::bills::PostingResult::NotPostable:
+            return QStringLiteral("NotPostable");
+    }
+    return {};
+}
+
+inline QString saveStatusName(zv::bills::SaveStatus s) {
+    switch (s) {
+        case zv::bills::SaveStatus::Saved:
+            return QStringLiteral("Saved");
+        case zv::bills::SaveStatus::NotFound:
+            return QStringLiteral("NotFound");
+        case zv::bills::SaveStatus::Audited:
+            return QStringLiteral("Audited");
+        case zv::bills::SaveStatus::Referenced:
+            return QStringLiteral("Referenced");
+        case zv::bills::SaveStatus::PartnerHasOpening:
+            return QStringLiteral("PartnerHasOpening");
+        case zv::bills::SaveStatus::SettledMissing:
+            return QStringLiteral("SettledMissing");
+        case zv::bills::SaveStatus::SettledNotAudited:
+            return QStringLiteral("SettledNotAudited");
+        case zv::bills::SaveStatus::SettledOtherPartner:
+            return QStringLiteral("SettledOtherPartner");
+        case zv::bills::SaveStatus::SettledWrongKind:
+            return QStringLiteral("SettledWrongKind");
+    }
+    return {};
 }
 
 }  // namespace zvbills

@@ -26,37 +26,6 @@ namespace {
 constexpr int kRounds = 20;
 const QString kOper = QStringLiteral("审核员");
 
-QString nameOf(PostingResult r) {
-    switch (r) {
-        case PostingResult::Done:
-            return QStringLiteral("Done");
-        case PostingResult::NotFound:
-            return QStringLiteral("NotFound");
-        case PostingResult::AlreadyAudited:
-            return QStringLiteral("AlreadyAudited");
-        case PostingResult::NotAudited:
-            return QStringLiteral("NotAudited");
-        case PostingResult::Settled:
-            return QStringLiteral("Settled");
-        case PostingResult::AdvanceTooLow:
-            return QStringLiteral("AdvanceTooLow");
-        case PostingResult::NotPostable:
-            return QStringLiteral("NotPostable");
-    }
-    return {};
-}
-
-QString nameOf(SaveStatus s) {
-    switch (s) {
-        case SaveStatus::Saved:
-            return QStringLiteral("Saved");
-        case SaveStatus::SettledNotAudited:
-            return QStringLiteral("SettledNotAudited");
-        default:
-            return QStringLiteral("refused(%1)").arg(static_cast<int>(s));
-    }
-}
-
 // The two results of a race, in a fixed order so that either winner compares the same.
 QString outcome(const QString& a, const QString& b) {
     return std::min(a, b) + u'+' + std::max(a, b);
@@ -168,7 +137,7 @@ private slots:
                 };
                 const QString errors = race(post(&ra), post(&rb));
                 QVERIFY2(errors.isEmpty(), qPrintable(errors));
-                QCOMPARE(outcome(nameOf(ra), nameOf(rb)),
+                QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)),
                          audit ? QStringLiteral("AlreadyAudited+Done") : QStringLiteral("Done+NotAudited"));
                 QCOMPARE(figure(figureSql), audit ? zvbills::money(amount) : Money());
                 const QString found = mismatches();
@@ -213,7 +182,7 @@ private slots:
             QString errors = race([&](Db& own) { ra = PostingService(own).audit(kindA, a, kOper); },
                                   [&](Db& own) { rb = PostingService(own).audit(kindB, b, kOper); });
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
-            QCOMPARE(outcome(nameOf(ra), nameOf(rb)), QStringLiteral("Done+Done"));
+            QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
             expected += zvbills::money(delta);
             QCOMPARE(figure(figureSql), expected);
             QString found = mismatches();
@@ -223,7 +192,7 @@ private slots:
             errors = race([&](Db& own) { ra = PostingService(own).reverse(kindA, a, kOper); },
                           [&](Db& own) { rb = PostingService(own).reverse(kindB, b, kOper); });
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
-            QCOMPARE(outcome(nameOf(ra), nameOf(rb)), QStringLiteral("Done+Done"));
+            QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
             expected -= zvbills::money(delta);
             QCOMPARE(figure(figureSql), expected);
             found = mismatches();
@@ -309,7 +278,8 @@ private slots:
                     }
                 });
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
-            const QString result = nameOf(reversed) + u'/' + nameOf(receipt.status);
+            const QString result =
+                zvbills::resultName(reversed) + u'/' + zvbills::saveStatusName(receipt.status);
             QVERIFY2(
                 result == QLatin1String("Done/SettledNotAudited") || result == QLatin1String("Settled/Saved"),
                 qPrintable(result));

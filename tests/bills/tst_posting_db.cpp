@@ -79,7 +79,7 @@ private:
             return bills_.contains(ref) ? bills_.value(ref).code : ref;
         });
         const SaveResult r = repo_.saveNew(kind, draft, kOper);
-        const QString got = saveStatusName(r.status);
+        const QString got = zvbills::saveStatusName(r.status);
         if (got != expect) return QStringLiteral("save gave %1, expected %2").arg(got, expect);
         if (r.ok()) bills_.insert(name, {kind, r.billCode});
         return {};
@@ -93,7 +93,7 @@ private:
         try {
             const PostingResult r =
                 audit ? posting_.audit(b.kind, b.code, kOper) : posting_.reverse(b.kind, b.code, kOper);
-            got = resultName(r);
+            got = zvbills::resultName(r);
         } catch (const DbError& e) {
             got = QStringLiteral("error");
         }
@@ -112,7 +112,7 @@ private:
 
     QString remove(const QString& name, const QString& expect) {
         const Bill b = bills_.value(name);
-        const QString got = saveStatusName(repo_.remove(b.kind, b.code).status);
+        const QString got = zvbills::saveStatusName(repo_.remove(b.kind, b.code).status);
         return got == expect ? QString() : QStringLiteral("delete gave %1, expected %2").arg(got, expect);
     }
 
@@ -167,51 +167,6 @@ private:
             QStringLiteral("SELECT %1 FROM %2 WHERE BillCode = ?").arg(k->auditColumn, k->headerTable),
             {b.code});
         return v.isValid() ? v.toInt() : -1;
-    }
-
-    static QString resultName(PostingResult r) {
-        switch (r) {
-            case PostingResult::Done:
-                return QStringLiteral("Done");
-            case PostingResult::NotFound:
-                return QStringLiteral("NotFound");
-            case PostingResult::AlreadyAudited:
-                return QStringLiteral("AlreadyAudited");
-            case PostingResult::NotAudited:
-                return QStringLiteral("NotAudited");
-            case PostingResult::Settled:
-                return QStringLiteral("Settled");
-            case PostingResult::AdvanceTooLow:
-                return QStringLiteral("AdvanceTooLow");
-            case PostingResult::NotPostable:
-                return QStringLiteral("NotPostable");
-        }
-        return {};
-    }
-
-public:
-    static QString saveStatusName(SaveStatus s) {
-        switch (s) {
-            case SaveStatus::Saved:
-                return QStringLiteral("Saved");
-            case SaveStatus::NotFound:
-                return QStringLiteral("NotFound");
-            case SaveStatus::Audited:
-                return QStringLiteral("Audited");
-            case SaveStatus::Referenced:
-                return QStringLiteral("Referenced");
-            case SaveStatus::PartnerHasOpening:
-                return QStringLiteral("PartnerHasOpening");
-            case SaveStatus::SettledMissing:
-                return QStringLiteral("SettledMissing");
-            case SaveStatus::SettledNotAudited:
-                return QStringLiteral("SettledNotAudited");
-            case SaveStatus::SettledOtherPartner:
-                return QStringLiteral("SettledOtherPartner");
-            case SaveStatus::SettledWrongKind:
-                return QStringLiteral("SettledWrongKind");
-        }
-        return {};
     }
 
 private:
