@@ -9,6 +9,12 @@
 
 namespace zv {
 
+// The captions the program's message boxes carry.
+inline const QString kCaptionInfo = QStringLiteral("友情提示");
+inline const QString kCaptionWarning = QStringLiteral("系统警告");
+inline const QString kCaptionError = QStringLiteral("错误提示");
+inline const QString kCaptionQuestion = QStringLiteral("系统询问");
+
 // Everything the program says to the user and asks of the user goes through one Prompter, so that
 // tests can install a scripted one and no test ever waits on a real dialog.
 class Prompter {

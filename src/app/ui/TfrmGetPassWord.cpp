@@ -17,8 +17,6 @@ namespace zv {
 
 namespace {
 
-const QString kWarning = QStringLiteral("系统警告");
-const QString kError = QStringLiteral("错误提示");
 const QString kTitle = QStringLiteral("找回密码");
 
 bool isEnter(const QEvent* event) {
@@ -89,7 +87,7 @@ void TfrmGetPassWord::showQuestion() {
         if (const std::optional<OperatorRow> op = findOperator(dm_.ADOCon(), code))
             edtWen->setText(op->hintQuestion);
     } catch (const DbError& e) {
-        prompter().ShowError(e.message(), kError);
+        prompter().ShowError(e.message(), kCaptionError);
     }
 }
 
@@ -98,19 +96,22 @@ void TfrmGetPassWord::btnYesClick() {
     const QString question = edtWen->text().trimmed();
     const QString answer = edtTi->text().trimmed();
     if (code.isEmpty()) {
-        prompter().ShowWarning(QStringLiteral("请输入用户编码。"), kWarning);
+        prompter().ShowWarning(QStringLiteral("请输入用户编码。"), kCaptionWarning);
         edtUserCode->setFocus();
         return;
     }
-    if (question.isEmpty()) return prompter().ShowWarning(QStringLiteral("请输入密码提示问题。"), kWarning);
-    if (answer.isEmpty()) return prompter().ShowWarning(QStringLiteral("请输入密码提示答案。"), kWarning);
+    if (question.isEmpty())
+        return prompter().ShowWarning(QStringLiteral("请输入密码提示问题。"), kCaptionWarning);
+    if (answer.isEmpty())
+        return prompter().ShowWarning(QStringLiteral("请输入密码提示答案。"), kCaptionWarning);
 
     const QString failed = QStringLiteral("密码找回失败，请正确填入您的信息。");
     try {
         const std::optional<OperatorRow> op = findOperator(dm_.ADOCon(), code);
         // Unknown code, operator not in use, no answer set, wrong question or answer: one message for
         // all, so that the dialog does not tell which part was wrong.
-        if (!op || !checkRecovery(*op, question, answer)) return prompter().ShowWarning(failed, kWarning);
+        if (!op || !checkRecovery(*op, question, answer))
+            return prompter().ShowWarning(failed, kCaptionWarning);
 
         const std::optional<QString> first =
             prompter().InputBox(kTitle, QStringLiteral("请输入新密码："), QString(), true);
@@ -119,13 +120,15 @@ void TfrmGetPassWord::btnYesClick() {
             prompter().InputBox(kTitle, QStringLiteral("请再次输入新密码："), QString(), true);
         if (!second) return;
         if (first->trimmed() != second->trimmed())
-            return prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kWarning);
+            return prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"),
+                                          kCaptionWarning);
         if (!changePassword(dm_.ADOCon(), op->code, first->trimmed()))
-            return prompter().ShowWarning(failed, kWarning);
+            return prompter().ShowWarning(failed, kCaptionWarning);
     } catch (const DbError& e) {
-        return prompter().ShowError(QStringLiteral("找回失败：") + e.message(), kError);
+        return prompter().ShowError(QStringLiteral("找回失败：") + e.message(), kCaptionError);
     } catch (const std::exception& e) {
-        return prompter().ShowError(QStringLiteral("找回失败：") + QString::fromUtf8(e.what()), kError);
+        return prompter().ShowError(QStringLiteral("找回失败：") + QString::fromUtf8(e.what()),
+                                    kCaptionError);
     }
     prompter().ShowInfo(QStringLiteral("恭喜您！密码已重新设置成功，请记住新密码。"),
                         QStringLiteral("友情提示"));

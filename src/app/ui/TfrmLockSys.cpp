@@ -13,9 +13,7 @@
 
 namespace zv {
 
-namespace {
-const QString kWarning = QStringLiteral("系统警告");
-}
+namespace {}
 
 TfrmLockSys::TfrmLockSys(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmLockSys"));
@@ -63,7 +61,8 @@ void TfrmLockSys::Execute(QWidget* parent) {
 void TfrmLockSys::BitBtn1Click() {
     // Compared with the password as typed at login, untrimmed, without regard to letter case.
     if (edtPWD->text().toLower() != session().OperPassword.toLower()) {
-        prompter().ShowWarning(QStringLiteral("当前用户密码错误，不能解锁，请输入正确的密码！"), kWarning);
+        prompter().ShowWarning(QStringLiteral("当前用户密码错误，不能解锁，请输入正确的密码！"),
+                               kCaptionWarning);
         edtPWD->setFocus();
         edtPWD->selectAll();
         return;
@@ -84,7 +83,7 @@ void TfrmLockSys::BitBtn2Click() {
 
 void TfrmLockSys::reject() {
     if (!FIfLocal) {
-        prompter().ShowWarning(QStringLiteral("请输入正确的密码解锁。"), kWarning);
+        prompter().ShowWarning(QStringLiteral("请输入正确的密码解锁。"), kCaptionWarning);
         return;
     }
     TfrmBase::reject();

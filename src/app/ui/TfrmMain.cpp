@@ -54,10 +54,6 @@ namespace {
 
 const QString kNotYet = QStringLiteral("该功能尚未提供。");
 const QString kNoRight = QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。");
-const QString kInfo = QStringLiteral("友情提示");
-const QString kWarning = QStringLiteral("系统警告");
-const QString kQuestion = QStringLiteral("系统询问");
-const QString kErrorCaption = QStringLiteral("错误提示");
 
 // The page tabs: a strip 22 pixels high.
 class PageTabBar : public QTabBar {
@@ -221,16 +217,16 @@ void TfrmMain::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const DbError& e) {
-        prompter().ShowError(e.message(), kErrorCaption);
+        prompter().ShowError(e.message(), kCaptionError);
     } catch (const std::exception& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), kErrorCaption);
+        prompter().ShowError(QString::fromUtf8(e.what()), kCaptionError);
     }
 }
 
 void TfrmMain::wireBuiltInItems() {
     registerAction(QStringLiteral("mmNetConne"), [this] {
         if (session().dbType == DbType::SQLite) {
-            prompter().ShowWarning(QStringLiteral("单机版不需设置服务器连接信息。"), kWarning);
+            prompter().ShowWarning(QStringLiteral("单机版不需设置服务器连接信息。"), kCaptionWarning);
             return;
         }
         if (Tdm* dm = Tdm::instance()) {
@@ -414,11 +410,11 @@ void TfrmMain::startReminders() {
 void TfrmMain::openReminderModule(const QString& module) {
     QAction* action = menuAction(module);
     if (!action || action->property(kUnavailableProperty).toBool()) {
-        prompter().ShowInfo(kNotYet, kInfo);
+        prompter().ShowInfo(kNotYet, kCaptionInfo);
         return;
     }
     if (!action->isEnabled()) {
-        prompter().ShowInfo(kNoRight, kInfo);
+        prompter().ShowInfo(kNoRight, kCaptionInfo);
         return;
     }
     action->trigger();
@@ -458,7 +454,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     if (session().settingInt(QStringLiteral("OutIfTip")) != 1 &&
-        !prompter().AskYesNo(QStringLiteral("退出软件吗？"), kQuestion)) {
+        !prompter().AskYesNo(QStringLiteral("退出软件吗？"), kCaptionQuestion)) {
         event->ignore();
         return;
     }
@@ -481,7 +477,7 @@ void TfrmMain::restart() {
     const QString home =
         QDir::cleanPath(Tdm::instance() ? Tdm::instance()->paths().home() : session().AppPath);
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--home"), home}))
-        prompter().ShowError(QStringLiteral("重新启动软件失败，请手工启动。"), kErrorCaption);
+        prompter().ShowError(QStringLiteral("重新启动软件失败，请手工启动。"), kCaptionError);
     QCoreApplication::quit();
 }
 
@@ -491,18 +487,18 @@ void TfrmMain::convertEdition(bool toNetwork) {
                         "提示：升级到网络版之前请您确认是否已经联系了Velkar并获得了网络版服务器端管理程序,"
                         "是否现在就升级？")
                   : QStringLiteral("提示：转换到单机版后数据不会自动同步，需重新录入，是否现在就转换？");
-    if (!prompter().AskYesNo(question, kQuestion)) return;
+    if (!prompter().AskYesNo(question, kCaptionQuestion)) return;
     Tdm* dm = Tdm::instance();
     if (!dm) return;
     try {
         dm->settings().writeInteger(settings::kSysSet, QStringLiteral("DBType"), toNetwork ? 929 : 326);
     } catch (const IniError& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), kErrorCaption);
+        prompter().ShowError(QString::fromUtf8(e.what()), kCaptionError);
         return;
     }
     prompter().ShowInfo(toNetwork ? QStringLiteral("已成功升级到网络版，请重新启动软件。")
                                   : QStringLiteral("已成功转换为单机版，请重新启动软件。"),
-                        kInfo);
+                        kCaptionInfo);
 }
 
 }  // namespace zv

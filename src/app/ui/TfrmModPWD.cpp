@@ -14,9 +14,7 @@
 
 namespace zv {
 
-namespace {
-const QString kWarning = QStringLiteral("系统警告");
-}
+namespace {}
 
 TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     setObjectName(QStringLiteral("frmModPWD"));
@@ -88,19 +86,19 @@ void TfrmModPWD::Execute(Tdm& dm, QWidget* parent) {
 
 void TfrmModPWD::btnSaveClick() {
     const QString code = edtCurUser->text().trimmed();
-    if (code.isEmpty()) return prompter().ShowWarning(QStringLiteral("当前用户不能为空。"), kWarning);
+    if (code.isEmpty()) return prompter().ShowWarning(QStringLiteral("当前用户不能为空。"), kCaptionWarning);
 
     const QString failed = QStringLiteral("修改失败，错误信息：");
     try {
         const std::optional<OperatorRow> op = findOperator(dm_.ADOCon(), code);
         if (!op || !checkPassword(*op, edtOldPWD->text().trimmed())) {
-            prompter().ShowWarning(QStringLiteral("旧密码不正确。"), kWarning);
+            prompter().ShowWarning(QStringLiteral("旧密码不正确。"), kCaptionWarning);
             edtOldPWD->setFocus();
             return;
         }
         const QString newPassword = edtNewPWD->text().trimmed();
         if (newPassword != edtNewPWD2->text().trimmed()) {
-            prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kWarning);
+            prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kCaptionWarning);
             edtNewPWD2->setFocus();
             edtNewPWD2->selectAll();
             return;

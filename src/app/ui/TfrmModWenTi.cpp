@@ -18,8 +18,6 @@ namespace zv {
 
 namespace {
 
-const QString kWarning = QStringLiteral("系统警告");
-
 QComboBox* questionList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -110,7 +108,8 @@ void TfrmModWenTi::btnYesClick() {
     const QString code = TextBefore(edtCode->text(), QStringLiteral(")")).trimmed();
     if (edtCode->text().trimmed().isEmpty() || code.isEmpty())
         return prompter().ShowWarning(
-            QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"), kWarning);
+            QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"),
+            kCaptionWarning);
 
     try {
         const std::optional<OperatorRow> op = findOperator(dm_.ADOCon(), code);
@@ -119,7 +118,8 @@ void TfrmModWenTi::btnYesClick() {
             checkHint(*op, cbbOldWenTi->currentText().trimmed(), edtOldDaan->text().trimmed());
         if (!confirmed || !changeHint(dm_.ADOCon(), code, cbbNewWenTi->currentText().trimmed(),
                                       edtNewDaan->text().trimmed()))
-            return prompter().ShowWarning(QStringLiteral("密码或密码提示问题错误，请重新输入。"), kWarning);
+            return prompter().ShowWarning(QStringLiteral("密码或密码提示问题错误，请重新输入。"),
+                                          kCaptionWarning);
     } catch (const DbError& e) {
         return prompter().ShowError(e.message(), QStringLiteral("错误提示"));
     } catch (const std::exception& e) {

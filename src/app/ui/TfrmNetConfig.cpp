@@ -18,7 +18,6 @@ namespace zv {
 namespace {
 
 const QString kSection = QStringLiteral("Servercfg");
-const QString kWarning = QStringLiteral("系统警告");
 
 constexpr int kWidth = 420;
 constexpr int kLeft = 30;
@@ -173,7 +172,7 @@ void TfrmNetConfig::setExpanded(bool expanded) {
 
 void TfrmNetConfig::refuse(QLineEdit* field, const QString& text) {
     if (lower_.contains(field)) setExpanded(true);
-    prompter().ShowWarning(text, kWarning);
+    prompter().ShowWarning(text, kCaptionWarning);
     field->setFocus(Qt::OtherFocusReason);
 }
 

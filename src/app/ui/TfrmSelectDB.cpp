@@ -19,9 +19,6 @@
 namespace zv {
 
 namespace {
-const QString kWarn = QStringLiteral("系统警告");
-const QString kErr = QStringLiteral("错误提示");
-const QString kInfo = QStringLiteral("友情提示");
 const QString kPwdCaption = QStringLiteral("账套密码");
 }  // namespace
 
@@ -92,7 +89,7 @@ bool TfrmSelectDB::openList() {
         try {
             list_ = openLocalList(paths_);
         } catch (const AccountSetError& e) {
-            prompter().ShowWarning(e.message(), kWarn);
+            prompter().ShowWarning(e.message(), kCaptionWarning);
             return false;
         }
     } else {
@@ -100,7 +97,7 @@ bool TfrmSelectDB::openList() {
             ProgressScope progress(QStringLiteral("正在获取数据...请稍后！"));
             list_ = openServerList(settings_, [&progress](const QString& t) { progress.setText(t); });
         } catch (const AccountSetError& e) {
-            prompter().ShowWarning(e.message(), kWarn);
+            prompter().ShowWarning(e.message(), kCaptionWarning);
             TfrmNetConfig dlg(settings_, this);
             dlg.exec();
             return false;
@@ -129,7 +126,7 @@ void TfrmSelectDB::LoadMultiDB() {
             model_->appendRow(items);
         }
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), kErr);
+        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), kCaptionError);
     }
     // Widths of the name and creation-time columns; the note takes what is left.
     DBGrid1->setColumnWidth(0, 120);
@@ -148,9 +145,10 @@ QString TfrmSelectDB::selectedName() const {
 }
 
 void TfrmSelectDB::btnInClick() {
-    if (listEmpty()) return prompter().ShowError(QStringLiteral("当前没有账套信息，不能进入系统。"), kErr);
+    if (listEmpty())
+        return prompter().ShowError(QStringLiteral("当前没有账套信息，不能进入系统。"), kCaptionError);
     const QString name = selectedName();
-    if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请选择一个账套。"), kWarn);
+    if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请选择一个账套。"), kCaptionWarning);
     chosen_ = name;
     CanLogin = true;
     accept();
@@ -164,13 +162,14 @@ void TfrmSelectDB::btnNewClick() {
 }
 
 void TfrmSelectDB::btnDelClick() {
-    if (listEmpty()) return prompter().ShowWarning(QStringLiteral("当前没有账套信息。"), kWarn);
+    if (listEmpty()) return prompter().ShowWarning(QStringLiteral("当前没有账套信息。"), kCaptionWarning);
     const QString name = selectedName();
-    if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请在列表中选择一个账套。"), kWarn);
+    if (name.isEmpty())
+        return prompter().ShowWarning(QStringLiteral("请在列表中选择一个账套。"), kCaptionWarning);
     // A list row whose name could not be a file name never names a file here.
     const QString file = accountSetNameProblem(name).isEmpty() ? paths_.accountSetFile(name) : QString();
     if (file.isEmpty() || !QFileInfo::exists(file))
-        return prompter().ShowError(QStringLiteral("当前选中的账套文件不存在，删除失败。"), kErr);
+        return prompter().ShowError(QStringLiteral("当前选中的账套文件不存在，删除失败。"), kCaptionError);
     if (!prompter().AskYesNo(
             QStringLiteral("是否真的要删除当前选中的账套文件：[ ") + name + QStringLiteral(" ]"),
             QStringLiteral("系统询问")))
@@ -181,23 +180,25 @@ void TfrmSelectDB::btnDelClick() {
             .value_or(QString());
     try {
         if (!list_->passwordMatches(name, pwd.trimmed()))
-            return prompter().ShowWarning(QStringLiteral("您提供的账套密码不正确，不能删除。"), kWarn);
-        if (!QFile::remove(file)) return prompter().ShowError(QStringLiteral("删除账套失败。"), kErr);
+            return prompter().ShowWarning(QStringLiteral("您提供的账套密码不正确，不能删除。"),
+                                          kCaptionWarning);
+        if (!QFile::remove(file))
+            return prompter().ShowError(QStringLiteral("删除账套失败。"), kCaptionError);
         list_->removeRow(name);
-        prompter().ShowInfo(QStringLiteral("该账套已删除。"), kInfo);
+        prompter().ShowInfo(QStringLiteral("该账套已删除。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("删除账套发生错误:") + e.message(), kErr);
+        prompter().ShowError(QStringLiteral("删除账套发生错误:") + e.message(), kCaptionError);
     }
     LoadMultiDB();
 }
 
 void TfrmSelectDB::btnModClick() {
-    if (listEmpty()) return prompter().ShowWarning(QStringLiteral("当前没有账套信息。"), kWarn);
+    if (listEmpty()) return prompter().ShowWarning(QStringLiteral("当前没有账套信息。"), kCaptionWarning);
     const QString name = selectedName();
-    if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请选择一个账套。"), kWarn);
+    if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请选择一个账套。"), kCaptionWarning);
     const QString file = accountSetNameProblem(name).isEmpty() ? paths_.accountSetFile(name) : QString();
     if (file.isEmpty() || !QFileInfo::exists(file))
-        return prompter().ShowError(QStringLiteral("当前选中的账套文件不存在。"), kErr);
+        return prompter().ShowError(QStringLiteral("当前选中的账套文件不存在。"), kCaptionError);
     // All three boxes are always asked, even after a Cancel.
     const QString oldPwd =
         prompter()
@@ -210,14 +211,16 @@ void TfrmSelectDB::btnModClick() {
                               .InputBox(kPwdCaption, QStringLiteral("请再次输入新密码："), QString(), true)
                               .value_or(QString());
     if (newPwd.trimmed() != again.trimmed())
-        return prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kWarn);
+        return prompter().ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"),
+                                      kCaptionWarning);
     try {
         if (!list_->passwordMatches(name, oldPwd.trimmed()))
-            return prompter().ShowWarning(QStringLiteral("输入的账套旧密码不正确，请重试。"), kWarn);
+            return prompter().ShowWarning(QStringLiteral("输入的账套旧密码不正确，请重试。"),
+                                          kCaptionWarning);
         list_->setPassword(name, newPwd.trimmed());
-        prompter().ShowInfo(QStringLiteral("该账套的新密码修改成功，请记住新密码。"), kInfo);
+        prompter().ShowInfo(QStringLiteral("该账套的新密码修改成功，请记住新密码。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("修改失败：") + e.message(), kErr);
+        prompter().ShowError(QStringLiteral("修改失败：") + e.message(), kCaptionError);
     }
 }
 

@@ -21,8 +21,6 @@ const QStringList kClassTables = {QStringLiteral("ZlSpClass")};
 const QStringList kGoodsTables = {QStringLiteral("ZlSpInfo")};
 
 const QString kRootText = QStringLiteral("所有类别");
-const QString kNoticeCaption = QStringLiteral("友情提示");
-const QString kErrorCaption = QStringLiteral("错误提示");
 
 void requireTable(const QStringList& allowed, const QString& table) {
     if (!allowed.contains(table))
@@ -49,7 +47,7 @@ bool isRoot(const QTreeWidgetItem* item) {
 QTreeWidgetItem* selectedNode(QTreeWidget* tree, const QString& refusal) {
     QTreeWidgetItem* item = tree->currentItem();
     if (!item || item->text(0).isEmpty()) {
-        prompter().ShowNotice(refusal, kNoticeCaption);
+        prompter().ShowNotice(refusal, kCaptionInfo);
         return nullptr;
     }
     return item;
@@ -65,7 +63,7 @@ void insertClass(Db& db, const QString& table, int parentId) {
         db.exec(QStringLiteral("INSERT INTO %1(ParentID, ClsName) VALUES(?, ?)").arg(table),
                 {parentId, name});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kErrorCaption);
+        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kCaptionError);
     }
 }
 
@@ -130,7 +128,7 @@ void LoadClassTree(Db& db, const QString& table, QTreeWidget* tree) {
         tree->expandAll();
         tree->setCurrentItem(root);
     }
-    if (!error.isEmpty()) prompter().ShowError(error, kErrorCaption);
+    if (!error.isEmpty()) prompter().ShowError(error, kCaptionError);
 }
 
 void AddSameLevelClass(Db& db, const QString& table, QTreeWidget* tree) {
@@ -139,7 +137,7 @@ void AddSameLevelClass(Db& db, const QString& table, QTreeWidget* tree) {
     if (!item) return;
     if (isRoot(item)) {
         prompter().ShowNotice(QStringLiteral("当前选中的已经是项级分类。。。请新增该项的下级分类"),
-                              kNoticeCaption);
+                              kCaptionInfo);
         return;
     }
     QTreeWidgetItem* parent = item->parent();
@@ -158,7 +156,7 @@ void RenameClass(Db& db, const QString& table, QTreeWidget* tree) {
     QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选择一个要修改的分类"));
     if (!item) return;
     if (isRoot(item)) {
-        prompter().ShowNotice(QStringLiteral("顶级分类，不能再修改。。。"), kNoticeCaption);
+        prompter().ShowNotice(QStringLiteral("顶级分类，不能再修改。。。"), kCaptionInfo);
         return;
     }
     const QString current = item->text(0);
@@ -171,10 +169,10 @@ void RenameClass(Db& db, const QString& table, QTreeWidget* tree) {
         db.exec(QStringLiteral("UPDATE %1 SET ClsName=? WHERE MainID=?").arg(table),
                 {name, noteOf(item).MainKey});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kErrorCaption);
+        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kCaptionError);
         return;
     }
-    prompter().ShowNotice(QStringLiteral("修改成功"), kNoticeCaption);
+    prompter().ShowNotice(QStringLiteral("修改成功"), kCaptionInfo);
 }
 
 void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, QTreeWidget* tree) {
@@ -183,7 +181,7 @@ void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, Q
     QTreeWidgetItem* item = selectedNode(tree, QStringLiteral("请选中一个待删除的分类。"));
     if (!item) return;
     if (isRoot(item)) {
-        prompter().ShowNotice(QStringLiteral("顶级分类不能再删除。"), kNoticeCaption);
+        prompter().ShowNotice(QStringLiteral("顶级分类不能再删除。"), kCaptionInfo);
         return;
     }
     const int id = noteOf(item).MainKey;
@@ -192,20 +190,20 @@ void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, Q
                       {id})) {
             prompter().ShowNotice(
                 QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"),
-                kNoticeCaption);
+                kCaptionInfo);
             return;
         }
         if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE SpClass=?").arg(goodsTable) + Dialect::limit(1),
                       {id})) {
-            prompter().ShowNotice(QStringLiteral("该分类下有商品资料不能删除。"), kNoticeCaption);
+            prompter().ShowNotice(QStringLiteral("该分类下有商品资料不能删除。"), kCaptionInfo);
             return;
         }
         db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID=?").arg(classTable), {id});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("删除失败：") + messageOf(e), kErrorCaption);
+        prompter().ShowError(QStringLiteral("删除失败：") + messageOf(e), kCaptionError);
         return;
     }
-    prompter().ShowNotice(QStringLiteral("删除成功。"), kNoticeCaption);
+    prompter().ShowNotice(QStringLiteral("删除成功。"), kCaptionInfo);
 }
 
 }  // namespace zv
