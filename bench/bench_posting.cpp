@@ -11,9 +11,9 @@
 // Each (engine, N) runs in a child process of its own (bench_posting --run ENGINE N), so that its peak
 // resident size (getrusage ru_maxrss) belongs to that run alone.
 #include "bills/PostingService.h"
+#include "bills/Recount.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
-#include "services/Recount.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

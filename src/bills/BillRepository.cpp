@@ -2,8 +2,8 @@
 
 #include "bills/PostingRules.h"
 #include "schema/BillKinds.h"
+#include "schema/Numbering.h"
 #include "schema/Schema.h"
-#include "services/Numbering.h"
 
 #include <QSet>
 #include <QSqlRecord>

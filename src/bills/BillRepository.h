@@ -35,7 +35,7 @@ struct SaveResult {
 // GetBillCode(table, "BillCode", prefix).
 using NumberSource = std::function<QString(const QString& table, const QString& prefix)>;
 
-// The program's bill numbers drawn on the given connection (nextBillCode of services/Numbering.h on
+// The program's bill numbers drawn on the given connection (nextBillCode of schema/Numbering.h on
 // BillCode), for a repository that works on a connection of its own (another thread, zorvanctl,
 // the benchmarks). today gives the day; the system date when empty.
 NumberSource numbersOn(Db& db, std::function<QDate()> today = {});

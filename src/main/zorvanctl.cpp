@@ -1,16 +1,16 @@
 // zorvanctl: the administration tool. It calls the same core services as the desktop program.
-#include "admin/SetAdmin.h"
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "app/SetAdmin.h"
 #include "bills/PostingRules.h"
 #include "bills/PostingService.h"
+#include "bills/Recount.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
 #include "services/IniFile.h"
 #include "services/Permissions.h"
-#include "services/Recount.h"
 #include "services/SysSettings.h"
 
 #include <QCoreApplication>

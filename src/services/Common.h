@@ -7,6 +7,13 @@
 
 namespace zv {
 
+// Process-wide formats: dates, times and the currency symbol.
+inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+inline const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+inline const QString kCurrencySymbol = QStringLiteral("￥");
+inline const QString kAppTitle = QStringLiteral("Zorvan管家创业版");
+
 // Chinese capital numerals for printed bills, e.g. 123.45 -> 壹佰贰拾叁元肆角伍分. The amount is rounded
 // to two decimals (half away from zero) and every digit is written with its unit, zeros included.
 // Throws MoneyError when the whole part needs more than twelve digits.

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "app/AppPaths.h"
 #include "app/Operators.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/TfrmGetPassWord.h"
 #include "app/ui/TfrmLockSys.h"
 #include "app/ui/TfrmLogin.h"
@@ -11,9 +13,7 @@
 #include "services/PasswordHash.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
-#include "services/Tdm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -5,8 +5,9 @@
 #include "TestSupport.h"
 #include "app/AppPaths.h"
 #include "app/MainMenuDef.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
-#include "app/ui/TfrmBase.h"
 #include "app/ui/TfrmMain.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
@@ -14,9 +15,8 @@
 #include "services/PasswordHash.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
-#include "services/Tdm.h"
+#include "services/ui/TfrmBase.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // Network mode against the PostgreSQL cluster of scripts/test: creating a set on the server, the
 // server's account-set list, opening a set, and the messages for a wrong password and a closed port.
 #include "TestSupport.h"
-#include "admin/SetAdmin.h"
 #include "app/AccountSets.h"
 #include "app/Connections.h"
+#include "app/Session.h"
+#include "app/SetAdmin.h"
+#include "app/Tdm.h"
 #include "schema/Schema.h"
 #include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>

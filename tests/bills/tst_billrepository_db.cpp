@@ -2,9 +2,9 @@
 #include "BillFixtures.h"
 #include "TestSupport.h"
 #include "app/AppPaths.h"
+#include "app/Tdm.h"
 #include "bills/PostingService.h"
 #include "services/IniFile.h"
-#include "services/Tdm.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "BillFixtures.h"
 #include "TestSupport.h"
 #include "bills/PostingService.h"
-#include "services/Numbering.h"
-#include "services/Recount.h"
+#include "bills/Recount.h"
+#include "schema/Numbering.h"
 
 #include <QSemaphore>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "BillFixtures.h"
 #include "TestSupport.h"
 #include "bills/PostingService.h"
-#include "services/Recount.h"
+#include "bills/Recount.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "BillFixtures.h"
 #include "TestSupport.h"
 #include "bills/PostingService.h"
-#include "services/Recount.h"
+#include "bills/Recount.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

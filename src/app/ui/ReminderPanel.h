@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Session.h"
+#include "app/Session.h"
 
 #include <QFrame>
 #include <QList>

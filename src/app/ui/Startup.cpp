@@ -2,14 +2,14 @@
 
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/TfrmLogin.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmNetConfig.h"
 #include "app/ui/TfrmSelectDB.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>

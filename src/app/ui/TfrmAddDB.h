@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/TfrmBase.h"
+#include "services/ui/TfrmBase.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,8 +1,8 @@
 #include "app/ui/TfrmGetPassWord.h"
 
 #include "app/Operators.h"
+#include "app/Tdm.h"
 #include "services/Prompter.h"
-#include "services/Tdm.h"
 
 #include <QEvent>
 #include <QGridLayout>

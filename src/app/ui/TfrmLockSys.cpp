@@ -1,8 +1,8 @@
 #include "app/ui/TfrmLockSys.h"
 
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "app/ui/TfrmLogin.h"
 
 #include "app/Operators.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/TfrmGetPassWord.h"
 #include "services/IniFile.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
-#include "services/Tdm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

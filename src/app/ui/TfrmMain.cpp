@@ -5,12 +5,13 @@
 #include "app/Connections.h"
 #include "app/MainMenuDef.h"
 #include "app/Manual.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmLockSys.h"
 #include "app/ui/TfrmModPWD.h"
 #include "app/ui/TfrmModWenTi.h"
 #include "app/ui/TfrmNetConfig.h"
-#include "app/ui/TfrmProcess.h"
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
@@ -18,10 +19,9 @@
 #include "services/IniFile.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
-#include "services/Tdm.h"
 #include "services/ui/Rights.h"
+#include "services/ui/TfrmProcess.h"
 
 #include <QAction>
 #include <QCloseEvent>

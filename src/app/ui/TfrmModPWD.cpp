@@ -1,9 +1,9 @@
 #include "app/ui/TfrmModPWD.h"
 
 #include "app/Operators.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "app/ui/TfrmModWenTi.h"
 
 #include "app/Operators.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "services/Common.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "app/Connections.h"
 #include "app/ui/TfrmAddDB.h"
 #include "app/ui/TfrmNetConfig.h"
-#include "app/ui/TfrmProcess.h"
 #include "services/Prompter.h"
+#include "services/ui/TfrmProcess.h"
 
 #include <QFile>
 #include <QFileInfo>

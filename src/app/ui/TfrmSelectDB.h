@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/TfrmBase.h"
 #include "services/Db.h"
+#include "services/ui/TfrmBase.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "app/ui/TfrmShowStockWarning.h"
 
 #include "app/Connections.h"
+#include "app/Session.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/GridTools.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/TfrmBase.h"
-#include "services/Tdm.h"
+#include "app/Tdm.h"
+#include "services/ui/TfrmBase.h"
 
 #include <QList>
 

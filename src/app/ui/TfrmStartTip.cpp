@@ -1,8 +1,8 @@
 #include "app/ui/TfrmStartTip.h"
 
+#include "app/Session.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
 
 #include <QCheckBox>

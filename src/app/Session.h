@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/Common.h"
 #include "services/Db.h"
 
 #include <QHash>
@@ -25,7 +26,8 @@ struct Session {
     // The thirteen reminder counts (GetSysTip): bills not audited, and trade bills not fully settled.
     struct ReminderCounts {
         int sxchNotAudited = 0, sxthNotAudited = 0, ckjhNotAudited = 0, ckthNotAudited = 0;
-        int sprkNotAudited = 0, spckNotAudited = 0, kcpdNotAudited = 0, sxskNotAudited = 0, jhfkNotAudited = 0;
+        int sprkNotAudited = 0, spckNotAudited = 0, kcpdNotAudited = 0, sxskNotAudited = 0,
+            jhfkNotAudited = 0;
         int sxchNotSettled = 0, sxthNotSettled = 0, ckjhNotSettled = 0, ckthNotSettled = 0;
     } reminders;
     // StartWarning as loaded, consumed once by the main window's first paint.
@@ -38,12 +40,5 @@ struct Session {
 };
 
 Session& session();
-
-// Process-wide formats: dates, times and the currency symbol.
-inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-inline const QString kTimeFormat = QStringLiteral("HH:mm:ss");
-inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-inline const QString kCurrencySymbol = QStringLiteral("￥");
-inline const QString kAppTitle = QStringLiteral("Zorvan管家创业版");
 
 }  // namespace zv

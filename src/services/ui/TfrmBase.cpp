@@ -1,4 +1,4 @@
-#include "app/ui/TfrmBase.h"
+#include "services/ui/TfrmBase.h"
 
 #include <QAbstractButton>
 #include <QApplication>

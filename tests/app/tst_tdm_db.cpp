@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "app/AppPaths.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
+#include "schema/Numbering.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/IniFile.h"
-#include "services/Numbering.h"
-#include "services/Session.h"
-#include "services/Tdm.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "admin/SetAdmin.h"
+#include "app/SetAdmin.h"
 
 #include "app/AppPaths.h"
 #include "schema/Schema.h"

@@ -1,4 +1,4 @@
-#include "services/Numbering.h"
+#include "schema/Numbering.h"
 
 #include "schema/Schema.h"
 

@@ -57,7 +57,7 @@ public:
     // Installs an already open connection (tests, zorvanctl).
     void setConnection(std::unique_ptr<Db> db) { con_ = std::move(db); }
 
-    // The next bill number of the day on this connection (nextBillCode of services/Numbering.h with
+    // The next bill number of the day on this connection (nextBillCode of schema/Numbering.h with
     // the data module's clock): trimmed header + today as yyyyMMdd + "-" + five-digit serial, one
     // above the largest stored number with that prefix ("-00001" for the first of the day). Empty
     // when any argument is blank. Throws TdmError when the day's serials are used up or the largest

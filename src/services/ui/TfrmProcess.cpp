@@ -1,4 +1,4 @@
-#include "app/ui/TfrmProcess.h"
+#include "services/ui/TfrmProcess.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "services/Tdm.h"
+#include "app/Tdm.h"
 
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "app/Session.h"
+#include "schema/Numbering.h"
 #include "schema/Schema.h"
 #include "services/IniFile.h"
-#include "services/Numbering.h"
-#include "services/Session.h"
 #include "services/SysSettings.h"
 
 #include <QFileInfo>

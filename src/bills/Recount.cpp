@@ -1,4 +1,4 @@
-#include "services/Recount.h"
+#include "bills/Recount.h"
 
 #include "schema/BillKinds.h"
 
