@@ -2,26 +2,21 @@
 
 #include "app/AppPaths.h"
 #include "services/Db.h"
+#include "services/Error.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 namespace zv {
 
 class IniFile;
 
 // A refusal or failure of an account-set operation; message() is the text shown to the user.
-class AccountSetError : public std::runtime_error {
+class AccountSetError : public Error {
 public:
-    explicit AccountSetError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 inline const QString kDefaultAccountSetName = QStringLiteral("默认账套");

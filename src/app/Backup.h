@@ -2,8 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
-
-#include <stdexcept>
+#include "services/Error.h"
 
 namespace zv {
 
@@ -11,14 +10,9 @@ class AppPaths;
 class Db;
 
 // A backup that could not be made; message() is the Chinese text to show.
-class BackupError : public std::runtime_error {
+class BackupError : public Error {
 public:
-    explicit BackupError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 // Writes a consistent snapshot of the single-user account set open on db to folder/fileName and

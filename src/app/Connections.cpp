@@ -41,10 +41,7 @@ std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSe
         auto db = Db::openSqlite(file);
         schema::openAccountSet(*db);
         return db;
-    } catch (const DbError& e) {
-        throw AccountSetError(QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！") +
-                              kCrLf + e.message());
-    } catch (const schema::SchemaError& e) {
+    } catch (const Error& e) {
         throw AccountSetError(QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！") +
                               kCrLf + e.message());
     }
@@ -58,15 +55,9 @@ std::unique_ptr<Db> ConnToMSSQL2000(const IniFile& ini, const QString& accountSe
         auto db = Db::openPostgres(serverParams(ini, address, accountSetName));
         schema::openAccountSet(*db);
         return db;
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         throw AccountSetError(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。") + kCrLf +
                               e.message());
-    } catch (const schema::SchemaError& e) {
-        throw AccountSetError(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。") + kCrLf +
-                              e.message());
-    } catch (const LookupError& e) {
-        throw AccountSetError(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。") + kCrLf +
-                              QString::fromUtf8(e.what()));
     }
 }
 
@@ -96,12 +87,9 @@ std::unique_ptr<AccountSetList> openServerList(const IniFile& ini, const Progres
         // The server's list is created by zorvanctl; the program only reads and writes its rows.
         auto db = Db::openPostgres(serverParams(ini, address, kServerListDatabase));
         return std::make_unique<AccountSetList>(std::move(db));
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         throw AccountSetError(QStringLiteral("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。") +
                               e.message());
-    } catch (const LookupError& e) {
-        throw AccountSetError(QStringLiteral("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。") +
-                              QString::fromUtf8(e.what()));
     }
 }
 

@@ -1,20 +1,14 @@
 #pragma once
 
 #include <QString>
-
-#include <stdexcept>
+#include "services/Error.h"
 
 namespace zv {
 
 // The operator manual could not be installed; message() is the Chinese text to show.
-class ManualError : public std::runtime_error {
+class ManualError : public Error {
 public:
-    explicit ManualError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 // The manual's pages as shipped with the program: the compiled-in resource folder. The widget library

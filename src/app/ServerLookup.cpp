@@ -78,7 +78,7 @@ QString failureMessage(const QNetworkReply& reply) {
 }
 
 [[noreturn]] void fail(const QString& message) {
-    throw LookupError(message.toStdString());
+    throw LookupError(message);
 }
 
 }  // namespace

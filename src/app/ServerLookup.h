@@ -2,8 +2,7 @@
 
 #include <QString>
 #include <QUrl>
-
-#include <stdexcept>
+#include "services/Error.h"
 
 namespace zv {
 
@@ -11,9 +10,9 @@ class IniFile;
 
 // The request to the address service failed (no connection, TLS failure, HTTP error status, time-out);
 // what() is a Chinese message (UTF-8) naming the reason.
-class LookupError : public std::runtime_error {
+class LookupError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // What a refused look-up returns (after the reason has been shown to the user).

@@ -117,9 +117,7 @@ int upgrade(const std::function<std::unique_ptr<Db>()>& open) {
         const int before = schema::storedVersion(*db);
         schema::openAccountSet(*db);
         return before;
-    } catch (const DbError& e) {
-        throw AccountSetError(e.message());
-    } catch (const schema::SchemaError& e) {
+    } catch (const Error& e) {
         throw AccountSetError(e.message());
     }
 }

@@ -140,19 +140,11 @@ QString Tdm::GetIME() {
 // ---- bill numbers and automatic codes ------------------------------------------------------------
 
 QString Tdm::GetBillCode(const QString& table, const QString& field, const QString& header) {
-    try {
-        return nextBillCode(*con_, table, field, header, today_());
-    } catch (const NumberingError& e) {
-        throw TdmError(e.message());
-    }
+    return nextBillCode(*con_, table, field, header, today_());
 }
 
 QString Tdm::GetAutoCode(const QString& table, const QString& field, const QString& prefix) {
-    try {
-        return nextAutoCode(*con_, table, field, prefix);
-    } catch (const NumberingError& e) {
-        throw TdmError(e.message());
-    }
+    return nextAutoCode(*con_, table, field, prefix);
 }
 
 // ---- look-ups ------------------------------------------------------------------------------------

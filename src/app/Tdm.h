@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/Numbering.h"
 #include "services/Db.h"
 #include "services/Money.h"
 
@@ -9,24 +10,11 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace zv {
 
 class AppPaths;
 class IniFile;
-
-// A service of the data module could not produce its result (a bill number or code series is
-// exhausted, a stored number is malformed). message() is the Chinese text to show.
-class TdmError : public std::runtime_error {
-public:
-    explicit TdmError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
 
 // The data module: owns the program's one connection to the chosen account set, loads the settings and
 // the company record into the session, and offers the data services many forms share (bill numbers,
@@ -60,12 +48,12 @@ public:
     // The next bill number of the day on this connection (nextBillCode of schema/Numbering.h with
     // the data module's clock): trimmed header + today as yyyyMMdd + "-" + five-digit serial, one
     // above the largest stored number with that prefix ("-00001" for the first of the day). Empty
-    // when any argument is blank. Throws TdmError when the day's serials are used up or the largest
+    // when any argument is blank. Throws NumberingError when the day's serials are used up or the largest
     // stored serial is not a number.
     QString GetBillCode(const QString& table, const QString& field, const QString& header);
     // The next automatic master-data code (nextAutoCode on this connection): prefix + five digits, one above
     // the largest stored code with that prefix (prefix + "00001" for the first). Empty when any argument is
-    // blank. Throws TdmError like GetBillCode.
+    // blank. Throws NumberingError like GetBillCode.
     QString GetAutoCode(const QString& table, const QString& field, const QString& prefix);
     // True when a row whose field equals the trimmed value exists.
     bool HaveValue(const QString& table, const QString& field, const QString& value);

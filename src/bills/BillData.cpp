@@ -25,7 +25,7 @@ Money roundedProduct(Money a, Money b, int decimals) {
     __int128 q = magnitude / step;
     if ((magnitude % step) * 2 >= step) ++q;
     const __int128 raw = (product < 0 ? -q : q) * power10(Money::Decimals - decimals);
-    if (raw > INT64_MAX || raw < -INT64_MAX) throw MoneyError("amount out of range");
+    if (raw > INT64_MAX || raw < -INT64_MAX) throw MoneyError(QStringLiteral("金额超出范围"));
     return Money::fromRaw(static_cast<int64_t>(raw));
 }
 

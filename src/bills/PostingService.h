@@ -10,9 +10,9 @@ namespace zv::bills {
 // A posting that cannot be carried out: a goods, partner, account or settled-bill row it must move
 // is missing, or a receipt or payment line names a bill it may not settle. The transaction has been
 // rolled back; message() says which row and why.
-class PostingError : public DbError {
+class PostingError : public Error {
 public:
-    using DbError::DbError;
+    using Error::Error;
 };
 
 // Why an audit or reverse audit did not happen; the caller shows its kind's own text.

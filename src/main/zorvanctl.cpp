@@ -148,13 +148,9 @@ std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server
     p.port = server->port;
     p.user = server->user;
     p.database = o.set;
-    try {
-        auto db = zv::Db::openPostgres(p);
-        zv::schema::openAccountSet(*db);
-        return db;
-    } catch (const zv::schema::SchemaError& e) {
-        throw zv::AccountSetError(e.message());
-    }
+    auto db = zv::Db::openPostgres(p);
+    zv::schema::openAccountSet(*db);
+    return db;
 }
 
 // The operator working through zorvanctl: an operator in use, with the rights the program loads.
@@ -320,7 +316,7 @@ int main(int argc, char** argv) {
                     err(refusalText(*kind, r, code));
                     return Refused;
                 }
-            } catch (const zv::DbError& e) {
+            } catch (const zv::Error& e) {
                 err((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
                     e.message());
                 return Refused;
@@ -373,12 +369,8 @@ int main(int argc, char** argv) {
             return Ok;
         }
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));
-    } catch (const zv::AccountSetError& e) {
-        err(e.message());
-    } catch (const zv::DbError& e) {
-        err(e.message());
     } catch (const std::exception& e) {
-        err(QString::fromUtf8(e.what()));
+        err(zv::errorText(e));
     }
     return Refused;
 }

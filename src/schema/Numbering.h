@@ -1,24 +1,18 @@
 #pragma once
 
 #include "services/Db.h"
+#include "services/Error.h"
 
 #include <QDate>
 #include <QString>
-
-#include <stdexcept>
 
 namespace zv {
 
 // A number or code series cannot give its next value: the serials are used up, or the largest stored
 // value is malformed. message() is the Chinese text to show.
-class NumberingError : public std::runtime_error {
+class NumberingError : public Error {
 public:
-    explicit NumberingError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 // Bill numbers and automatic master-data codes, drawn on whichever connection is given, so that a

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "services/Db.h"
+#include "services/Error.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <stdexcept>
 
 namespace zv::schema {
 
@@ -45,14 +45,9 @@ struct Table {
 };
 
 // Raised when a database is not an account set of this program, or is newer than this build.
-class SchemaError : public std::runtime_error {
+class SchemaError : public Error {
 public:
-    explicit SchemaError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 // Identifies an SQLite file as an account set of this program (PRAGMA application_id).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/Error.h"
 #include "services/Money.h"
 
 #include <QDate>
@@ -11,21 +12,16 @@
 #include <QVariantList>
 
 #include <memory>
-#include <stdexcept>
 
 namespace zv {
 
 // The database mode, with the values the settings file stores under DBType.
 enum class DbType { SQLite = 326, PostgreSQL = 929 };
 
-// A database failure. what() and message() carry the database's own message.
-class DbError : public std::runtime_error {
+// A database failure. message() carries the database's own message.
+class DbError : public Error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 // Where a PostgreSQL database lives. Each field is set on the driver on its own; no connection text is

@@ -135,7 +135,7 @@ bool hasLineBreak(const QString& text) {
 }
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw IniError(QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason).toStdString());
+    throw IniError(QStringLiteral("无法写入配置文件 %1：%2").arg(path, reason));
 }
 
 void checkNames(const QString& path, const QString& section, const QString& key) {

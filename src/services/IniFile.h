@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "services/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace zv {
 
 // Raised when the settings file cannot be written; the message (Chinese) names the file and the reason.
-class IniError : public std::runtime_error {
+class IniError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A Windows-style INI text file ("[Section]" lines followed by "key=value" lines), stored as UTF-8.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/Error.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -7,14 +9,13 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 namespace zv {
 
 // Raised when an arithmetic result does not fit, or on division by zero.
-class MoneyError : public std::runtime_error {
+class MoneyError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Signed fixed-point number with four decimals: amounts, prices and quantities. The stored value is

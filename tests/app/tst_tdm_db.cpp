@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 using zv::Money;
+using zv::NumberingError;
 using zv::Tdm;
-using zv::TdmError;
 
 namespace {
 
@@ -134,7 +134,7 @@ private slots:
         try {
             dm->GetBillCode(table, QStringLiteral("BillCode"), header);
             QFAIL("no refusal");
-        } catch (const TdmError& e) {
+        } catch (const NumberingError& e) {
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
         }
     }
@@ -182,7 +182,7 @@ private slots:
         try {
             dm->GetAutoCode(table, field, prefix);
             QFAIL("no refusal");
-        } catch (const TdmError& e) {
+        } catch (const NumberingError& e) {
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
         }
     }

@@ -58,7 +58,7 @@ class TestConcurrency : public QObject {
             std::unique_ptr<Db> own;
             try {
                 own = connect();
-            } catch (const DbError& e) {
+            } catch (const Error& e) {
                 errors[i] = e.message();
             } catch (const std::exception& e) {
                 errors[i] = QString::fromUtf8(e.what());
@@ -67,7 +67,7 @@ class TestConcurrency : public QObject {
             if (!own) return;
             try {
                 job(*own);
-            } catch (const DbError& e) {
+            } catch (const Error& e) {
                 errors[i] = e.message();
             } catch (const std::exception& e) {
                 errors[i] = QString::fromUtf8(e.what());

@@ -54,7 +54,7 @@ int postForever(const QString& file) {
                 }
                 if (::write(STDOUT_FILENO, "p\n", 2) != 2) return 4;
             }
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
     }
     return 2;

@@ -94,7 +94,7 @@ private:
             const PostingResult r =
                 audit ? posting_.audit(b.kind, b.code, kOper) : posting_.reverse(b.kind, b.code, kOper);
             got = zvbills::resultName(r);
-        } catch (const DbError& e) {
+        } catch (const Error& e) {
             got = QStringLiteral("error");
         }
         if (got != expect) return QStringLiteral("posting gave %1, expected %2").arg(got, expect);

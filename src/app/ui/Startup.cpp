@@ -51,7 +51,7 @@ int runStartup(QApplication& app) {
     try {
         prepareHome(paths, ini);
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("准备数据文件夹失败：") + QString::fromUtf8(e.what()),
+        prompter().ShowError(QStringLiteral("准备数据文件夹失败：") + errorText(e),
                              QStringLiteral("错误提示"));
         return 1;
     }
@@ -85,7 +85,7 @@ int runStartup(QApplication& app) {
         }
         return 1;
     } catch (const std::exception& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        prompter().ShowError(errorText(e), QStringLiteral("错误提示"));
         return 1;
     }
 

@@ -81,8 +81,7 @@ void TfrmAddDB::btnYesClick() {
     } catch (const AccountSetError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("建立账套失败。") + QString::fromUtf8(e.what()),
-                             QStringLiteral("错误提示"));
+        prompter().ShowError(QStringLiteral("建立账套失败。") + errorText(e), QStringLiteral("错误提示"));
     }
     accept();
 }

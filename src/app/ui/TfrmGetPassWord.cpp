@@ -124,11 +124,8 @@ void TfrmGetPassWord::btnYesClick() {
                                           kCaptionWarning);
         if (!changePassword(dm_.ADOCon(), op->code, first->trimmed()))
             return prompter().ShowWarning(failed, kCaptionWarning);
-    } catch (const DbError& e) {
-        return prompter().ShowError(QStringLiteral("找回失败：") + e.message(), kCaptionError);
     } catch (const std::exception& e) {
-        return prompter().ShowError(QStringLiteral("找回失败：") + QString::fromUtf8(e.what()),
-                                    kCaptionError);
+        return prompter().ShowError(QStringLiteral("找回失败：") + errorText(e), kCaptionError);
     }
     prompter().ShowInfo(QStringLiteral("恭喜您！密码已重新设置成功，请记住新密码。"),
                         QStringLiteral("友情提示"));

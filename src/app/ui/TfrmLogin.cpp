@@ -284,7 +284,7 @@ void TfrmLogin::btnLoginClick() {
         dm_.settings().writeString(settings::kSysSet, kLastLoginUser, code);
         s.settings.insert(kLastLoginUser, code);
     } catch (const IniError& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        prompter().ShowError(e.message(), QStringLiteral("错误提示"));
     }
     accept();
 }

@@ -216,10 +216,8 @@ void TfrmMain::registerPage(const QString& module, const QString& formClass,
 void TfrmMain::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const DbError& e) {
-        prompter().ShowError(e.message(), kCaptionError);
     } catch (const std::exception& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), kCaptionError);
+        prompter().ShowError(errorText(e), kCaptionError);
     }
 }
 
@@ -493,7 +491,7 @@ void TfrmMain::convertEdition(bool toNetwork) {
     try {
         dm->settings().writeInteger(settings::kSysSet, QStringLiteral("DBType"), toNetwork ? 929 : 326);
     } catch (const IniError& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), kCaptionError);
+        prompter().ShowError(e.message(), kCaptionError);
         return;
     }
     prompter().ShowInfo(toNetwork ? QStringLiteral("已成功升级到网络版，请重新启动软件。")

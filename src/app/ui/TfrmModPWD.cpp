@@ -106,10 +106,8 @@ void TfrmModPWD::btnSaveClick() {
         if (!changePassword(dm_.ADOCon(), code, newPassword))
             return prompter().ShowError(failed + QStringLiteral("当前用户不存在。"),
                                         QStringLiteral("错误提示"));
-    } catch (const DbError& e) {
-        return prompter().ShowError(failed + e.message(), QStringLiteral("错误提示"));
     } catch (const std::exception& e) {
-        return prompter().ShowError(failed + QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        return prompter().ShowError(failed + errorText(e), QStringLiteral("错误提示"));
     }
     prompter().ShowInfo(QStringLiteral("已成功修改当前用户密码，请您记住新密码。"),
                         QStringLiteral("友情提示"));

@@ -120,10 +120,8 @@ void TfrmModWenTi::btnYesClick() {
                                       edtNewDaan->text().trimmed()))
             return prompter().ShowWarning(QStringLiteral("密码或密码提示问题错误，请重新输入。"),
                                           kCaptionWarning);
-    } catch (const DbError& e) {
-        return prompter().ShowError(e.message(), QStringLiteral("错误提示"));
     } catch (const std::exception& e) {
-        return prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        return prompter().ShowError(errorText(e), QStringLiteral("错误提示"));
     }
     prompter().ShowNotice(QStringLiteral("新的密码提示问题修改成功，请您记住新的内容。"),
                           QStringLiteral("友情提示"));

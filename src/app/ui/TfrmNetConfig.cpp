@@ -212,7 +212,7 @@ void TfrmNetConfig::save() {
         ini_.writeString(kSection, QStringLiteral("LoginNetName"), name);
         ini_.writeString(kSection, QStringLiteral("PWD"), password);
     } catch (const IniError& e) {
-        prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+        prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         return;
     }
     prompter().ShowInfo(QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"),

@@ -61,7 +61,7 @@ void TfrmStartTip::finish(bool manual) {
         try {
             settings_.writeInteger(settings::kSysSet, QStringLiteral("FirstRun"), 1);
         } catch (const IniError& e) {
-            prompter().ShowError(QString::fromUtf8(e.what()), QStringLiteral("错误提示"));
+            prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         }
     }
     manualRequested_ = manual;

@@ -27,11 +27,6 @@ void requireTable(const QStringList& allowed, const QString& table) {
         throw std::invalid_argument("table not allowed here: " + table.toStdString());
 }
 
-QString messageOf(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const DbError*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
 QTreeWidgetItem* makeNode(const TNoteRecord& note) {
     auto* item = new QTreeWidgetItem(QStringList{note.ClassName});
     item->setData(0, Qt::UserRole, QVariant::fromValue(note));
@@ -63,14 +58,9 @@ void insertClass(Db& db, const QString& table, int parentId) {
         db.exec(QStringLiteral("INSERT INTO %1(ParentID, ClsName) VALUES(?, ?)").arg(table),
                 {parentId, name});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kCaptionError);
+        prompter().ShowError(QStringLiteral("保存失败：") + errorText(e), kCaptionError);
     }
 }
-
-// Thrown when a class refers to a parent that has no node yet.
-struct TreeError {
-    QString message;
-};
 
 // Suspends repainting of a widget for the lifetime of the guard.
 class UpdatesSuspended {
@@ -112,18 +102,16 @@ void LoadClassTree(Db& db, const QString& table, QTreeWidget* tree) {
                 if (parentId != 0) {
                     parent = nodes.value(parentId);
                     if (!parent)
-                        throw TreeError{QStringLiteral("分类 %1 的上级分类 %2 不存在。")
-                                            .arg(note.ClassName)
-                                            .arg(parentId)};
+                        throw Error(QStringLiteral("分类 %1 的上级分类 %2 不存在。")
+                                        .arg(note.ClassName)
+                                        .arg(parentId));
                 }
                 QTreeWidgetItem* node = makeNode(note);
                 parent->addChild(node);
                 nodes.insert(note.MainKey, node);
             }
-        } catch (const TreeError& e) {
-            error = e.message;
         } catch (const std::exception& e) {
-            error = messageOf(e);
+            error = errorText(e);
         }
         tree->expandAll();
         tree->setCurrentItem(root);
@@ -169,7 +157,7 @@ void RenameClass(Db& db, const QString& table, QTreeWidget* tree) {
         db.exec(QStringLiteral("UPDATE %1 SET ClsName=? WHERE MainID=?").arg(table),
                 {name, noteOf(item).MainKey});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("保存失败：") + messageOf(e), kCaptionError);
+        prompter().ShowError(QStringLiteral("保存失败：") + errorText(e), kCaptionError);
         return;
     }
     prompter().ShowNotice(QStringLiteral("修改成功"), kCaptionInfo);
@@ -200,7 +188,7 @@ void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, Q
         }
         db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID=?").arg(classTable), {id});
     } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("删除失败：") + messageOf(e), kCaptionError);
+        prompter().ShowError(QStringLiteral("删除失败：") + errorText(e), kCaptionError);
         return;
     }
     prompter().ShowNotice(QStringLiteral("删除成功。"), kCaptionInfo);

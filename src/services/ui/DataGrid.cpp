@@ -37,7 +37,7 @@ std::optional<Money> cellMoney(const QVariant& v) {
         case QMetaType::UShort:
         case QMetaType::UChar: {
             const qulonglong u = v.toULongLong();
-            if (u > static_cast<qulonglong>(INT64_MAX)) throw MoneyError("overflow");
+            if (u > static_cast<qulonglong>(INT64_MAX)) throw MoneyError(QStringLiteral("金额超出范围"));
             return Money::fromUnits(static_cast<int64_t>(u));
         }
         case QMetaType::Double:
