@@ -23,6 +23,30 @@ QString errorText(const QSqlError& e) {
 
 }  // namespace
 
+QString DbError::describe(Kind kind) {
+    switch (kind) {
+        case Kind::Other:
+            break;
+        case Kind::Locked:
+            return QStringLiteral("数据正被其它程序或其它用户锁定");
+        case Kind::ReadOnly:
+            return QStringLiteral("数据文件或其所在文件夹为只读");
+        case Kind::DiskFull:
+            return QStringLiteral("磁盘空间已满");
+        case Kind::NotADatabase:
+            return QStringLiteral("该文件不是数据库文件");
+        case Kind::Damaged:
+            return QStringLiteral("数据文件已损坏");
+        case Kind::CannotOpen:
+            return QStringLiteral("无法打开数据文件");
+        case Kind::Connection:
+            return QStringLiteral("无法连接到数据库服务器");
+        case Kind::Constraint:
+            return QStringLiteral("数据不符合约束条件");
+    }
+    return {};
+}
+
 // ---- Dialect ---------------------------------------------------------------------------------
 
 QString Dialect::likeInsensitive(const QString& column) const {

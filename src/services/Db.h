@@ -18,10 +18,28 @@ namespace zv {
 // The database mode, with the values the settings file stores under DBType.
 enum class DbType { SQLite = 326, PostgreSQL = 929 };
 
-// A database failure. message() carries the database's own message.
+// A database failure. message() carries the database's own message; kind() says what went wrong where
+// the engine tells it, so that callers can name the cause and the file or set in their own words.
 class DbError : public Error {
 public:
-    using Error::Error;
+    enum class Kind {
+        Other,
+        Locked,        // another program or connection holds the file or the rows
+        ReadOnly,      // the file, folder or database may only be read
+        DiskFull,      // no space left for the file or the server
+        NotADatabase,  // the file is no database at all
+        Damaged,       // the database file is corrupt
+        CannotOpen,    // the file or database cannot be opened (missing, no permission)
+        Connection,    // the server cannot be reached or refused the login
+        Constraint,    // a key, a NOT NULL or a CHECK refused the row
+    };
+    explicit DbError(QString message, Kind kind = Kind::Other) : Error(std::move(message)), kind_(kind) {}
+    Kind kind() const noexcept { return kind_; }
+    // The cause in Chinese ("文件被其它程序锁定", ...); empty for Kind::Other.
+    static QString describe(Kind kind);
+
+private:
+    Kind kind_;
 };
 
 // Where a PostgreSQL database lives. Each field is set on the driver on its own; no connection text is
