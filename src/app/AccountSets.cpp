@@ -1,7 +1,6 @@
 #include "app/AccountSets.h"
 
 #include "schema/Schema.h"
-#include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/SysSettings.h"
 
@@ -125,7 +124,7 @@ void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QS
     }
 }
 
-void prepareHome(const AppPaths& paths, const IniFile& settings) {
+void prepareHome(const AppPaths& paths, const settings::Settings& settings) {
     const bool fresh = !QFileInfo(paths.dataDir()).isDir();
     QDir().mkpath(paths.dataDir());
     ensureTemplate(paths);
@@ -133,7 +132,7 @@ void prepareHome(const AppPaths& paths, const IniFile& settings) {
     AccountSetList list(openListFile(paths, true));
     if (!QFileInfo::exists(paths.accountSetFile(kDefaultAccountSetName)))
         createLocalAccountSet(paths, list, kDefaultAccountSetName, QString(),
-                              settings::defaultAccountSetPassword(&settings));
+                              settings.AccountSetDefaultPwd());
 }
 
 }  // namespace zv

@@ -11,7 +11,9 @@
 
 namespace zv {
 
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // A refusal or failure of an account-set operation; message() is the text shown to the user.
 class AccountSetError : public Error {
@@ -65,7 +67,7 @@ void ensureTemplate(const AppPaths& paths);
 // What an installer would do for a new home: when it has no data folder, create it with the template,
 // the list database and the default account set. When the data folder exists, only a missing template
 // or list database is rebuilt; a missing account-set file is left for the open to report.
-void prepareHome(const AppPaths& paths, const IniFile& settings);
+void prepareHome(const AppPaths& paths, const settings::Settings& settings);
 
 // Creates a single-user account set: validates the name, copies the template to data/<name>.db
 // (refusing an existing file) and adds the list row. Messages as the new-set dialog shows them.

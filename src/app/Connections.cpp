@@ -2,31 +2,28 @@
 
 #include "app/ServerLookup.h"
 #include "schema/Schema.h"
-#include "services/IniFile.h"
+#include "services/SysSettings.h"
 
 #include <QFileInfo>
 
 namespace zv {
 
 namespace {
-const QString kServercfg = QStringLiteral("Servercfg");
 const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
 
-QString serverAddress(const IniFile& ini, ServerPurpose purpose) {
-    if (ini.readInteger(kServercfg, QStringLiteral("LinkFlag"), 1) == 1)
-        return ini.readString(kServercfg, QStringLiteral("ServerIP"), QString()).trimmed();
+QString serverAddress(const settings::Settings& ini, ServerPurpose purpose) {
+    if (ini.LinkFlag() == 1) return ini.ServerIP().trimmed();
     return lookupServerAddress(ini, purpose == ServerPurpose::ListDatabase ? LookupPurpose::ListDatabase
                                                                            : LookupPurpose::AccountSet);
 }
 
-PgParams serverParams(const IniFile& ini, const QString& address, const QString& database) {
+PgParams serverParams(const settings::Settings& ini, const QString& address, const QString& database) {
     PgParams p;
     p.host = address.trimmed();
-    p.port =
-        ini.readString(kServercfg, QStringLiteral("ServerPort"), QStringLiteral("5432")).trimmed().toInt();
-    p.user = ini.readString(kServercfg, QStringLiteral("LoginNetName"), QStringLiteral("sa")).trimmed();
-    p.password = ini.readString(kServercfg, QStringLiteral("PWD"), QString()).trimmed();
+    p.port = ini.ServerPort().trimmed().toInt();
+    p.user = ini.LoginNetName().trimmed();
+    p.password = ini.PWD().trimmed();
     p.database = database.trimmed();
     return p;
 }
@@ -47,7 +44,7 @@ std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSe
     }
 }
 
-std::unique_ptr<Db> ConnToMSSQL2000(const IniFile& ini, const QString& accountSetName,
+std::unique_ptr<Db> ConnToMSSQL2000(const settings::Settings& ini, const QString& accountSetName,
                                     const ProgressFn& progress) {
     if (progress) progress(QStringLiteral("正在连接指定账套..."));
     try {
@@ -74,11 +71,11 @@ std::unique_ptr<AccountSetList> openLocalList(const AppPaths& paths) {
     }
 }
 
-std::unique_ptr<AccountSetList> openServerList(const IniFile& ini, const ProgressFn& progress) {
+std::unique_ptr<AccountSetList> openServerList(const settings::Settings& ini, const ProgressFn& progress) {
     try {
         QString address;
-        if (ini.readInteger(kServercfg, QStringLiteral("LinkFlag"), 1) == 1) {
-            address = ini.readString(kServercfg, QStringLiteral("ServerIP"), QString()).trimmed();
+        if (ini.LinkFlag() == 1) {
+            address = ini.ServerIP().trimmed();
         } else {
             if (progress) progress(QStringLiteral("正在解析远程服务器..."));
             address = serverAddress(ini, ServerPurpose::ListDatabase);

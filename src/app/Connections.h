@@ -9,7 +9,9 @@
 
 namespace zv {
 
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // Reports a step of a connection ("正在连接指定账套...") to whatever progress window the caller shows.
 using ProgressFn = std::function<void(const QString&)>;
@@ -19,19 +21,20 @@ inline const QString kMakerWebAddress = QStringLiteral("www.zorvan.cn");
 
 // The database server's address: ServerIP for LinkFlag 1, the address service's answer for LinkFlag 2.
 enum class ServerPurpose { ListDatabase, AccountSet };
-QString serverAddress(const IniFile& ini, ServerPurpose purpose);
+QString serverAddress(const settings::Settings& ini, ServerPurpose purpose);
 // Connection parameters of a network database from the Servercfg settings (every value trimmed).
-PgParams serverParams(const IniFile& ini, const QString& address, const QString& database);
+PgParams serverParams(const settings::Settings& ini, const QString& address, const QString& database);
 
 // Opens the single-user account set data/<name>.db and checks that it is an account set of this
 // program (upgrading an older one). Throws AccountSetError with the text to show.
 std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSetName);
 // Opens the account set's database on the PostgreSQL server configured in Servercfg.
-std::unique_ptr<Db> ConnToMSSQL2000(const IniFile& ini, const QString& accountSetName,
+std::unique_ptr<Db> ConnToMSSQL2000(const settings::Settings& ini, const QString& accountSetName,
                                     const ProgressFn& progress = {});
 
 // The account-set list: data/MultiDB.db, or MutilDB on the server.
 std::unique_ptr<AccountSetList> openLocalList(const AppPaths& paths);
-std::unique_ptr<AccountSetList> openServerList(const IniFile& ini, const ProgressFn& progress = {});
+std::unique_ptr<AccountSetList> openServerList(const settings::Settings& ini,
+                                               const ProgressFn& progress = {});
 
 }  // namespace zv

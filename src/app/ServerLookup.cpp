@@ -2,8 +2,8 @@
 
 #include "services/Common.h"
 #include "services/Gbk.h"
-#include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -17,9 +17,6 @@
 namespace zv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Servercfg");
-const QString kDefaultWebUrl = QStringLiteral("tavrel.zorvan.cn");
 
 // application/x-www-form-urlencoded: everything but unreserved characters percent-encoded (UTF-8),
 // blanks as '+'.
@@ -141,12 +138,12 @@ QString lookupServerAddress(const QUrl& url, const QString& password, int timeou
     return kInvalidAddress;
 }
 
-QString lookupServerAddress(const IniFile& ini, LookupPurpose purpose, int timeoutMs) {
-    const QString user = ini.readString(kSection, QStringLiteral("WanUser"), QString());
-    const QString password =
-        DecodeBase64Text(ini.readString(kSection, QStringLiteral("WanPsw"), QString()).trimmed());
-    QString webUrl = ini.readString(kSection, QStringLiteral("WEBURL"), kDefaultWebUrl);
-    if (webUrl.isEmpty()) webUrl = kDefaultWebUrl;
+QString lookupServerAddress(const settings::Settings& ini, LookupPurpose purpose, int timeoutMs) {
+    const QString user = ini.WanUser();
+    const QString password = DecodeBase64Text(ini.WanPsw().trimmed());
+    QString webUrl = ini.WEBURL();
+    // An emptied setting means the service of the catalogue.
+    if (webUrl.isEmpty()) webUrl = settings::info(settings::Key::WEBURL).absent;
     const QString path = purpose == LookupPurpose::ListDatabase
                              ? QStringLiteral("/TavrelSvc/getip.asp")
                              : QStringLiteral("/TavrelSvc/checkuserinfo.asp");

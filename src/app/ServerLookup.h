@@ -6,7 +6,9 @@
 
 namespace zv {
 
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // The request to the address service failed (no connection, TLS failure, HTTP error status, time-out);
 // what() is a Chinese message (UTF-8) naming the reason.
@@ -37,6 +39,6 @@ enum class LookupPurpose { ListDatabase, AccountSet };
 
 // Looks up with the account stored in section "Servercfg" of ini (WanUser, WanPsw in base64, WEBURL).
 // ListDatabase and AccountSet use the service's two entry points.
-QString lookupServerAddress(const IniFile& ini, LookupPurpose purpose, int timeoutMs = 15000);
+QString lookupServerAddress(const settings::Settings& ini, LookupPurpose purpose, int timeoutMs = 15000);
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include "services/Common.h"
 #include "services/Db.h"
+#include "services/SysSettings.h"
 
 #include <QHash>
 #include <QString>
@@ -33,10 +34,8 @@ struct Session {
     // StartWarning as loaded, consumed once by the main window's first paint.
     bool startWarningPending = false;
 
-    // Every key of SysSet.ini (catalogue defaults where missing), by key name as catalogued.
-    QHash<QString, QString> settings;
-    QString setting(const QString& key) const { return settings.value(key); }
-    int settingInt(const QString& key) const { return settings.value(key).trimmed().toInt(); }
+    // Every key of SysSet.ini as loaded (catalogue defaults where missing).
+    settings::Values settings;
 };
 
 Session& session();

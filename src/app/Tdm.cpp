@@ -5,7 +5,6 @@
 #include "app/Session.h"
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
-#include "services/IniFile.h"
 #include "services/SysSettings.h"
 
 #include <QFileInfo>
@@ -84,7 +83,7 @@ std::optional<QVariant> bindFor(const schema::Column& c, const QString& text) {
 
 }  // namespace
 
-Tdm::Tdm(const AppPaths& paths, IniFile& settings)
+Tdm::Tdm(const AppPaths& paths, settings::Settings& settings)
     : paths_(paths), settings_(settings), today_([] { return QDate::currentDate(); }) {
     g_dm = this;
 }
@@ -108,8 +107,8 @@ void Tdm::DataModuleCreate() {
     else
         con_ = ConnToAccess(paths_, s.AccountSetName);
     InitVar();
-    if (s.settingInt(QStringLiteral("SysTip")) != 1) GetSysTip();
-    s.startWarningPending = s.settingInt(QStringLiteral("StartWarning")) == 1;
+    if (!s.settings.SysTip) GetSysTip();
+    s.startWarningPending = s.settings.StartWarning;
 }
 
 void Tdm::InitVar() {
@@ -125,16 +124,14 @@ void Tdm::InitVar() {
         s.CompanyMan = q.value(4).toString().trimmed();
         s.CompanyEmail = q.value(5).toString().trimmed();
     }
-    if (!QFileInfo::exists(settings_.path())) settings::writeFirstRun(settings_, paths_.home());
-    for (const settings::KeyInfo& k : settings::keys())
-        s.settings.insert(k.key, settings::readText(settings_, k.key, paths_.home()));
-    s.settings.insert(QStringLiteral("IME"), GetIME());
-    s.dbType =
-        settings::readInt(settings_, QStringLiteral("DBType")) == 929 ? DbType::PostgreSQL : DbType::SQLite;
+    if (!QFileInfo::exists(settings_.path())) settings_.writeFirstRun();
+    s.settings = settings_.values();
+    s.settings.IME = GetIME();
+    s.dbType = s.settings.DBType == 929 ? DbType::PostgreSQL : DbType::SQLite;
 }
 
 QString Tdm::GetIME() {
-    return settings::readText(settings_, QStringLiteral("IME"), paths_.home());
+    return settings_.IME();
 }
 
 // ---- bill numbers and automatic codes ------------------------------------------------------------

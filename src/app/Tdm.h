@@ -3,6 +3,7 @@
 #include "schema/Numbering.h"
 #include "services/Db.h"
 #include "services/Money.h"
+#include "services/SysSettings.h"
 
 #include <QDate>
 #include <QList>
@@ -14,7 +15,6 @@
 namespace zv {
 
 class AppPaths;
-class IniFile;
 
 // The data module: owns the program's one connection to the chosen account set, loads the settings and
 // the company record into the session, and offers the data services many forms share (bill numbers,
@@ -25,12 +25,12 @@ class IniFile;
 class Tdm {
 public:
     // The one data module of the process is reachable through instance() while it exists.
-    Tdm(const AppPaths& paths, IniFile& settings);
+    Tdm(const AppPaths& paths, settings::Settings& settings);
     ~Tdm();
     static Tdm* instance();
 
     const AppPaths& paths() const { return paths_; }
-    IniFile& settings() { return settings_; }
+    settings::Settings& settings() { return settings_; }
 
     // Connects to the account set session().AccountSetName in the mode session().dbType, runs InitVar,
     // recounts the reminders unless SysTip is 1, and arms the start-up stock warning from StartWarning.
@@ -93,7 +93,7 @@ public:
 
 private:
     const AppPaths& paths_;
-    IniFile& settings_;
+    settings::Settings& settings_;
     std::unique_ptr<Db> con_;
     std::function<QDate()> today_;
     QList<StockWarningRow> warningRows_;

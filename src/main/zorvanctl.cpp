@@ -9,7 +9,6 @@
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
-#include "services/IniFile.h"
 #include "services/Permissions.h"
 #include "services/SysSettings.h"
 
@@ -238,7 +237,7 @@ int main(int argc, char** argv) {
     if (!o.home.isEmpty()) homeArgs << QStringLiteral("--home") << o.home;
     zv::AppPaths::init(zv::AppPaths::resolveHome(homeArgs));
     const zv::AppPaths& paths = zv::AppPaths::get();
-    zv::IniFile ini(paths.settingsFile());
+    zv::settings::Settings ini(paths.settingsFile(), paths.home());
 
     try {
         if (cmd == QLatin1String("init")) {
@@ -250,7 +249,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("create-set")) {
             if (o.positional.size() != 1) return usage(QStringLiteral("create-set 需要一个账套名称。"));
             const QString name = o.positional.first().trimmed();
-            QString password = zv::settings::defaultAccountSetPassword(&ini);
+            QString password = ini.AccountSetDefaultPwd();
             if (o.askPassword) {
                 password = readPassword(QStringLiteral("账套密码: "));
                 if (readPassword(QStringLiteral("再次输入账套密码: ")) != password) {

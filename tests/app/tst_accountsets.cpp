@@ -6,9 +6,9 @@
 #include "app/ui/TfrmAddDB.h"
 #include "app/ui/TfrmSelectDB.h"
 #include "schema/Schema.h"
-#include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,7 @@ class TestAccountSets : public QObject {
 
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<AppPaths> paths;
-    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<zv::settings::Settings> ini;
     ScriptedPrompter sp;
     std::unique_ptr<PrompterGuard> guard;
 
@@ -52,7 +52,7 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
         paths = std::make_unique<AppPaths>(tmp->path() + QStringLiteral("/home"));
         QDir().mkpath(paths->home());
-        ini = std::make_unique<IniFile>(paths->settingsFile());
+        ini = std::make_unique<zv::settings::Settings>(paths->settingsFile(), paths->home());
         sp.clear();
         guard = std::make_unique<PrompterGuard>(&sp);
         prepareHome(*paths, *ini);

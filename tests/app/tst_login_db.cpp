@@ -9,7 +9,6 @@
 #include "app/ui/TfrmModPWD.h"
 #include "app/ui/TfrmModWenTi.h"
 #include "schema/Schema.h"
-#include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
@@ -111,7 +110,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<AppPaths> paths_;
-    std::unique_ptr<IniFile> ini_;
+    std::unique_ptr<zv::settings::Settings> ini_;
     std::unique_ptr<Tdm> dm_;
     ScriptedPrompter prompter_;
     std::unique_ptr<PrompterGuard> guard_;
@@ -119,7 +118,7 @@ private:
 
 void TestLogin::initTestCase() {
     paths_ = std::make_unique<AppPaths>(dir_.filePath(QStringLiteral("home")));
-    ini_ = std::make_unique<IniFile>(paths_->settingsFile());
+    ini_ = std::make_unique<zv::settings::Settings>(paths_->settingsFile(), paths_->home());
     dm_ = std::make_unique<Tdm>(*paths_, *ini_);
     std::unique_ptr<Db> fresh = zvtest::openFreshDb(dir_);
     schema::createAccountSet(*fresh);
@@ -133,9 +132,9 @@ void TestLogin::init() {
     db().exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord = ?, UseState = 1, UserWenTi = '', "
                              "UserDaan = '' WHERE UserCode = 'admin'"),
               {hashed(QString())});
-    session().settings.insert(QStringLiteral("IfLogin"), QStringLiteral("0"));
-    session().settings.insert(QStringLiteral("LastLoginUser"), QStringLiteral("admin"));
-    ini_->writeString(settings::kSysSet, QStringLiteral("LastLoginUser"), QStringLiteral("admin"));
+    session().settings.IfLogin = false;
+    session().settings.LastLoginUser = QStringLiteral("admin");
+    ini_->setLastLoginUser(QStringLiteral("admin"));
     setSession(QString(), QString(), QString());
     permissions() = Permissions();
     prompter_.clear();
@@ -240,8 +239,8 @@ void TestLogin::loginProposes() {
 
     addOperator(QStringLiteral("u1"), QStringLiteral("张三"), QStringLiteral("abc"), true);
     addOperator(QStringLiteral("u2"), QStringLiteral("李四"), QStringLiteral("abc"), false);
-    session().settings.insert(QStringLiteral("IfLogin"), QString::number(ifLogin));
-    session().settings.insert(QStringLiteral("LastLoginUser"), lastLogin);
+    session().settings.IfLogin = ifLogin == 1;
+    session().settings.LastLoginUser = lastLogin;
 
     TfrmLogin dlg(*dm_);
     dlg.show();
@@ -310,7 +309,7 @@ void TestLogin::loginOutcome() {
 
     QCOMPARE(dlg.CanLogin(), ok);
     QCOMPARE(dlg.isVisible(), !ok);
-    const QString lastLogin = ini_->readString(settings::kSysSet, QStringLiteral("LastLoginUser"), QString());
+    const QString lastLogin = ini_->LastLoginUser();
     if (ok) {
         QVERIFY(prompter_.messages.isEmpty());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -319,7 +318,7 @@ void TestLogin::loginOutcome() {
         QCOMPARE(session().OperPassword, password.trimmed());
         QCOMPARE(permissions().operCode(), code);
         QCOMPARE(lastLogin, code);
-        QCOMPARE(session().setting(QStringLiteral("LastLoginUser")), code);
+        QCOMPARE(session().settings.LastLoginUser, code);
     } else {
         QCOMPARE(prompter_.texts(), QStringList{kLoginFailed});
         QCOMPARE(prompter_.last()->kind, ScriptedPrompter::Kind::Warning);

@@ -11,7 +11,6 @@
 #include "app/ui/TfrmMain.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
-#include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
@@ -64,7 +63,7 @@ class TestMainWindow : public QObject {
     QTemporaryDir home;
     QTemporaryDir dbDir;
     std::unique_ptr<AppPaths> paths;
-    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<zv::settings::Settings> ini;
     std::unique_ptr<Tdm> dm;
     ScriptedPrompter p;
     std::unique_ptr<PrompterGuard> guard;
@@ -73,11 +72,9 @@ class TestMainWindow : public QObject {
     // Session values of a logged-in admin with everything that pops up at the first show switched off.
     void resetSession() {
         Session& s = session();
-        s.settings.clear();
-        for (const settings::KeyInfo& k : settings::keys())
-            s.settings.insert(k.key, settings::readText(*ini, k.key, paths->home()));
-        s.settings.insert(QStringLiteral("FirstRun"), QStringLiteral("1"));
-        s.settings.insert(QStringLiteral("SysTip"), QStringLiteral("1"));
+        s.settings = ini->values();
+        s.settings.FirstRun = true;
+        s.settings.SysTip = true;
         s.startWarningPending = false;
         s.reminders = {};
         permissions() = Permissions::load(dm->ADOCon(), QStringLiteral("admin"));
@@ -92,8 +89,8 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
         guard = std::make_unique<PrompterGuard>(&p);
         paths = std::make_unique<AppPaths>(home.path());
-        ini = std::make_unique<IniFile>(paths->settingsFile());
-        settings::writeFirstRun(*ini, paths->home());
+        ini = std::make_unique<zv::settings::Settings>(paths->settingsFile(), paths->home());
+        ini->writeFirstRun();
 
         auto db = zvtest::openFreshDb(dbDir);
         schema::createAccountSet(*db);
@@ -275,9 +272,9 @@ private slots:
         QFETCH(bool, backup);
         QTemporaryDir autoDir;
         Session& s = session();
-        s.settings.insert(QStringLiteral("OutIfTip"), QString::number(outIfTip));
-        s.settings.insert(QStringLiteral("AutoBackup"), QStringLiteral("1"));
-        s.settings.insert(QStringLiteral("AutoDir"), autoDir.path());
+        s.settings.OutIfTip = outIfTip == 1;
+        s.settings.AutoBackup = true;
+        s.settings.AutoDir = autoDir.path();
 
         TfrmMain w;
         w.show();
@@ -308,24 +305,24 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(int, dbType);
         QFETCH(QString, message);
-        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 0);
+        ini->setDBType(0);
         TfrmMain w;
         p.yesNo = {answer};
         w.menuAction(item)->trigger();
-        QCOMPARE(ini->readInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), -1), dbType);
+        QCOMPARE(ini->DBType(), dbType);
         QCOMPARE(p.messages.size(), message.isEmpty() ? 1 : 2);
         QCOMPARE(p.messages.first().caption, QStringLiteral("系统询问"));
         if (!message.isEmpty()) QCOMPARE(p.last()->text, message);
-        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 326);
+        ini->setDBType(326);
     }
 
     void firstShow() {
         Session& s = session();
-        s.settings.insert(QStringLiteral("SysTip"), QStringLiteral("0"));
-        s.settings.insert(QStringLiteral("FirstRun"), QStringLiteral("0"));
+        s.settings.SysTip = false;
+        s.settings.FirstRun = false;
         s.reminders.ckjhNotAudited = 1;
         s.startWarningPending = true;
-        ini->writeInteger(QStringLiteral("SysSet"), QStringLiteral("FirstRun"), 0);
+        ini->setFirstRun(false);
 
         // Answers the modal windows as they come: the stock warning, then the start tip.
         QStringList seen;
@@ -351,8 +348,8 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("库存警报"), QStringLiteral("提示")}));
         QCOMPARE(warningRows, 1);
         QVERIFY(!s.startWarningPending);
-        QCOMPARE(s.setting(QStringLiteral("FirstRun")), QStringLiteral("1"));
-        QCOMPARE(ini->readInteger(QStringLiteral("SysSet"), QStringLiteral("FirstRun"), -1), 1);
+        QVERIFY(s.settings.FirstRun);
+        QCOMPARE(ini->file().readInteger(settings::kSysSet, QStringLiteral("FirstRun"), -1), 1);
         QVERIFY(p.messages.isEmpty());
 
         // The reminder panel rises with the pending count.

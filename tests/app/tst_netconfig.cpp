@@ -2,6 +2,7 @@
 #include "services/Common.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -145,8 +146,8 @@ void TestNetConfig::load() {
     QFETCH(QString, password);
 
     if (!content.isEmpty()) writeFile(iniPath_, content);
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
 
     QCOMPARE(f.btnLan->isChecked(), lan);
@@ -165,8 +166,8 @@ void TestNetConfig::load() {
 }
 
 void TestNetConfig::modeButtonsSwitchFields() {
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
 
@@ -181,8 +182,8 @@ void TestNetConfig::modeButtonsSwitchFields() {
 }
 
 void TestNetConfig::moreTogglesHeight() {
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
 
@@ -230,8 +231,9 @@ void TestNetConfig::lanRefusals() {
     QFETCH(QString, message);
     QFETCH(QString, field);
 
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.edtIP->setText(ip);
@@ -271,8 +273,9 @@ void TestNetConfig::wanRefusals() {
     QFETCH(QString, message);
     QFETCH(QString, field);
 
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.btnWan->click();
@@ -291,8 +294,9 @@ void TestNetConfig::wanRefusals() {
 
 void TestNetConfig::saveLan() {
     writeFile(iniPath_, QStringLiteral("[Servercfg]\nLinkFlag=2\nWanUser=u\nWanPsw=abc\n"));
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    IniFile& ini = iniSettings.file();
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.btnLan->click();
@@ -325,8 +329,9 @@ void TestNetConfig::saveWan() {
     QFETCH(QString, password);
 
     writeFile(iniPath_, QStringLiteral("[Servercfg]\nLinkFlag=1\nServerIP=192.168.0.9\nPWD=old\n"));
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    IniFile& ini = iniSettings.file();
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.btnWan->click();
@@ -348,7 +353,7 @@ void TestNetConfig::saveWan() {
     QCOMPARE(ini.readString(kSection, QStringLiteral("PWD"), QStringLiteral("absent")), QString());
 
     // And it reads back as it was entered.
-    TfrmNetConfig again(ini);
+    TfrmNetConfig again(iniSettings);
     Form g(again);
     QVERIFY(g.btnWan->isChecked());
     QCOMPARE(g.edtWanPSW->text(), password);
@@ -357,8 +362,8 @@ void TestNetConfig::saveWan() {
 void TestNetConfig::writeErrorKeepsDialogOpen() {
     const QString blocker = dir_->filePath(QStringLiteral("file"));
     writeFile(blocker, QStringLiteral("not a folder"));
-    IniFile ini(blocker + QStringLiteral("/SysSet.ini"));
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(blocker + QStringLiteral("/SysSet.ini"), QString());
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.btnYes->click();  // the defaults are complete
@@ -372,8 +377,8 @@ void TestNetConfig::writeErrorKeepsDialogOpen() {
 }
 
 void TestNetConfig::cancelWritesNothing() {
-    IniFile ini(iniPath_);
-    TfrmNetConfig dlg(ini);
+    settings::Settings iniSettings(iniPath_, QString());
+    TfrmNetConfig dlg(iniSettings);
     Form f(dlg);
     dlg.show();
     f.edtIP->setText(QStringLiteral("10.0.0.1"));

@@ -10,6 +10,7 @@
 #include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -72,13 +73,15 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AccountSetError,
                                  createServerAccountSet(server, setName, QString(), QString()));
 
-        IniFile ini(tmp.filePath(QStringLiteral("SysSet.ini")));
+        settings::Settings iniSettings(tmp.filePath(QStringLiteral("SysSet.ini")), QString());
+
+        IniFile& ini = iniSettings.file();
         writeServercfg(ini, admin.password, admin.port);
-        auto list = openServerList(ini);
+        auto list = openServerList(iniSettings);
         QVERIFY(list->contains(setName));
         QVERIFY(list->passwordMatches(setName, QStringLiteral("pw")));
 
-        auto db = ConnToMSSQL2000(ini, setName);
+        auto db = ConnToMSSQL2000(iniSettings, setName);
         QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
         QCOMPARE(upgradeServerAccountSet(server, setName), schema::kSchemaVersion);
 
@@ -86,9 +89,10 @@ private slots:
         AppPaths paths(tmp.path());
         session().dbType = DbType::PostgreSQL;
         session().AccountSetName = setName;
-        IniFile fresh(tmp.filePath(QStringLiteral("other/SysSet.ini")));
+        settings::Settings freshSettings(tmp.filePath(QStringLiteral("other/SysSet.ini")), QString());
+        IniFile& fresh = freshSettings.file();
         writeServercfg(fresh, admin.password, admin.port);
-        Tdm dm(paths, fresh);
+        Tdm dm(paths, freshSettings);
         dm.DataModuleCreate();
         QVERIFY(dm.connected());
     }
@@ -100,11 +104,12 @@ private slots:
     }
     void failuresGiveTheMessages() {
         QFETCH(bool, wrongPassword);
-        IniFile ini(tmp.filePath(QStringLiteral("fail/SysSet.ini")));
+        settings::Settings iniSettings(tmp.filePath(QStringLiteral("fail/SysSet.ini")), QString());
+        IniFile& ini = iniSettings.file();
         writeServercfg(ini, wrongPassword ? QStringLiteral("not-the-password") : admin.password,
                        wrongPassword ? admin.port : closedPort());
         try {
-            openServerList(ini);
+            openServerList(iniSettings);
             QFAIL("the list opened");
         } catch (const AccountSetError& e) {
             QVERIFY2(e.message().startsWith(
@@ -113,7 +118,7 @@ private slots:
                      qPrintable(e.message()));
         }
         try {
-            ConnToMSSQL2000(ini, QStringLiteral("任意"));
+            ConnToMSSQL2000(iniSettings, QStringLiteral("任意"));
             QFAIL("the set opened");
         } catch (const AccountSetError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。\r\n")),
@@ -123,10 +128,11 @@ private slots:
 
     void noServerAddress() {
         // LinkFlag 1 without ServerIP: the connection fails with the caller's message.
-        IniFile ini(tmp.filePath(QStringLiteral("noip/SysSet.ini")));
+        settings::Settings iniSettings(tmp.filePath(QStringLiteral("noip/SysSet.ini")), QString());
+        IniFile& ini = iniSettings.file();
         ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerPort"),
                         QString::number(closedPort()));
-        QVERIFY_THROWS_EXCEPTION(AccountSetError, ConnToMSSQL2000(ini, QStringLiteral("任意")));
+        QVERIFY_THROWS_EXCEPTION(AccountSetError, ConnToMSSQL2000(iniSettings, QStringLiteral("任意")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "services/Gbk.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -207,12 +208,13 @@ void TestServerLookup::fromSettings() {
     QVERIFY(service.listen());
     service.body = "10.0.0.2\r\n";
     QTemporaryDir dir;
-    IniFile ini(dir.filePath(QStringLiteral("SysSet.ini")));
+    settings::Settings iniSettings(dir.filePath(QStringLiteral("SysSet.ini")), QString());
+    IniFile& ini = iniSettings.file();
     ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("WanUser"), kUser);
     ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("WanPsw"), EncodeBase64Text(kPassword));
     ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("WEBURL"), service.base());
 
-    QCOMPARE(lookupServerAddress(ini, purpose), QStringLiteral("10.0.0.2"));
+    QCOMPARE(lookupServerAddress(iniSettings, purpose), QStringLiteral("10.0.0.2"));
     QCOMPARE(service.requests.size(), 1);
     const Request& r = service.requests.first();
     const qsizetype q = r.target.indexOf('?');

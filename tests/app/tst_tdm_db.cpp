@@ -5,7 +5,7 @@
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
-#include "services/IniFile.h"
+#include "services/SysSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,7 +44,7 @@ class TestTdm : public QObject {
 
     QTemporaryDir tmp;
     std::unique_ptr<zv::AppPaths> paths;
-    std::unique_ptr<zv::IniFile> ini;
+    std::unique_ptr<zv::settings::Settings> ini;
     std::unique_ptr<Tdm> dm;
 
     zv::Db& db() { return dm->ADOCon(); }
@@ -68,7 +68,8 @@ private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
         paths = std::make_unique<zv::AppPaths>(tmp.path());
-        ini = std::make_unique<zv::IniFile>(tmp.filePath(QStringLiteral("SysSet.ini")));
+        ini = std::make_unique<zv::settings::Settings>(tmp.filePath(QStringLiteral("SysSet.ini")),
+                                                       tmp.path() + "/");
         auto con = zvtest::openFreshDb(tmp);
         zv::schema::createAccountSet(*con);
         dm = std::make_unique<Tdm>(*paths, *ini);
@@ -393,9 +394,9 @@ private slots:
             zv::schema::createAccountSet(*set);
             set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
         }
-        zv::IniFile settings(homePaths.settingsFile());
-        settings.writeInteger(QStringLiteral("SysSet"), QStringLiteral("SysTip"), sysTip);
-        settings.writeInteger(QStringLiteral("SysSet"), QStringLiteral("StartWarning"), startWarning);
+        zv::settings::Settings settings(homePaths.settingsFile(), homePaths.home());
+        settings.setSysTip(sysTip == 1);
+        settings.setStartWarning(startWarning == 1);
         zv::session().dbType = zv::DbType::SQLite;
         zv::session().AccountSetName = setName;
         zv::session().startWarningPending = !startWarning;

@@ -4,7 +4,7 @@
 #include "app/AppPaths.h"
 #include "app/Tdm.h"
 #include "bills/PostingService.h"
-#include "services/IniFile.h"
+#include "services/SysSettings.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -163,7 +163,7 @@ private slots:
     // The program's wiring: numbers drawn by the data module on its own connection.
     void numbersFromTheDataModule() {
         AppPaths paths(dir.path());
-        IniFile ini(dir.filePath(QStringLiteral("SysSet.ini")));
+        settings::Settings ini(dir.filePath(QStringLiteral("SysSet.ini")), paths.home());
         Tdm dm(paths, ini);
         dm.setConnection(std::move(db));
         dm.setToday([] { return QDate(2015, 3, 12); });

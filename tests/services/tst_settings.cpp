@@ -69,9 +69,9 @@ private slots:
     void writeFailures();
 
     void firstRunWritesTableInOrder();
-    void absentDefaults_data();
     void absentDefaults();
-    void catalogueLookupAndPassword();
+    void typedValues();
+    void catalogueAndPassword();
 
 private:
     QString tmpPath(const QString& name) const { return tmp_->filePath(name); }
@@ -294,8 +294,8 @@ void TestSettings::writeFailures() {
 }
 
 void TestSettings::firstRunWritesTableInOrder() {
-    IniFile ini(iniPath());
-    settings::writeFirstRun(ini, QStringLiteral("/opt/账务/"));
+    settings::Settings ini(iniPath(), QStringLiteral("/opt/账务/"));
+    ini.writeFirstRun();
 
     // ShowZero, written last, goes to the end of its section, before [Servercfg].
     const QStringList expected = {
@@ -335,72 +335,71 @@ void TestSettings::firstRunWritesTableInOrder() {
     QCOMPARE(entries(iniPath()), expected);
 
     // Written first-run values win over the absent defaults where they differ.
-    QCOMPARE(settings::readText(ini, QStringLiteral("CountSet")), QStringLiteral("0."));
-    QCOMPARE(settings::readText(ini, QStringLiteral("ServerIP")), QStringLiteral("127.0.0.1"));
-    QCOMPARE(settings::readText(ini, QStringLiteral("AutoDir"), QStringLiteral("/elsewhere/")),
+    QCOMPARE(ini.CountSet(), QStringLiteral("0."));
+    QCOMPARE(ini.ServerIP(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(settings::Settings(iniPath(), QStringLiteral("/elsewhere/")).AutoDir(),
              QStringLiteral("/opt/账务/Backup"));
 }
 
-void TestSettings::absentDefaults_data() {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("CountSet") << "CountSet"
-                              << "0.00";
-    QTest::newRow("ServerIP") << "ServerIP"
-                              << "";
-    QTest::newRow("Printer") << "Printer"
-                             << "请选择打印机";
-    QTest::newRow("ServerPort") << "ServerPort"
-                                << "5432";
-    QTest::newRow("WEBURL") << "WEBURL"
-                            << "tavrel.zorvan.cn";
-    QTest::newRow("LoginNetName") << "LoginNetName"
-                                  << "sa";
-    QTest::newRow("AutoDir") << "AutoDir"
-                             << "/home/u/zv/Backup";
-    QTest::newRow("AccountSetDefaultPwd") << "AccountSetDefaultPwd"
-                                          << "zt-q.mvx";
-    QTest::newRow("FontSize") << "FontSize"
-                              << "8";
-    QTest::newRow("MultiDB") << "MultiDB"
-                             << "326";
-    QTest::newRow("AutoCusCode") << "AutoCusCode"
-                                 << "1";
-    QTest::newRow("LinkFlag") << "LinkFlag"
-                              << "1";
-    QTest::newRow("ShowZero") << "ShowZero"
-                              << "0";
-    QTest::newRow("key case ignored") << "selectprice"
-                                      << "1";
-}
-
 void TestSettings::absentDefaults() {
-    QFETCH(QString, key);
-    QFETCH(QString, expected);
-
-    // The file exists with every section but none of the keys.
+    // The file exists with every section but none of the keys; a typed getter gives the catalogue's
+    // value for a missing key.
     writeAll(iniPath(), "[FloatSet]\n[SysSet]\n[Servercfg]\n");
-    const IniFile ini(iniPath());
-    QCOMPARE(settings::readText(ini, key, QStringLiteral("/home/u/zv/")), expected);
-    const settings::KeyInfo* info = settings::find(key);
-    QVERIFY(info);
-    if (info->type != settings::Type::Text) QCOMPARE(settings::readInt(ini, key), expected.toInt());
+    const settings::Settings s(iniPath(), QStringLiteral("/home/u/zv/"));
+    const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    const QList<std::tuple<const char*, QString, QString>> cases = {
+        {"CountSet", s.CountSet(), "0.00"},
+        {"ServerIP", s.ServerIP(), ""},
+        {"Printer", s.Printer(), "请选择打印机"},
+        {"ServerPort", s.ServerPort(), "5432"},
+        {"WEBURL", s.WEBURL(), "tavrel.zorvan.cn"},
+        {"LoginNetName", s.LoginNetName(), "sa"},
+        {"AutoDir", s.AutoDir(), "/home/u/zv/Backup"},
+        {"AccountSetDefaultPwd", s.AccountSetDefaultPwd(), "zt-q.mvx"},
+        {"FontSize", QString::number(s.FontSize()), "8"},
+        {"MultiDB", QString::number(s.MultiDB()), "326"},
+        {"AutoCusCode", flag(s.AutoCusCode()), "1"},
+        {"LinkFlag", QString::number(s.LinkFlag()), "1"},
+        {"ShowZero", flag(s.ShowZero()), "0"},
+    };
+    for (const auto& [key, got, expected] : cases) QVERIFY2(got == expected, key);
+    QVERIFY(!s.stored(settings::Key::ServerIP));
 }
 
-void TestSettings::catalogueLookupAndPassword() {
-    const settings::KeyInfo* info = settings::find(QStringLiteral("weburl"));
-    QVERIFY(info);
-    QCOMPARE(info->key, QStringLiteral("WEBURL"));
-    QCOMPARE(info->section, settings::kServercfg);
-    QCOMPARE(settings::find(QStringLiteral("NoSuchKey")), nullptr);
-    QCOMPARE(settings::keys().size(), 39);
+void TestSettings::typedValues() {
+    // Keys are found whatever their case; a flag is set only by 1; a setter writes 1 / 0 and numbers.
+    writeAll(iniPath(), "[sysset]\nselectprice= 5 \nIfLogin=2\nOutIfTip=1\n[servercfg]\nserverip=\n");
+    settings::Settings s(iniPath(), QString());
+    QCOMPARE(s.SelectPrice(), 5);
+    QCOMPARE(s.IfLogin(), false);
+    QCOMPARE(s.OutIfTip(), true);
+    QVERIFY(s.stored(settings::Key::ServerIP));
+    QCOMPARE(s.ServerIP(), QString());
 
-    QCOMPARE(settings::defaultAccountSetPassword(), QStringLiteral("zt-q.mvx"));
-    IniFile ini(iniPath());
-    QCOMPARE(settings::defaultAccountSetPassword(&ini), QStringLiteral("zt-q.mvx"));
-    ini.writeString(settings::kSysSet, QStringLiteral("AccountSetDefaultPwd"), QStringLiteral("另一个"));
-    QCOMPARE(settings::defaultAccountSetPassword(&ini), QStringLiteral("另一个"));
+    s.setAutoBackup(true);
+    s.setFontSize(11);
+    s.setDefaultEmp(QStringLiteral("张三"));
+    const IniFile raw(iniPath());
+    QCOMPARE(raw.readString(settings::kSysSet, QStringLiteral("AutoBackup"), {}), QStringLiteral("1"));
+    QCOMPARE(raw.readInteger(settings::kSysSet, QStringLiteral("FontSize"), 0), 11);
+    const settings::Values v = s.values();
+    QCOMPARE(v.DefaultEmp, QStringLiteral("张三"));
+    QCOMPARE(v.AutoBackup, true);
+    QCOMPARE(v.SelectPrice, 5);
+}
+
+void TestSettings::catalogueAndPassword() {
+    const settings::KeyInfo& info = settings::info(settings::Key::WEBURL);
+    QCOMPARE(info.key, QStringLiteral("WEBURL"));
+    QCOMPARE(info.section, settings::kServercfg);
+    QCOMPARE(settings::keys().size(), 39);
+    for (int i = 0; i < settings::keys().size(); ++i)
+        QCOMPARE(static_cast<int>(settings::keys().at(i).id), i);
+
+    settings::Settings s(iniPath(), QString());
+    QCOMPARE(s.AccountSetDefaultPwd(), QStringLiteral("zt-q.mvx"));
+    s.setAccountSetDefaultPwd(QStringLiteral("另一个"));
+    QCOMPARE(s.AccountSetDefaultPwd(), QStringLiteral("另一个"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

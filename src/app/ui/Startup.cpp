@@ -8,8 +8,8 @@
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmNetConfig.h"
 #include "app/ui/TfrmSelectDB.h"
-#include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ int runStartup(QApplication& app) {
 
     AppPaths::init(AppPaths::resolveHome(app.arguments()));
     const AppPaths& paths = AppPaths::get();
-    IniFile ini(paths.settingsFile());
+    settings::Settings ini(paths.settingsFile(), paths.home());
     Session& s = session();
     s.AppPath = paths.home();
 
@@ -60,9 +60,9 @@ int runStartup(QApplication& app) {
     // with the default account set.
     int startMultiDB = 326;
     int startDBType = 326;
-    if (ini.sectionExists(QStringLiteral("SysSet"))) {
-        startMultiDB = ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("MultiDB"), 326);
-        startDBType = ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 326);
+    if (ini.sectionExists(settings::kSysSet)) {
+        startMultiDB = ini.MultiDB();
+        startDBType = ini.DBType();
     }
     s.dbType = startDBType == 929 ? DbType::PostgreSQL : DbType::SQLite;
 

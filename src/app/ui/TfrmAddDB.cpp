@@ -12,7 +12,8 @@
 
 namespace zv {
 
-TfrmAddDB::TfrmAddDB(const AppPaths& paths, const IniFile& settings, AccountSetList& list, QWidget* parent)
+TfrmAddDB::TfrmAddDB(const AppPaths& paths, const settings::Settings& settings, AccountSetList& list,
+                     QWidget* parent)
     : TfrmBase(parent), paths_(paths), settings_(settings), list_(list) {
     setObjectName(QStringLiteral("frmAddDB"));
     setWindowTitle(QStringLiteral("新建账套"));
@@ -71,7 +72,7 @@ void TfrmAddDB::btnYesClick() {
     const QString problem = accountSetNameProblem(name);
     if (!problem.isEmpty()) return refuse(problem, true);
     QString password = edtPWD->text().trimmed();
-    if (password.isEmpty()) password = settings::defaultAccountSetPassword(&settings_);
+    if (password.isEmpty()) password = settings_.AccountSetDefaultPwd();
     if (QFileInfo::exists(paths_.accountSetFile(name)))
         return refuse(QStringLiteral("该账套文件已存在，请重新输入。"), true);
 

@@ -10,14 +10,16 @@ namespace zv {
 
 class AppPaths;
 class AccountSetList;
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // The new-account-set dialog: name, note and (below the visible area, reached with Tab or Enter) a
 // password. A new set is a copy of the template plus a row in the list.
 class TfrmAddDB : public TfrmBase {
     Q_OBJECT
 public:
-    TfrmAddDB(const AppPaths& paths, const IniFile& settings, AccountSetList& list,
+    TfrmAddDB(const AppPaths& paths, const settings::Settings& settings, AccountSetList& list,
               QWidget* parent = nullptr);
 
     QLineEdit* edtName;
@@ -33,7 +35,7 @@ private:
     void refuse(const QString& text, bool selectName);
 
     const AppPaths& paths_;
-    const IniFile& settings_;
+    const settings::Settings& settings_;
     AccountSetList& list_;
 };
 

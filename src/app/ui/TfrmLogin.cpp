@@ -4,7 +4,6 @@
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/TfrmGetPassWord.h"
-#include "services/IniFile.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
@@ -27,7 +26,6 @@ namespace zv {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kLastLoginUser = QStringLiteral("LastLoginUser");
 
 // The operator list refills itself from the database each time it opens.
 class NameList : public QComboBox {
@@ -173,8 +171,8 @@ void TfrmLogin::showEvent(QShowEvent* event) {
     prepared_ = true;
     try {
         const Session& s = session();
-        if (s.settingInt(QStringLiteral("IfLogin")) == 1) {
-            edtCode->setText(s.setting(kLastLoginUser).trimmed());
+        if (s.settings.IfLogin) {
+            edtCode->setText(s.settings.LastLoginUser.trimmed());
         } else {
             fillNames();
             edtCode->setText(QStringLiteral("admin"));
@@ -281,8 +279,8 @@ void TfrmLogin::btnLoginClick() {
     FCanLogin = true;
     // The login has succeeded; a settings file that cannot be written only loses the remembered code.
     try {
-        dm_.settings().writeString(settings::kSysSet, kLastLoginUser, code);
-        s.settings.insert(kLastLoginUser, code);
+        dm_.settings().setLastLoginUser(code);
+        s.settings.LastLoginUser = code;
     } catch (const IniError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
     }

@@ -16,7 +16,6 @@
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
 #include "services/Common.h"
-#include "services/IniFile.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
@@ -106,9 +105,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(Panel1, &ReminderPanel::openModule, this, &TfrmMain::openReminderModule);
     connect(Panel1, &ReminderPanel::neverRemindRequested, this, [this] {
         runGuarded([] {
-            if (Tdm* dm = Tdm::instance())
-                dm->settings().writeInteger(settings::kSysSet, QStringLiteral("SysTip"), 1);
-            session().settings.insert(QStringLiteral("SysTip"), QStringLiteral("1"));
+            if (Tdm* dm = Tdm::instance()) dm->settings().setSysTip(true);
+            session().settings.SysTip = true;
         });
     });
     connect(Panel1, &ReminderPanel::refreshRequested, this, [this] {
@@ -401,8 +399,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::startReminders() {
-    Panel1->start(session().reminders, session().settingInt(QStringLiteral("SysTip")) == 1,
-                  statusBar()->height());
+    Panel1->start(session().reminders, session().settings.SysTip, statusBar()->height());
 }
 
 void TfrmMain::openReminderModule(const QString& module) {
@@ -430,8 +427,8 @@ void TfrmMain::afterFirstPaint() {
             });
         }
     }
-    if (s.settingInt(QStringLiteral("FirstRun")) == 0 && dm) {
-        s.settings.insert(QStringLiteral("FirstRun"), QStringLiteral("1"));
+    if (!s.settings.FirstRun && dm) {
+        s.settings.FirstRun = true;
         if (TfrmStartTip::Execute(dm->settings(), this)) showManual();
     }
 }
@@ -451,7 +448,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (session().settingInt(QStringLiteral("OutIfTip")) != 1 &&
+    if (!session().settings.OutIfTip &&
         !prompter().AskYesNo(QStringLiteral("退出软件吗？"), kCaptionQuestion)) {
         event->ignore();
         return;
@@ -463,11 +460,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::runAutoBackup() {
     const Session& s = session();
-    if (s.dbType != DbType::SQLite || s.settingInt(QStringLiteral("AutoBackup")) != 1) return;
+    if (s.dbType != DbType::SQLite || !s.settings.AutoBackup) return;
     Tdm* dm = Tdm::instance();
     if (!dm || !dm->connected()) return;
     ProgressScope progress(QStringLiteral("正在自动备份当前账套，请稍候..."));
-    AutoBackup(dm->ADOCon(), dm->paths(), s.setting(QStringLiteral("AutoDir")));
+    AutoBackup(dm->ADOCon(), dm->paths(), s.settings.AutoDir);
 }
 
 void TfrmMain::restart() {
@@ -489,7 +486,7 @@ void TfrmMain::convertEdition(bool toNetwork) {
     Tdm* dm = Tdm::instance();
     if (!dm) return;
     try {
-        dm->settings().writeInteger(settings::kSysSet, QStringLiteral("DBType"), toNetwork ? 929 : 326);
+        dm->settings().setDBType(toNetwork ? 929 : 326);
     } catch (const IniError& e) {
         prompter().ShowError(e.message(), kCaptionError);
         return;

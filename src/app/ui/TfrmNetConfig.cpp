@@ -1,8 +1,8 @@
 #include "app/ui/TfrmNetConfig.h"
 
 #include "services/Common.h"
-#include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -16,8 +16,6 @@
 namespace zv {
 
 namespace {
-
-const QString kSection = QStringLiteral("Servercfg");
 
 constexpr int kWidth = 420;
 constexpr int kLeft = 30;
@@ -38,7 +36,7 @@ QLabel* makeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-TfrmNetConfig::TfrmNetConfig(IniFile& ini, QWidget* parent) : TfrmBase(parent), ini_(ini) {
+TfrmNetConfig::TfrmNetConfig(settings::Settings& ini, QWidget* parent) : TfrmBase(parent), ini_(ini) {
     setObjectName(QStringLiteral("frmNetConfig"));
     setWindowTitle(QStringLiteral("服务器配置程序"));
     setModal(true);
@@ -129,21 +127,21 @@ TfrmNetConfig::TfrmNetConfig(IniFile& ini, QWidget* parent) : TfrmBase(parent), 
 }
 
 void TfrmNetConfig::loadSettings() {
-    edtPort_->setText(ini_.readString(kSection, QStringLiteral("ServerPort"), QStringLiteral("5432")));
-    edtName_->setText(ini_.readString(kSection, QStringLiteral("LoginNetName"), QStringLiteral("sa")));
-    edtPwd_->setText(ini_.readString(kSection, QStringLiteral("PWD"), QString()));
+    edtPort_->setText(ini_.ServerPort());
+    edtName_->setText(ini_.LoginNetName());
+    edtPwd_->setText(ini_.PWD());
 
-    switch (ini_.readInteger(kSection, QStringLiteral("LinkFlag"), 1)) {
+    switch (ini_.LinkFlag()) {
         case 1:
             btnLan_->setChecked(true);
-            edtIP_->setText(
-                ini_.readString(kSection, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")));
+            // The dialog proposes the local machine where no server has been set.
+            edtIP_->setText(ini_.stored(settings::Key::ServerIP) ? ini_.ServerIP()
+                                                                 : QStringLiteral("127.0.0.1"));
             break;
         case 2:
             btnWan_->setChecked(true);
-            edtWanUser_->setText(ini_.readString(kSection, QStringLiteral("WanUser"), QString()));
-            edtWanPSW_->setText(
-                DecodeBase64Text(ini_.readString(kSection, QStringLiteral("WanPsw"), QString()).trimmed()));
+            edtWanUser_->setText(ini_.WanUser());
+            edtWanPSW_->setText(DecodeBase64Text(ini_.WanPsw().trimmed()));
             break;
         default:
             break;
@@ -197,20 +195,20 @@ void TfrmNetConfig::save() {
 
     try {
         if (lan) {
-            ini_.writeInteger(kSection, QStringLiteral("LinkFlag"), 1);
-            ini_.writeString(kSection, QStringLiteral("ServerIP"), ip);
+            ini_.setLinkFlag(1);
+            ini_.setServerIP(ip);
         } else {
-            ini_.writeInteger(kSection, QStringLiteral("LinkFlag"), 2);
-            ini_.writeString(kSection, QStringLiteral("WanUser"), wanUser);
+            ini_.setLinkFlag(2);
+            ini_.setWanUser(wanUser);
             // The encoder breaks long output into lines; an INI value is one line, and the decoder
             // ignores the breaks anyway.
             QString encoded = EncodeBase64Text(wanPassword);
             encoded.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            ini_.writeString(kSection, QStringLiteral("WanPsw"), encoded);
+            ini_.setWanPsw(encoded);
         }
-        ini_.writeString(kSection, QStringLiteral("ServerPort"), port);
-        ini_.writeString(kSection, QStringLiteral("LoginNetName"), name);
-        ini_.writeString(kSection, QStringLiteral("PWD"), password);
+        ini_.setServerPort(port);
+        ini_.setLoginNetName(name);
+        ini_.setPWD(password);
     } catch (const IniError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         return;

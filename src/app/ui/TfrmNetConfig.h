@@ -11,7 +11,9 @@ class QRadioButton;
 
 namespace zv {
 
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // Where the database server is: on the local network (by address) or reached through the internet
 // address service (by service account). Reads and writes section "Servercfg" of the settings file.
@@ -22,7 +24,7 @@ public:
     static constexpr int kCollapsedHeight = 285;
     static constexpr int kExpandedHeight = 446;
 
-    explicit TfrmNetConfig(IniFile& ini, QWidget* parent = nullptr);
+    explicit TfrmNetConfig(settings::Settings& ini, QWidget* parent = nullptr);
 
     // Fills the fields from the settings file (called by the constructor).
     void loadSettings();
@@ -35,7 +37,7 @@ private:
     // Warns, reveals the field if it lies in the hidden lower part, and puts the focus on it.
     void refuse(QLineEdit* field, const QString& text);
 
-    IniFile& ini_;
+    settings::Settings& ini_;
     QRadioButton* btnLan_;
     QRadioButton* btnWan_;
     QLabel* lblIP_;

@@ -22,7 +22,7 @@ namespace {
 const QString kPwdCaption = QStringLiteral("账套密码");
 }  // namespace
 
-TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, IniFile& settings, DbType type, QWidget* parent)
+TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, DbType type, QWidget* parent)
     : TfrmBase(parent), paths_(paths), settings_(settings), type_(type) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
@@ -107,7 +107,8 @@ bool TfrmSelectDB::openList() {
     return true;
 }
 
-bool TfrmSelectDB::Execute(const AppPaths& paths, IniFile& settings, DbType type, QString* accountSetName) {
+bool TfrmSelectDB::Execute(const AppPaths& paths, settings::Settings& settings, DbType type,
+                           QString* accountSetName) {
     TfrmSelectDB dlg(paths, settings, type);
     if (!dlg.openList()) return false;
     dlg.exec();

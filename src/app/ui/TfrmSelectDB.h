@@ -13,21 +13,24 @@ namespace zv {
 
 class AppPaths;
 class AccountSetList;
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // The account-set dialog: lists the account sets and lets the user enter one, create one, change its
 // password or delete it. In network mode only entering remains.
 class TfrmSelectDB : public TfrmBase {
     Q_OBJECT
 public:
-    TfrmSelectDB(const AppPaths& paths, IniFile& settings, DbType type, QWidget* parent = nullptr);
+    TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, DbType type, QWidget* parent = nullptr);
     ~TfrmSelectDB() override;
 
     // Opens the list database and loads the list. On failure shows the reason (and, in network mode,
     // the server dialog) and returns false: the program then ends.
     bool openList();
     // Runs the whole dialog: open, show modally; true and the chosen name when the user entered a set.
-    static bool Execute(const AppPaths& paths, IniFile& settings, DbType type, QString* accountSetName);
+    static bool Execute(const AppPaths& paths, settings::Settings& settings, DbType type,
+                        QString* accountSetName);
 
     bool CanLogin = false;
     QString accountSetName() const { return chosen_; }
@@ -52,7 +55,7 @@ private:
     bool listEmpty() const;
 
     const AppPaths& paths_;
-    IniFile& settings_;
+    settings::Settings& settings_;
     DbType type_;
     std::unique_ptr<AccountSetList> list_;
     QStandardItemModel* model_;

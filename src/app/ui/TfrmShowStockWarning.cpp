@@ -54,7 +54,7 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     const int countColumn = titles.size() - 1;
     model_->horizontalHeaderItem(countColumn)->setForeground(Qt::red);
 
-    const QString pattern = session().setting(QStringLiteral("CountSet"));
+    const QString pattern = session().settings.CountSet;
     for (const Tdm::StockWarningRow& r : rows) {
         QList<QStandardItem*> line = {textItem(r.SpCode),
                                       textItem(r.SpName),

@@ -1,7 +1,6 @@
 #include "app/ui/TfrmStartTip.h"
 
 #include "app/Session.h"
-#include "services/IniFile.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
 
@@ -13,7 +12,8 @@
 
 namespace zv {
 
-TfrmStartTip::TfrmStartTip(IniFile& settings, QWidget* parent) : TfrmBase(parent), settings_(settings) {
+TfrmStartTip::TfrmStartTip(settings::Settings& settings, QWidget* parent)
+    : TfrmBase(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmStartTip"));
     setWindowTitle(QStringLiteral("提示"));
     setModal(true);
@@ -59,7 +59,7 @@ TfrmStartTip::TfrmStartTip(IniFile& settings, QWidget* parent) : TfrmBase(parent
 void TfrmStartTip::finish(bool manual) {
     if (chkNoTip->isChecked()) {
         try {
-            settings_.writeInteger(settings::kSysSet, QStringLiteral("FirstRun"), 1);
+            settings_.setFirstRun(true);
         } catch (const IniError& e) {
             prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         }
@@ -68,7 +68,7 @@ void TfrmStartTip::finish(bool manual) {
     accept();
 }
 
-bool TfrmStartTip::Execute(IniFile& settings, QWidget* parent) {
+bool TfrmStartTip::Execute(settings::Settings& settings, QWidget* parent) {
     TfrmStartTip tip(settings, parent);
     tip.exec();
     return tip.manualRequested();

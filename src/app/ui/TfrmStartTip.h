@@ -8,16 +8,18 @@ class QPushButton;
 
 namespace zv {
 
-class IniFile;
+namespace settings {
+class Settings;
+}
 
 // The welcome tip of the first start: recommends the operator manual and can be switched off for good.
 // Either button writes SysSet/FirstRun := 1 when "以后不再提示这个窗口" is ticked, then closes the tip.
 class TfrmStartTip : public TfrmBase {
     Q_OBJECT
 public:
-    explicit TfrmStartTip(IniFile& settings, QWidget* parent = nullptr);
+    explicit TfrmStartTip(settings::Settings& settings, QWidget* parent = nullptr);
     // Shows the tip modally; true when the user asked for the manual (the caller opens it).
-    static bool Execute(IniFile& settings, QWidget* parent);
+    static bool Execute(settings::Settings& settings, QWidget* parent);
 
     bool manualRequested() const { return manualRequested_; }
 
@@ -29,7 +31,7 @@ public:
 private:
     void finish(bool manual);
 
-    IniFile& settings_;
+    settings::Settings& settings_;
     bool manualRequested_ = false;
 };
 
