@@ -9,6 +9,7 @@
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
+#include "services/ControlNames.h"
 #include "services/Permissions.h"
 #include "services/SysSettings.h"
 
@@ -171,7 +172,7 @@ std::optional<Operator> loadOperator(zv::Db& db, const QString& code) {
 std::pair<QString, QString> auditRight(zv::Db& db, const zv::schema::BillKind& kind, const QString& code,
                                        bool audit) {
     if (kind.directions.isEmpty())
-        return {kind.listModule, audit ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh")};
+        return {kind.listModule, audit ? zv::controls::btnSh : zv::controls::btnNoSh};
     const QVariant stored =
         db.scalar(QStringLiteral("SELECT BillType FROM %1 WHERE BillCode = ?").arg(kind.headerTable), {code});
     const zv::schema::BillDirection* direction = nullptr;
@@ -179,7 +180,7 @@ std::pair<QString, QString> auditRight(zv::Db& db, const zv::schema::BillKind& k
         if (stored.isValid() ? d.billType == stored.toInt() : &d == zv::schema::billDirectionByPrefix(code))
             direction = &d;
     if (!direction) direction = &kind.directions.first();
-    return {direction->listModule, audit ? QStringLiteral("ToolButton1") : QStringLiteral("ToolButton2")};
+    return {direction->listModule, audit ? zv::controls::ToolButton1 : zv::controls::ToolButton2};
 }
 
 // What the refusals of the posting service say here.
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
             const bool bank = what == QLatin1String("bank");
             const QString module = bank ? QStringLiteral("mmBankView") : QStringLiteral("mmViewStock");
             if (!oper->rights.moduleAllowed(module) ||
-                (bank && !oper->rights.controlAllowed(module, QStringLiteral("ToolButton1")))) {
+                (bank && !oper->rights.controlAllowed(module, zv::controls::ToolButton1))) {
                 err(QStringLiteral("操作员 %1 没有执行此核算的权限。").arg(o.oper));
                 return Refused;
             }

@@ -4,7 +4,7 @@
 // conversion, the first show (reminders, stock warning, start tip) and the manual.
 #include "TestSupport.h"
 #include "app/AppPaths.h"
-#include "app/MainMenuDef.h"
+#include "schema/Modules.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"

@@ -3,7 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/Backup.h"
 #include "app/Connections.h"
-#include "app/MainMenuDef.h"
+#include "schema/Modules.h"
 #include "app/Manual.h"
 #include "app/Session.h"
 #include "app/Tdm.h"

@@ -1,5 +1,6 @@
 #include "services/ui/GridTools.h"
 
+#include "services/ControlNames.h"
 #include "services/Gbk.h"
 
 #include <QAbstractItemModel>
@@ -251,7 +252,7 @@ namespace {
 
 bool isKeptButton(const QWidget* w) {
     return w->objectName().compare(QLatin1String("btnClose"), Qt::CaseInsensitive) == 0 ||
-           w->objectName().compare(QLatin1String("btnPrint"), Qt::CaseInsensitive) == 0;
+           w->objectName().compare(controls::btnPrint, Qt::CaseInsensitive) == 0;
 }
 
 // Disables each child of parent unless it is, or holds, a kept button; those are enabled and their
