@@ -316,23 +316,30 @@ SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& dra
 
     WriteTransaction t(db_);
     SaveResult result;
-    if (k.opening &&
-        db_.exists(QStringLiteral("SELECT 1 FROM ZlInitMoney WHERE UnitCode = ?") + Dialect::limit(1),
-                   {draft.header.text(QStringLiteral("UnitCode")).trimmed()}))
-        return {SaveStatus::PartnerHasOpening, {}, {}};
+    const QString unitCode = draft.header.text(QStringLiteral("UnitCode")).trimmed();
+    const auto partnerHasOpening = [&] {
+        return db_.exists(QStringLiteral("SELECT 1 FROM ZlInitMoney WHERE UnitCode = ?") + Dialect::limit(1),
+                          {unitCode});
+    };
+    if (k.opening && partnerHasOpening()) return {SaveStatus::PartnerHasOpening, {}, {}};
 
     // The number is drawn right before the insert. When another workstation has stored it meanwhile,
     // the unique key makes the insert change nothing (no failed statement, so the transaction goes on)
-    // and the next number is drawn.
-    const QString sql =
-        insertSql(k.kind->headerTable, header, QStringLiteral(" ON CONFLICT (BillCode) DO NOTHING"));
+    // and the next number is drawn. An opening balance also meets the partner's unique key: when
+    // another workstation entered one for the partner meanwhile, the insert changes nothing either.
+    const QString sql = insertSql(k.kind->headerTable, header,
+                                  k.opening ? QStringLiteral(" ON CONFLICT DO NOTHING")
+                                            : QStringLiteral(" ON CONFLICT (BillCode) DO NOTHING"));
     QVariantList binds = bindsOf(header);
     const auto codeIndex = std::distance(header.begin(), header.find(QStringLiteral("BillCode")));
     for (int attempt = 0; attempt < kNumberAttempts && result.billCode.isEmpty(); ++attempt) {
         const QString code = numbers_(k.kind->headerTable, prefix).trimmed();
         if (code.isEmpty()) throw DbError(QStringLiteral("不能生成单据编号。"));
         binds[codeIndex] = code;
-        if (db_.execAffected(sql, binds) == 1) result.billCode = code;
+        if (db_.execAffected(sql, binds) == 1)
+            result.billCode = code;
+        else if (k.opening && partnerHasOpening())
+            return {SaveStatus::PartnerHasOpening, {}, {}};
     }
     if (result.billCode.isEmpty())
         throw DbError(QStringLiteral("单据编号已被其它单据占用，保存失败，请重试。"));
