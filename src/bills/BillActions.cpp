@@ -54,36 +54,26 @@ ActionResult settledRefusal(const SaveResult& r) {
 }  // namespace
 
 BillRight rightFor(const schema::BillKind& kind, int billType, BillAction action) {
-    if (kind.directions.isEmpty()) {
-        switch (action) {
-            case BillAction::Add:
-                return {kind.listModule, controls::btnAdd};
-            case BillAction::Change:
-                return {kind.listModule, controls::btnMod};
-            case BillAction::Delete:
-                return {kind.listModule, controls::btnDel};
-            case BillAction::Audit:
-                return {kind.listModule, controls::btnSh};
-            case BillAction::Reverse:
-                return {kind.listModule, controls::btnNoSh};
-        }
-    }
-    const schema::BillDirection* direction = &kind.directions.first();
-    for (const schema::BillDirection& d : kind.directions)
-        if (d.billType == billType) direction = &d;
+    QString module = kind.listModule;
     // Advances and opening balances are kept on their direction's page, whose toolbar audits with its
     // two tool buttons.
+    const bool directional = !kind.directions.isEmpty();
+    if (directional) {
+        module = kind.directions.first().listModule;
+        for (const schema::BillDirection& d : kind.directions)
+            if (d.billType == billType) module = d.listModule;
+    }
     switch (action) {
         case BillAction::Add:
-            return {direction->listModule, controls::btnAdd};
+            return {module, controls::btnAdd};
         case BillAction::Change:
-            return {direction->listModule, controls::btnMod};
+            return {module, controls::btnMod};
         case BillAction::Delete:
-            return {direction->listModule, controls::btnDel};
+            return {module, controls::btnDel};
         case BillAction::Audit:
-            return {direction->listModule, controls::ToolButton1};
+            return {module, directional ? controls::ToolButton1 : controls::btnSh};
         case BillAction::Reverse:
-            return {direction->listModule, controls::ToolButton2};
+            return {module, directional ? controls::ToolButton2 : controls::btnNoSh};
     }
     return {};
 }
