@@ -1,8 +1,7 @@
 #include "app/ui/Startup.h"
-
-#include <QApplication>
+#include "services/ui/Application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    zv::Application app(argc, argv);
     return zv::runStartup(app);
 }
