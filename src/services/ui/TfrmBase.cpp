@@ -71,14 +71,59 @@ void TfrmBase::watchChildren() {
     }
 }
 
+bool TfrmBase::ownsWidget(const QWidget* w) const {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<const TfrmBase*>(p)) return p == this;
+        if (p->isWindow()) return false;
+    }
+    return false;
+}
+
+namespace {
+
+// A widget that takes input and is reached with Tab; buttons are not fields.
+bool isField(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           !qobject_cast<const QAbstractButton*>(w);
+}
+
+}  // namespace
+
+bool TfrmBase::isLastField(QWidget* w) const {
+    // The tab order is the window's focus chain; this form's part of it ends at the form itself (a
+    // window) or at the first widget outside the form (a form embedded as a page).
+    for (QWidget* next = w->nextInFocusChain(); next && next != w && next != this;
+         next = next->nextInFocusChain()) {
+        if (!isAncestorOf(next)) break;
+        if (ownsWidget(next) && isField(next)) return false;
+    }
+    return true;
+}
+
+QPushButton* TfrmBase::usableDefaultButton() const {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible() && b->isEnabled() && ownsWidget(b)) return b;
+    return nullptr;
+}
+
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
         // Buttons act on Enter; multi-line editors take Enter as a new line.
         const bool memo = qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
-        if (enter && plain && !qobject_cast<QAbstractButton*>(watched) && (!memo || enterLeavesMemos_)) {
+        if (enter && plain && widget && ownsWidget(widget) && !qobject_cast<QAbstractButton*>(watched) &&
+            (!memo || enterLeavesMemos_)) {
+            QWidget* current = QApplication::focusWidget();
+            if (!current || !ownsWidget(current)) current = widget;
+            if (isLastField(current)) {
+                if (QPushButton* button = usableDefaultButton()) {
+                    button->click();
+                    return true;
+                }
+            }
             focusNextChild();
             return true;
         }
