@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -77,6 +79,8 @@ private slots:
     void enter_data();
     void enter();
     void dialogsOnTopKeepEnter();
+    void opensCentred_data();
+    void opensCentred();
 };
 
 void TestTfrmBase::enter_data() {
@@ -143,6 +147,37 @@ void TestTfrmBase::dialogsOnTopKeepEnter() {
 
     QCOMPARE(answers, (QStringList{"old", "new", "new"}));
     QCOMPARE(form.focusWidget(), form.fields[1]);
+}
+
+// A form opens centred on the main window; before the main window exists (login, account-set list,
+// server dialog) centred on the screen.
+void TestTfrmBase::opensCentred_data() {
+    QTest::addColumn<bool>("mainWindow");
+    QTest::newRow("no main window yet") << false;
+    QTest::newRow("over the main window") << true;
+}
+
+void TestTfrmBase::opensCentred() {
+    QFETCH(bool, mainWindow);
+    QMainWindow main;
+    if (mainWindow) {
+        main.setGeometry(40, 60, 500, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+    FieldForm form({"edit"}, QStringLiteral("default"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QPoint expected =
+        mainWindow ? main.frameGeometry().center() : form.screen()->availableGeometry().center();
+    const QPoint got = form.frameGeometry().center();
+    QVERIFY2((got - expected).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
+                            .arg(got.x())
+                            .arg(got.y())
+                            .arg(expected.x())
+                            .arg(expected.y())));
 }
 
 QTEST_MAIN(TestTfrmBase)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -44,17 +45,19 @@ void TfrmBase::childEvent(QChildEvent* event) {
 void TfrmBase::showEvent(QShowEvent* event) {
     watchChildren();
     // Runs before the window reaches the screen, so the window appears in its final place.
-    if (isWindow() && !event->spontaneous()) centreOnMainWindow();
+    if (isWindow() && !event->spontaneous()) centreOnHost();
     QDialog::showEvent(event);
 }
 
-void TfrmBase::centreOnMainWindow() {
+void TfrmBase::centreOnHost() {
     const QWidget* host = mainWindow(this);
-    if (!host) return;
+    const QScreen* screen = host ? host->screen() : this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!host && !screen) return;
     QRect frame = frameGeometry();
-    frame.moveCenter(host->frameGeometry().center());
-    // Keep the title bar reachable on the host's screen.
-    if (const QScreen* screen = host->screen()) {
+    frame.moveCenter(host ? host->frameGeometry().center() : screen->availableGeometry().center());
+    // Keep the title bar reachable on the screen.
+    if (screen) {
         const QRect avail = screen->availableGeometry();
         frame.moveLeft(
             std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() - frame.width())));

@@ -15,8 +15,8 @@ namespace zv {
 // form is sent with one Enter. The rule covers the form's own fields only: a dialog opened on top of
 // the form (an input box, a message box) keeps Enter for itself. Push buttons keep Enter for
 // themselves. The background colour is the program's form colour. A form shown as a window of its
-// own opens centred on the main window (when there is one); a form embedded as a page (Qt::Widget)
-// stays where its container puts it.
+// own opens centred on the main window, or on the screen while there is no main window yet (the
+// dialogs of the start); a form embedded as a page (Qt::Widget) stays where its container puts it.
 class TfrmBase : public QDialog {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ private:
     // The form's default push button when it can be pressed, else nullptr.
     QPushButton* usableDefaultButton() const;
     void watchChildren();
-    void centreOnMainWindow();
+    void centreOnHost();
     bool enterLeavesMemos_ = false;
 };
 
