@@ -9,6 +9,7 @@
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmMain.h"
+#include "app/ui/TfrmStartTip.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
 #include "services/PasswordHash.h"
@@ -362,6 +363,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QCoreApplication::processEvents();
         QCOMPARE(seen.size(), 2);
+    }
+
+    // The tip remembers "以后不再提示这个窗口" however it is closed.
+    void startTipRemembersChoice_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<bool>("ticked");
+        for (const char* way : {"关闭", "操作手册", "close box", "Escape"})
+            QTest::newRow(way) << QString::fromUtf8(way) << true;
+        QTest::newRow("not ticked") << QStringLiteral("close box") << false;
+    }
+    void startTipRemembersChoice() {
+        QFETCH(QString, closedBy);
+        QFETCH(bool, ticked);
+        ini->setFirstRun(false);
+        TfrmStartTip tip(*ini);
+        tip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tip));
+        tip.chkNoTip->setChecked(ticked);
+        if (closedBy == QStringLiteral("关闭"))
+            tip.btnClose->click();
+        else if (closedBy == QStringLiteral("操作手册"))
+            tip.btnHelp->click();
+        else if (closedBy == QLatin1String("Escape"))
+            QTest::keyClick(&tip, Qt::Key_Escape);
+        else
+            QVERIFY(tip.close());
+        QVERIFY(!tip.isVisible());
+        QCOMPARE(tip.manualRequested(), closedBy == QStringLiteral("操作手册"));
+        QCOMPARE(ini->file().readInteger(settings::kSysSet, QStringLiteral("FirstRun"), -1), ticked ? 1 : 0);
     }
 
     void manualOpens() {
