@@ -9,6 +9,7 @@
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmMain.h"
+#include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
@@ -23,10 +24,13 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -392,6 +396,37 @@ private slots:
         QVERIFY(!tip.isVisible());
         QCOMPARE(tip.manualRequested(), closedBy == QStringLiteral("操作手册"));
         QCOMPARE(ini->file().readInteger(settings::kSysSet, QStringLiteral("FirstRun"), -1), ticked ? 1 : 0);
+    }
+
+    // The stock warning opens as wide as its columns, within the screen, and centred: the stock column
+    // is in sight without scrolling, even on the test's small screen.
+    void stockWarningFitsItsColumns() {
+        QList<Tdm::StockWarningRow> rows;
+        for (int i = 0; i < 3; ++i)
+            rows << Tdm::StockWarningRow{QStringLiteral("SP%1").arg(i, 5, 10, QLatin1Char('0')),
+                                         QStringLiteral("非常长的商品名称用来撑宽这一列的内容%1").arg(i),
+                                         QStringLiteral("规格型号甲乙丙丁"),
+                                         QStringLiteral("浅蓝色"),
+                                         QStringLiteral("某某品牌"),
+                                         QStringLiteral("箱"),
+                                         Money::fromUnits(10),
+                                         Money::fromUnits(100),
+                                         Money::fromUnits(2)};
+        TfrmShowStockWarning dlg(rows, QString());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+        const QRect avail = dlg.screen()->availableGeometry();
+        QVERIFY(avail.contains(dlg.frameGeometry()));
+        QVERIFY((dlg.frameGeometry().center() - avail.center()).manhattanLength() <= 2);
+        QHeaderView* header = dlg.DBGrid1->horizontalHeader();
+        const int last = header->count() - 1;
+        QVERIFY(!dlg.DBGrid1->horizontalScrollBar()->isVisible());
+        QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                dlg.DBGrid1->viewport()->width());
+        // The stock column keeps the width its title needs.
+        const QString title = dlg.DBGrid1->model()->headerData(last, Qt::Horizontal).toString();
+        QVERIFY(header->sectionSize(last) >= header->fontMetrics().horizontalAdvance(title));
     }
 
     void manualOpens() {

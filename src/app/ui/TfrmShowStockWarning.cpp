@@ -9,20 +9,32 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zv {
 
 namespace {
 
 const QString kFormName = QStringLiteral("TfrmShowStockWarning");
+// The columns that hold texts of any length (name, specification, colour, brand, unit); they give way
+// first when the screen is too narrow.
+constexpr int kFirstTextColumn = 1;
+constexpr int kLastTextColumn = 5;
 
 QStandardItem* textItem(const QString& text) {
     auto* item = new QStandardItem(text.trimmed());
@@ -98,7 +110,6 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
     layout->addLayout(bottom);
-    resize(960, 420);
 
     connect(btnYes, &QPushButton::clicked, this, &TfrmShowStockWarning::accept);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmShowStockWarning::BitBtn1Click);
@@ -111,15 +122,68 @@ void TfrmShowStockWarning::Execute(const QList<Tdm::StockWarningRow>& rows, cons
 }
 
 void TfrmShowStockWarning::showEvent(QShowEvent* event) {
-    if (!layoutRestored_ && !gridDbDir_.isEmpty()) {
+    if (!layoutRestored_) {
         layoutRestored_ = true;
         // A saved layout wins; the first time the columns fit their contents.
-        if (QFileInfo::exists(QDir(gridDbDir_).filePath(kFormName + QStringLiteral(".db"))))
+        if (!gridDbDir_.isEmpty() &&
+            QFileInfo::exists(QDir(gridDbDir_).filePath(kFormName + QStringLiteral(".db"))))
             GetDBGridCol(kFormName, DBGrid1, gridDbDir_);
         else
             FitGridColumns(DBGrid1);
     }
+    if (!event->spontaneous()) fitToColumns();
+    // Centres the window once its size is known.
     TfrmBase::showEvent(event);
+}
+
+void TfrmShowStockWarning::fitToColumns() {
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    // The last column is measured at its own width, not stretched over the room left in the view.
+    header->setStretchLastSection(false);
+    const int count = model_->columnCount();
+    std::vector<int> widths(count, 0);
+    for (int c = 0; c < count; ++c)
+        if (!header->isSectionHidden(c)) widths[c] = header->sectionSize(c);
+
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QMargins margins = layout()->contentsMargins();
+    // Room the grid needs around its columns: frame and a vertical scroll bar.
+    const int gridExtra = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+    const int chrome = margins.left() + margins.right() + gridExtra;
+    const int maxWidth = avail.width() * 95 / 100;
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+
+    if (total + chrome > maxWidth) {
+        // Too wide for the screen: the text columns give up what they have beyond their titles.
+        const int excess = total + chrome - maxWidth;
+        int spare = 0;
+        std::vector<int> floor(count, 0);
+        for (int c = kFirstTextColumn; c <= kLastTextColumn && c < count; ++c) {
+            const QString title = model_->headerData(c, Qt::Horizontal).toString();
+            floor[c] = std::min(widths[c], header->fontMetrics().horizontalAdvance(title) + 16);
+            spare += widths[c] - floor[c];
+        }
+        if (spare > 0) {
+            const int take = std::min(excess, spare);
+            for (int c = kFirstTextColumn; c <= kLastTextColumn && c < count; ++c) {
+                const int cut = static_cast<int>(static_cast<qint64>(widths[c] - floor[c]) * take / spare);
+                widths[c] -= cut;
+                if (widths[c] > 0) header->resizeSection(c, widths[c]);
+            }
+        }
+    }
+    const int columnsWidth = std::accumulate(widths.begin(), widths.end(), 0);
+    const int width = std::clamp(std::max(columnsWidth + chrome, minimumSizeHint().width()), 480, maxWidth);
+
+    const int rowHeight = DBGrid1->verticalHeader()->defaultSectionSize();
+    const int rows = std::clamp(model_->rowCount(), 8, 20);
+    const int gridHeight = header->sizeHint().height() + rows * rowHeight + 2 * DBGrid1->frameWidth() +
+                           DBGrid1->horizontalScrollBar()->sizeHint().height();
+    const int height =
+        std::min(gridHeight + sizeHint().height() - DBGrid1->sizeHint().height(), avail.height() * 85 / 100);
+    resize(width, height);
+    header->setStretchLastSection(true);
 }
 
 void TfrmShowStockWarning::done(int result) {
