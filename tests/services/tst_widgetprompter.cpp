@@ -22,6 +22,8 @@ class TestWidgetPrompter : public QObject {
 private slots:
     void boxes_data();
     void boxes();
+    void captionIsNeverCut_data();
+    void captionIsNeverCut();
     void inputDialog_data();
     void inputDialog();
     void answersComeFromTheClickedButton_data();
@@ -35,11 +37,11 @@ void TestWidgetPrompter::boxes_data() {
     QTest::addColumn<QString>("defaultText");
 
     const QStringList ok{QStringLiteral("确定")};
-    QTest::newRow("info") << Kind::Info << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
-    QTest::newRow("warning") << Kind::Warning << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
-    QTest::newRow("notice") << Kind::Notice << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
+    QTest::newRow("info") << Kind::Info << int(QMessageBox::Information) << ok << QStringLiteral("确定");
+    QTest::newRow("warning") << Kind::Warning << int(QMessageBox::Warning) << ok << QStringLiteral("确定");
+    QTest::newRow("notice") << Kind::Notice << int(QMessageBox::Information) << ok << QStringLiteral("确定");
     QTest::newRow("error") << Kind::Error << int(QMessageBox::Critical) << ok << QStringLiteral("确定");
-    QTest::newRow("question") << Kind::Question << int(QMessageBox::NoIcon)
+    QTest::newRow("question") << Kind::Question << int(QMessageBox::Question)
                               << QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}
                               << QStringLiteral("是(&Y)");
 }
@@ -69,6 +71,25 @@ void TestWidgetPrompter::boxes() {
     QCOMPARE(texts, buttons);
     QVERIFY(box->defaultButton());
     QCOMPARE(box->defaultButton()->text(), defaultText);
+}
+
+// A box with a short message is still as wide as its caption plus the title bar's buttons.
+void TestWidgetPrompter::captionIsNeverCut_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("usual caption") << QStringLiteral("友情提示");
+    QTest::newRow("long caption") << QStringLiteral("这是一个很长的标题，用来检查消息框的宽度是否足够显示");
+}
+
+void TestWidgetPrompter::captionIsNeverCut() {
+    QFETCH(QString, caption);
+    std::unique_ptr<QMessageBox> box(
+        WidgetPrompter::makeBox(Kind::Info, QStringLiteral("好"), caption, nullptr));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont bold = box->font();
+    bold.setBold(true);
+    QVERIFY2(box->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(box->width())));
 }
 
 void TestWidgetPrompter::inputDialog_data() {

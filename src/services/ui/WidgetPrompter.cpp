@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +12,34 @@
 
 namespace zv {
 
+namespace {
+
+QMessageBox::Icon iconOf(WidgetPrompter::BoxKind kind) {
+    switch (kind) {
+        case WidgetPrompter::BoxKind::Info:
+        case WidgetPrompter::BoxKind::Notice:
+            return QMessageBox::Information;
+        case WidgetPrompter::BoxKind::Warning:
+            return QMessageBox::Warning;
+        case WidgetPrompter::BoxKind::Error:
+            return QMessageBox::Critical;
+        case WidgetPrompter::BoxKind::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Room beside the caption for the title bar's icon and buttons, which the window manager draws.
+constexpr int kTitleBarExtra = 160;
+
+}  // namespace
+
+int WidgetPrompter::minimumWidthFor(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);  // title bars commonly use a bold face
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarExtra;
+}
+
 QMessageBox* WidgetPrompter::makeBox(BoxKind kind, const QString& text, const QString& caption,
                                      QWidget* parent) {
     auto* box = new QMessageBox(parent);
@@ -19,7 +48,7 @@ QMessageBox* WidgetPrompter::makeBox(BoxKind kind, const QString& text, const QS
     // Messages carry database texts and user input: never interpret them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
-    box->setIcon(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    box->setIcon(iconOf(kind));
     if (kind == BoxKind::Question) {
         QPushButton* yes = box->addButton(QMessageBox::Yes);
         yes->setText(QStringLiteral("是(&Y)"));
@@ -33,6 +62,12 @@ QMessageBox* WidgetPrompter::makeBox(BoxKind kind, const QString& text, const QS
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
     }
+    // A short message would make the box narrower than its caption, and the title bar would cut the
+    // caption off: a spacer across the box's grid keeps it wide enough. (Added last: the setters above
+    // rebuild the layout.)
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(minimumWidthFor(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 
