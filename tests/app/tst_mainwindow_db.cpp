@@ -178,6 +178,23 @@ private slots:
         QVERIFY(w.menuAction(QStringLiteral("N11"))->menu()->toolTipsVisible());
     }
 
+    // The company is named in the caption only when there is one.
+    void caption_data() {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("company") << QStringLiteral("测试公司") << QStringLiteral(" - 【测试公司】");
+        QTest::newRow("no company") << QString() << QString();
+        QTest::newRow("blank company") << QStringLiteral("  ") << QString();
+    }
+    void caption() {
+        QFETCH(QString, company);
+        QFETCH(QString, suffix);
+        session().CompanyName = company;
+        TfrmMain w;
+        session().CompanyName = QStringLiteral("测试公司");
+        QCOMPARE(w.windowTitle(), QStringLiteral("Velkar创业版 ") + GetShortVersionText() + suffix);
+    }
+
     void pages() {
         TfrmMain w;
         w.show();

@@ -21,8 +21,9 @@
 namespace zv {
 
 void applyApplicationLook(QApplication& app) {
+    // The name the desktop knows the program by (window class, data folders). No display name is set:
+    // Qt would append it to every window's title.
     app.setApplicationName(QStringLiteral("zorvan"));
-    app.setApplicationDisplayName(kAppTitle);
     // Dates and numbers follow the program's own formats, not the desktop's regional settings.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     for (const char* family :
