@@ -45,6 +45,7 @@ int runStartup(QApplication& app) {
 
     AppPaths::init(AppPaths::resolveHome(app.arguments()));
     const AppPaths& paths = AppPaths::get();
+    widgetPrompter.setHome(paths.home());
     settings::Settings ini(paths.settingsFile(), paths.home());
     Session& s = session();
     s.AppPath = paths.home();

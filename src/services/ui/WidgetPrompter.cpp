@@ -1,12 +1,15 @@
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -119,16 +122,35 @@ std::optional<QString> WidgetPrompter::InputBox(const QString& caption, const QS
     return dlg->textValue();
 }
 
+QString WidgetPrompter::startFolder(const QString& dir, const QString& home) {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+    const QString given = dir.trimmed();
+    if (given.isEmpty()) return documents;
+    // A relative name would otherwise be taken from the current directory.
+    const bool relative = QFileInfo(given).isRelative();
+    if (relative && home.isEmpty()) return documents;
+    const QString path = relative ? QDir(home).filePath(given) : given;
+    const QFileInfo info(path);
+    // An existing folder or file, or a proposed file name in an existing folder ("Backup/备份.db"); a
+    // bare relative name that does not exist is a purpose folder the home does not have.
+    const bool proposal = info.absoluteDir().exists() && (!relative || given.contains(u'/'));
+    if (info.exists() || proposal) return QDir::cleanPath(path);
+    return documents;
+}
+
 QString WidgetPrompter::OpenFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startFolder(dir, home_),
+                                        filter);
 }
 
 QString WidgetPrompter::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startFolder(dir, home_),
+                                        filter);
 }
 
 QString WidgetPrompter::ExistingDirectory(const QString& caption, const QString& dir) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder(dir, home_));
 }
 
 }  // namespace zv
