@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <memory>
 
@@ -26,6 +28,13 @@ void applyApplicationLook(QApplication& app) {
     app.setApplicationName(QStringLiteral("zorvan"));
     // Dates and numbers follow the program's own formats, not the desktop's regional settings.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's own texts (context menus of text boxes, file dialogs, buttons of standard dialogs) in Chinese,
+    // whatever language the desktop speaks.
+    auto* qtTexts = new QTranslator(&app);
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qtTexts);
+    else
+        qWarning("Qt's Chinese translation (qtbase_zh_CN) was not found: Qt's own texts stay English.");
     for (const char* family :
          {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei", "Droid Sans Fallback"}) {
         const QString name = QString::fromLatin1(family);
