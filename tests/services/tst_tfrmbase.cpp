@@ -5,6 +5,7 @@
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -79,6 +80,7 @@ private slots:
     void enter_data();
     void enter();
     void dialogsOnTopKeepEnter();
+    void dateEditsShowTheProgramFormats();
     void opensCentred_data();
     void opensCentred();
 };
@@ -147,6 +149,34 @@ void TestTfrmBase::dialogsOnTopKeepEnter() {
 
     QCOMPARE(answers, (QStringList{"old", "new", "new"}));
     QCOMPARE(form.focusWidget(), form.fields[1]);
+}
+
+// Date and time edits show yyyy-MM-dd and HH:mm:ss, also those added after the form was shown; a
+// format the form chose itself stays.
+void TestTfrmBase::dateEditsShowTheProgramFormats() {
+    TfrmBase form;
+    auto* layout = new QVBoxLayout(&form);
+    const QDateTime when(QDate(2015, 3, 12), QTime(8, 5, 9));
+    auto* date = new QDateEdit(when.date(), &form);
+    auto* time = new QTimeEdit(when.time(), &form);
+    auto* both = new QDateTimeEdit(when, &form);
+    auto* own = new QDateEdit(when.date(), &form);
+    own->setDisplayFormat(QStringLiteral("yyyy年MM月"));
+    for (QWidget* w : {static_cast<QWidget*>(date), static_cast<QWidget*>(time), static_cast<QWidget*>(both),
+                       static_cast<QWidget*>(own)})
+        layout->addWidget(w);
+    auto* box = new QWidget(&form);
+    layout->addWidget(box);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* later = new QDateEdit(when.date(), box);
+    later->show();
+
+    QCOMPARE(date->text(), QStringLiteral("2015-03-12"));
+    QCOMPARE(time->text(), QStringLiteral("08:05:09"));
+    QCOMPARE(both->text(), QStringLiteral("2015-03-12 08:05:09"));
+    QCOMPARE(own->text(), QStringLiteral("2015年03月"));
+    QCOMPARE(later->text(), QStringLiteral("2015-03-12"));
 }
 
 // A form opens centred on the main window; before the main window exists (login, account-set list,

@@ -1,8 +1,11 @@
 #include "services/ui/TfrmBase.h"
 
+#include "services/Common.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -27,6 +30,41 @@ QWidget* mainWindow(const QWidget* except) {
     return nullptr;
 }
 
+constexpr const char* kFormatSet = "zvFormatSet";
+
+// A date, time or date-time edit shows the program's format, unless its form set one of its own (its
+// format is then not the locale's default any more). Each edit is looked at once.
+void useProgramFormat(QDateTimeEdit* edit) {
+    if (edit->property(kFormatSet).toBool()) return;
+    edit->setProperty(kFormatSet, true);
+    const QLocale locale = edit->locale();
+    QString localeDefault;
+    QString ours;
+    if (qobject_cast<QTimeEdit*>(edit)) {
+        localeDefault = locale.timeFormat(QLocale::ShortFormat);
+        ours = kTimeFormat;
+    } else if (qobject_cast<QDateEdit*>(edit)) {
+        localeDefault = locale.dateFormat(QLocale::ShortFormat);
+        ours = kDateFormat;
+    } else {
+        localeDefault = locale.dateTimeFormat(QLocale::ShortFormat);
+        ours = kDateTimeFormat;
+    }
+    if (edit->displayFormat() == localeDefault) edit->setDisplayFormat(ours);
+}
+
+// A widget that takes input and is reached with Tab; buttons are not fields.
+bool isField(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           !qobject_cast<const QAbstractButton*>(w);
+}
+
+// The date and time edits o is or holds.
+void useProgramFormats(QObject* o) {
+    if (auto* edit = qobject_cast<QDateTimeEdit*>(o)) useProgramFormat(edit);
+    for (QDateTimeEdit* edit : o->findChildren<QDateTimeEdit*>()) useProgramFormat(edit);
+}
+
 }  // namespace
 
 TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
@@ -40,6 +78,8 @@ TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
 void TfrmBase::childEvent(QChildEvent* event) {
     QDialog::childEvent(event);
     if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    // A widget is complete once polished (ChildAdded comes from inside its constructor).
+    if (event->polished()) useProgramFormats(event->child());
 }
 
 void TfrmBase::showEvent(QShowEvent* event) {
@@ -68,6 +108,7 @@ void TfrmBase::centreOnHost() {
 }
 
 void TfrmBase::watchChildren() {
+    useProgramFormats(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         w->removeEventFilter(this);
         w->installEventFilter(this);
@@ -81,16 +122,6 @@ bool TfrmBase::ownsWidget(const QWidget* w) const {
     }
     return false;
 }
-
-namespace {
-
-// A widget that takes input and is reached with Tab; buttons are not fields.
-bool isField(const QWidget* w) {
-    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-           !qobject_cast<const QAbstractButton*>(w);
-}
-
-}  // namespace
 
 bool TfrmBase::isLastField(QWidget* w) const {
     // The tab order is the window's focus chain; this form's part of it ends at the form itself (a
@@ -110,6 +141,8 @@ QPushButton* TfrmBase::usableDefaultButton() const {
 }
 
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
+    // Widgets added to the form's containers after it was shown.
+    if (event->type() == QEvent::ChildPolished) useProgramFormats(static_cast<QChildEvent*>(event)->child());
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);

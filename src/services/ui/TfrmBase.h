@@ -14,8 +14,9 @@ namespace zv {
 // on the form's last field it presses the form's default button when there is one, so that a short
 // form is sent with one Enter. The rule covers the form's own fields only: a dialog opened on top of
 // the form (an input box, a message box) keeps Enter for itself. Push buttons keep Enter for
-// themselves. The background colour is the program's form colour. A form shown as a window of its
-// own opens centred on the main window, or on the screen while there is no main window yet (the
+// themselves. Date and time edits show the program's formats (yyyy-MM-dd, HH:mm:ss) unless the form
+// gave them a format of its own. The background colour is the program's form colour. A form shown as a window
+// of its own opens centred on the main window, or on the screen while there is no main window yet (the
 // dialogs of the start); a form embedded as a page (Qt::Widget) stays where its container puts it.
 class TfrmBase : public QDialog {
     Q_OBJECT
