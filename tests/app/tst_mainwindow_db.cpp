@@ -3,6 +3,7 @@
 // on menu items and reminder links, the close question with the automatic backup, the edition
 // conversion, the first show (reminders, stock warning, start tip) and the manual.
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 #include "app/AppPaths.h"
 #include "app/MainMenuDef.h"
 #include "app/Session.h"
@@ -444,6 +445,39 @@ private slots:
         // The stock column keeps the width its title needs.
         const QString title = dlg.DBGrid1->model()->headerData(last, Qt::Horizontal).toString();
         QVERIFY(header->sectionSize(last) >= header->fontMetrics().horizontalAdvance(title));
+    }
+
+    // The export writes the quantities as numbers; without a spreadsheet program the user is told where
+    // the file is.
+    void stockWarningExports() {
+        const Tdm::StockWarningRow r{QStringLiteral("SP00001"),
+                                     QStringLiteral("铅笔"),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     Money::fromUnits(10),
+                                     Money::fromUnits(100),
+                                     Money::fromUnits(2)};
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("库存警报"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        TfrmShowStockWarning dlg({r}, QString());
+        p.files = {file};
+        p.yesNo = {true};
+        dlg.BitBtn1->click();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+
+        QCOMPARE(p.messages.size(), 3);  // file name, "open it?", where the file is
+        QCOMPARE(p.last()->kind, ScriptedPrompter::Kind::Warning);
+        QVERIFY2(p.last()->text.endsWith(QDir::toNativeSeparators(file + QStringLiteral(".xlsx"))),
+                 qPrintable(p.last()->text));
+        const auto cells = zvtest::readFirstSheet(file + QStringLiteral(".xlsx"));
+        QCOMPARE(cells.value(QStringLiteral("A2")).value, QStringLiteral("SP00001"));
+        for (const char* ref : {"G2", "H2", "I2"})
+            QVERIFY2(cells.value(QString::fromLatin1(ref)).number, ref);
+        QCOMPARE(cells.value(QStringLiteral("I2")).value, QStringLiteral("2"));
+        QCOMPARE(cells.value(QStringLiteral("I2")).numberFormat, QStringLiteral("0"));  // CountSet "0."
     }
 
     void manualOpens() {

@@ -3,10 +3,10 @@
 #include "app/Connections.h"
 #include "app/Session.h"
 #include "services/Prompter.h"
+#include "services/ui/GridDelegate.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/GridTools.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +19,6 @@
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,8 +41,11 @@ QStandardItem* textItem(const QString& text) {
     return item;
 }
 
-QStandardItem* quantityItem(Money value, const QString& pattern) {
-    QStandardItem* item = textItem(value.format(pattern));
+// The quantity itself, shown in the quantity pattern by the grid (and exported as a number).
+QStandardItem* quantityItem(Money value) {
+    auto* item = new QStandardItem;
+    item->setData(QVariant::fromValue(value), Qt::DisplayRole);
+    item->setEditable(false);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
@@ -66,17 +68,10 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     const int countColumn = titles.size() - 1;
     model_->horizontalHeaderItem(countColumn)->setForeground(Qt::red);
 
-    const QString pattern = session().settings.CountSet;
     for (const Tdm::StockWarningRow& r : rows) {
-        QList<QStandardItem*> line = {textItem(r.SpCode),
-                                      textItem(r.SpName),
-                                      textItem(r.SpKg),
-                                      textItem(r.SpColor),
-                                      textItem(r.SpPinPai),
-                                      textItem(r.SpDW),
-                                      quantityItem(r.SpLow, pattern),
-                                      quantityItem(r.SpHi, pattern),
-                                      quantityItem(r.SpCount, pattern)};
+        QList<QStandardItem*> line = {textItem(r.SpCode),    textItem(r.SpName),   textItem(r.SpKg),
+                                      textItem(r.SpColor),   textItem(r.SpPinPai), textItem(r.SpDW),
+                                      quantityItem(r.SpLow), quantityItem(r.SpHi), quantityItem(r.SpCount)};
         line.last()->setForeground(Qt::red);
         model_->appendRow(line);
     }
@@ -84,6 +79,10 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(model_);
+    auto* delegate = new GridItemDelegate(DBGrid1);
+    for (int c = countColumn - 2; c <= countColumn; ++c)
+        delegate->setColumnPattern(c, session().settings.CountSet);
+    DBGrid1->setItemDelegate(delegate);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -212,7 +211,7 @@ void TfrmShowStockWarning::BitBtn1Click() {
     }
     if (prompter().AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"),
                             QStringLiteral("系统询问")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(xlsxFileName(name)));
+        OpenExportedFile(xlsxFileName(name));
 }
 
 }  // namespace zv
