@@ -10,6 +10,7 @@
 #include "app/ui/TfrmSelectDB.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
+#include "services/ui/TfrmProcess.h"
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>
@@ -87,7 +88,15 @@ int runStartup(QApplication& app) {
 
     auto dm = std::make_unique<Tdm>(paths, ini);
     try {
-        dm->DataModuleCreate();
+        // The progress window shows while a network connection is made (the first step creates it) and
+        // is gone before any message.
+        std::unique_ptr<ProgressScope> progress;
+        dm->DataModuleCreate([&progress](const QString& step) {
+            if (progress)
+                progress->setText(step);
+            else
+                progress = std::make_unique<ProgressScope>(step);
+        });
     } catch (const AccountSetError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         if (s.dbType == DbType::PostgreSQL) {
