@@ -27,8 +27,10 @@ PgParams serverParams(const settings::Settings& ini, const QString& address, con
 
 // Opens the single-user account set data/<name>.db and checks that it is an account set of this
 // program (upgrading an older one). Throws AccountSetError with the text to show.
+// The name is kept for its callers; the account set is an SQLite file.
 std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSetName);
 // Opens the account set's database on the PostgreSQL server configured in Servercfg.
+// The name is kept for its callers; the server is PostgreSQL.
 std::unique_ptr<Db> ConnToMSSQL2000(const settings::Settings& ini, const QString& accountSetName,
                                     const ProgressFn& progress = {});
 

@@ -5,6 +5,7 @@
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/IniFile.h"
 #include "services/SysSettings.h"
 
 #include <QDir>
@@ -375,6 +376,8 @@ private slots:
     }
 
     // Start-up: the reminders are counted unless SysTip is 1; StartWarning arms the first-paint warning.
+    // In network mode the progress window is told the step, and the data module's statements run
+    // without the time limit that the server's default (here PGOPTIONS) would give them.
     void dataModuleCreate_data() {
         QTest::addColumn<int>("sysTip");
         QTest::addColumn<int>("startWarning");
@@ -382,30 +385,51 @@ private slots:
         QTest::newRow("no tips, warning") << 1 << 1;
     }
     void dataModuleCreate() {
-        if (zvtest::engine() != zv::DbType::SQLite) QSKIP("starts a single-user account set");
         QFETCH(int, sysTip);
         QFETCH(int, startWarning);
+        const bool network = zvtest::engine() == zv::DbType::PostgreSQL;
         QTemporaryDir home;
         zv::AppPaths homePaths(home.path());
-        const QString setName = QStringLiteral("默认账套");
-        QVERIFY(QDir().mkpath(homePaths.dataDir()));
-        {
-            auto set = zv::Db::openSqlite(homePaths.accountSetFile(setName), true);
-            zv::schema::createAccountSet(*set);
-            set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
-        }
         zv::settings::Settings settings(homePaths.settingsFile(), homePaths.home());
+        QString setName = QStringLiteral("默认账套");
+        std::unique_ptr<zv::Db> set;
+        if (network) {
+            const zv::PgParams server = zvtest::pgAdminParams();
+            zv::PgParams p = server;
+            p.database = setName = zvtest::createPgDatabase();
+            set = zv::Db::openPostgres(p);
+            zv::IniFile& file = settings.file();
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), server.host);
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerPort"),
+                             QString::number(server.port));
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("LoginNetName"), server.user);
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), server.password);
+            settings.setDBType(929);
+        } else {
+            QVERIFY(QDir().mkpath(homePaths.dataDir()));
+            set = zv::Db::openSqlite(homePaths.accountSetFile(setName), true);
+        }
+        zv::schema::createAccountSet(*set);
+        set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
+        set.reset();
         settings.setSysTip(sysTip == 1);
         settings.setStartWarning(startWarning == 1);
-        zv::session().dbType = zv::DbType::SQLite;
+        zv::session().dbType = zvtest::engine();
         zv::session().AccountSetName = setName;
         zv::session().startWarningPending = !startWarning;
         spoilReminders();
 
         Tdm started(homePaths, settings);
-        started.DataModuleCreate();
+        QStringList steps;
+        qputenv("PGOPTIONS", "-c statement_timeout=4321");
+        started.DataModuleCreate([&steps](const QString& step) { steps << step; });
+        qunsetenv("PGOPTIONS");
         QCOMPARE(zv::session().reminders.sxskNotAudited, sysTip == 1 ? -1 : 1);
         QCOMPARE(zv::session().startWarningPending, startWarning == 1);
+        QCOMPARE(zv::session().dbType, zvtest::engine());
+        QCOMPARE(steps, network ? QStringList{QStringLiteral("正在连接指定账套...")} : QStringList());
+        if (network)
+            QCOMPARE(started.ADOCon().scalar(QStringLiteral("SHOW statement_timeout")).toString(), "0");
     }
 };
 
