@@ -217,7 +217,7 @@ PostingResult PostingService::post(const QString& kindCode, const QString& billC
     if (kind->code == QLatin1String("INIT"))
         return st_.scalar(stateSql, {code}).isValid() ? PostingResult::NotPostable : PostingResult::NotFound;
 
-    WriteTransaction t(st_.db());
+    WriteTransaction t(st_.db(), WriteTransaction::Savepoint);
     // The guarded change of state: exactly one row, or the bill is not in the state this needs.
     const int n =
         st_.affected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE BillCode = ? AND %2 = ?")

@@ -35,8 +35,10 @@ enum class PostingResult {
 // deadlock. A refusal rolls back and returns its reason; a failure rolls back and throws DbError (the
 // database's message) or PostingError. Either way nothing of the posting remains.
 //
-// Works on the connection it is given and keeps no other state than prepared statements; it must not
-// outlive the connection and must not be used while the connection has a transaction open.
+// When the connection has a transaction open, a posting is a savepoint inside it: a refusal or failure
+// undoes this posting alone, and a done posting commits with the caller's transaction.
+//
+// Works on the connection it is given and must not outlive it.
 class PostingService {
 public:
     explicit PostingService(Db& db) : st_(db) {}

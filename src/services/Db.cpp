@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -111,7 +113,7 @@ Db::~Db() {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
-            if (inTransaction_) db.rollback();
+            if (inTransaction()) rollbackAll();
             db.close();
         }
     }
@@ -161,8 +163,10 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
 
 void Db::raise(const QSqlQuery& q) {
     const QString message = errorText(q.lastError());
-    if (inTransaction_ && type_ == DbType::PostgreSQL && transactionFailure_.isEmpty())
-        transactionFailure_ = message.isEmpty() ? QStringLiteral("?") : message;
+    if (type_ == DbType::PostgreSQL && inTransaction()) {
+        Level& s = levels_[scope()];
+        if (s.failure.isEmpty()) s.failure = message.isEmpty() ? QStringLiteral("?") : message;
+    }
     throw DbError(message);
 }
 
@@ -209,44 +213,147 @@ void Db::execScript(const QString& script) {
     }
 }
 
-void Db::beginWrite() {
-    if (inTransaction_) throw DbError(QStringLiteral("事务已经开始。"));
-    exec(type_ == DbType::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    inTransaction_ = true;
-    transactionFailure_.clear();
+// ---- transactions ----------------------------------------------------------------------------
+
+void Db::control(const QString& sql) {
+    QSqlQuery q(handle());
+    if (!q.exec(sql)) raise(q);
+}
+
+std::size_t Db::scope() const {
+    std::size_t i = levels_.size() - 1;
+    while (i > 0 && levels_[i].savepoint.isEmpty()) --i;
+    return i;
+}
+
+quint64 Db::openLevel(Nesting nesting) {
+    Level level;
+    level.id = ++nextLevelId_;
+    if (levels_.empty()) {
+        control(type_ == DbType::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else if (nesting == Nesting::Savepoint) {
+        // Named after its depth: unique among the open levels, and never taken from outside.
+        level.savepoint = QStringLiteral("zv_sp%1").arg(levels_.size());
+        control(QStringLiteral("SAVEPOINT ") + level.savepoint);
+    } else {
+        level.joined = true;
+    }
+    levels_.push_back(std::move(level));
+    return levels_.back().id;
+}
+
+void Db::beginWrite(Nesting nesting) {
+    openLevel(nesting);
 }
 
 void Db::commit() {
-    if (!inTransaction_) throw DbError(QStringLiteral("没有进行中的事务。"));
-    if (!transactionFailure_.isEmpty()) {
-        // PostgreSQL would answer COMMIT with a silent rollback.
-        const QString failure = transactionFailure_;
-        rollback();
-        throw DbError(QStringLiteral("事务中有语句失败，全部修改已撤销：") + failure);
-    }
-    exec(QStringLiteral("COMMIT"));
-    inTransaction_ = false;
+    if (levels_.empty()) throw DbError(QStringLiteral("没有进行中的事务。"));
+    commitLevel(levels_.back().id);
 }
 
 void Db::rollback() {
-    if (!inTransaction_) return;
-    inTransaction_ = false;
-    transactionFailure_.clear();
-    QSqlQuery q(handle());
-    q.exec(QStringLiteral("ROLLBACK"));
+    if (!levels_.empty()) endInnermost();
 }
 
-WriteTransaction::WriteTransaction(Db& db) : db_(db) {
-    db_.beginWrite();
+void Db::commitLevel(quint64 id) {
+    if (std::none_of(levels_.begin(), levels_.end(), [id](const Level& l) { return l.id == id; }))
+        throw DbError(QStringLiteral("事务已经结束。"));
+    // Levels opened inside this one and still open end without commit.
+    while (levels_.back().id != id) endInnermost();
+
+    const bool outermost = levels_.size() == 1;
+    if (levels_.back().joined) {
+        const Level& s = levels_[scope()];
+        const QString failure = s.failure;
+        const DbError::Kind kind = s.failureKind;
+        levels_.pop_back();
+        if (!failure.isEmpty()) throw DbError(QStringLiteral("事务中有语句失败，不能提交：") + failure, kind);
+        return;
+    }
+
+    const Level level = levels_.back();
+    if (!level.failure.isEmpty() || level.incomplete) {
+        endInnermost();
+        if (!level.failure.isEmpty())
+            throw DbError((outermost ? QStringLiteral("事务中有语句失败，全部修改已撤销：")
+                                     : QStringLiteral("事务中有语句失败，这部分修改已撤销：")) +
+                              level.failure,
+                          level.failureKind);
+        throw DbError(outermost ? QStringLiteral("事务中有一部分操作未完成，全部修改已撤销。")
+                                : QStringLiteral("事务中有一部分操作未完成，这部分修改已撤销。"));
+    }
+    if (outermost) {
+        QSqlQuery q(handle());
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            // Nothing was committed; make sure nothing stays open either.
+            const QString message = errorText(q.lastError());
+            rollbackAll();
+            throw DbError(message);
+        }
+        levels_.clear();
+        return;
+    }
+    try {
+        control(QStringLiteral("RELEASE SAVEPOINT ") + level.savepoint);
+    } catch (...) {
+        endInnermost();
+        throw;
+    }
+    levels_.pop_back();
 }
+
+void Db::endLevel(quint64 id) noexcept {
+    if (std::none_of(levels_.begin(), levels_.end(), [id](const Level& l) { return l.id == id; })) return;
+    while (levels_.back().id != id) endInnermost();
+    endInnermost();
+}
+
+void Db::endInnermost() noexcept {
+    if (levels_.size() == 1) {
+        rollbackAll();
+        return;
+    }
+    const Level level = levels_.back();
+    levels_.pop_back();
+    if (level.joined) {
+        levels_[scope()].incomplete = true;
+        return;
+    }
+    try {
+        QSqlQuery q(handle());
+        if (q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + level.savepoint) &&
+            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + level.savepoint))
+            return;
+        // The work could not be undone on its own (SQLite may already have rolled the whole
+        // transaction back after a full disk or an I/O error): the transaction can only roll back.
+        Level& s = levels_[scope()];
+        if (s.failure.isEmpty()) {
+            const QString message = errorText(q.lastError());
+            s.failure = message.isEmpty() ? QStringLiteral("?") : message;
+        }
+    } catch (...) {
+        levels_[scope()].incomplete = true;
+    }
+}
+
+void Db::rollbackAll() noexcept {
+    levels_.clear();
+    try {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+}
+
+WriteTransaction::WriteTransaction(Db& db, Nesting nesting) : db_(db), level_(db.openLevel(nesting)) {}
 
 WriteTransaction::~WriteTransaction() {
-    if (!done_) db_.rollback();
+    if (!done_) db_.endLevel(level_);
 }
 
 void WriteTransaction::commit() {
-    db_.commit();
     done_ = true;
+    db_.commitLevel(level_);
 }
 
 // ---- values ----------------------------------------------------------------------------------

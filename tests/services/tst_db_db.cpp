@@ -14,7 +14,6 @@ using zv::Dialect;
 using zv::Money;
 namespace sqlv = zv::sqlv;
 
-
 namespace {
 
 Money money(const char* text) {
@@ -36,6 +35,9 @@ private slots:
     void errorsCarryTheDatabaseMessage();
     void writeTransaction_data();
     void writeTransaction();
+    void nestedTransactions_data();
+    void nestedTransactions();
+    void nestedCalls();
     void failedStatementNeverCommitsSilently();
     void sqliteWriteLockIsTakenAtBegin();
     void moneyRoundTrip_data();
@@ -167,7 +169,6 @@ void TestDb::writeTransaction() {
     {
         zv::WriteTransaction tx(*db_);
         QVERIFY(db_->inTransaction());
-        QVERIFY_THROWS_EXCEPTION(DbError, db_->beginWrite());
         db_->exec("INSERT INTO zv_tx VALUES (?, ?)", {2, QStringLiteral("in 1")});
         db_->exec("INSERT INTO zv_tx VALUES (?, ?)", {3, QStringLiteral("in 2")});
         if (commit) tx.commit();
@@ -177,6 +178,106 @@ void TestDb::writeTransaction() {
     // The next transaction starts normally.
     zv::WriteTransaction again(*db_);
     again.commit();
+}
+
+// A level inside the open transaction: outer work, then a first inner level (and optionally a second
+// one inside it), then more outer work and the outer commit.
+void TestDb::nestedTransactions_data() {
+    QTest::addColumn<int>("first");  // 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("firstCommits");
+    QTest::addColumn<int>("second");  // 0 none, 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("secondCommits");
+    QTest::addColumn<bool>("firstCommitThrows");
+    QTest::addColumn<bool>("outerCommitThrows");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList all{"before", "outer", "first", "second", "after"};
+    QTest::newRow("joined, committed")
+        << 1 << true << 0 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    // Half a job is never committed: the outer commit refuses and rolls everything back.
+    QTest::newRow("joined, not committed")
+        << 1 << false << 0 << false << false << true << QStringList{"before"};
+    QTest::newRow("savepoint, committed")
+        << 2 << true << 0 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("savepoint, not committed")
+        << 2 << false << 0 << false << false << false << QStringList{"before", "outer", "after"};
+    QTest::newRow("everything committed") << 2 << true << 1 << true << false << false << all;
+    QTest::newRow("savepoint in a savepoint, inner not committed")
+        << 2 << true << 2 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("savepoint in a savepoint, outer not committed")
+        << 2 << false << 2 << true << false << false << QStringList{"before", "outer", "after"};
+    // The savepoint cannot commit half its job; its work is undone and the transaction goes on.
+    QTest::newRow("joined level not committed inside a savepoint")
+        << 2 << true << 1 << false << true << false << QStringList{"before", "outer", "after"};
+    QTest::newRow("savepoint not committed inside a joined level")
+        << 1 << true << 2 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("joined level not committed inside a joined level")
+        << 1 << true << 1 << false << false << true << QStringList{"before"};
+}
+
+void TestDb::nestedTransactions() {
+    QFETCH(int, first);
+    QFETCH(bool, firstCommits);
+    QFETCH(int, second);
+    QFETCH(bool, secondCommits);
+    QFETCH(bool, firstCommitThrows);
+    QFETCH(bool, outerCommitThrows);
+    QFETCH(QStringList, rows);
+    const auto nesting = [](int n) { return n == 1 ? zv::Nesting::Join : zv::Nesting::Savepoint; };
+    makeTable("zv_nest", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    db_->exec("INSERT INTO zv_nest VALUES (1, 'before')");
+    const auto insert = [&](int id, const char* name) {
+        db_->exec("INSERT INTO zv_nest VALUES (?, ?)", {id, QString::fromLatin1(name)});
+    };
+    bool firstThrew = false, outerThrew = false;
+    {
+        zv::WriteTransaction outer(*db_);
+        insert(2, "outer");
+        {
+            zv::WriteTransaction inner(*db_, nesting(first));
+            insert(3, "first");
+            if (second) {
+                zv::WriteTransaction innermost(*db_, nesting(second));
+                insert(4, "second");
+                if (secondCommits) innermost.commit();
+            }
+            if (firstCommits) {
+                try {
+                    inner.commit();
+                } catch (const DbError&) {
+                    firstThrew = true;
+                }
+            }
+        }
+        QVERIFY(db_->inTransaction());
+        insert(5, "after");
+        try {
+            outer.commit();
+        } catch (const DbError&) {
+            outerThrew = true;
+        }
+    }
+    QVERIFY(!db_->inTransaction());
+    QCOMPARE(firstThrew, firstCommitThrows);
+    QCOMPARE(outerThrew, outerCommitThrows);
+    QCOMPARE(column("SELECT name FROM zv_nest ORDER BY id"), rows);
+}
+
+// The Db calls end the innermost level, as WriteTransaction does.
+void TestDb::nestedCalls() {
+    makeTable("zv_nestc", "id INTEGER PRIMARY KEY");
+    db_->beginWrite();
+    db_->exec("INSERT INTO zv_nestc VALUES (1)");
+    db_->beginWrite(zv::Nesting::Savepoint);
+    db_->exec("INSERT INTO zv_nestc VALUES (2)");
+    db_->rollback();
+    db_->beginWrite(zv::Nesting::Savepoint);
+    db_->exec("INSERT INTO zv_nestc VALUES (3)");
+    db_->commit();
+    QVERIFY(db_->inTransaction());
+    db_->commit();
+    QVERIFY(!db_->inTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, db_->commit());
+    QCOMPARE(column("SELECT id FROM zv_nestc ORDER BY id"), (QStringList{"1", "3"}));
 }
 
 // SQLite undoes only the failed statement, PostgreSQL the whole transaction: either way, commit() must
