@@ -172,7 +172,10 @@ void Db::raise(const QSqlQuery& q) {
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     QSqlQuery q(handle());
-    q.setForwardOnly(true);
+    // QPSQL streams a forward-only query's rows one at a time, and the next statement on the connection
+    // discards the rest: a loop that runs statements while it reads would end early without an
+    // error. Its rows are therefore fetched as a whole; SQLite reads each statement on its own.
+    q.setForwardOnly(type_ == DbType::SQLite);
     if (binds.isEmpty()) {
         if (!q.exec(sql)) raise(q);
         return q;

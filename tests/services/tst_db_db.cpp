@@ -40,6 +40,7 @@ private slots:
     void nestedCalls();
     void failedStatementNeverCommitsSilently();
     void sqliteWriteLockIsTakenAtBegin();
+    void readersSurviveOtherStatements();
     void moneyRoundTrip_data();
     void moneyRoundTrip();
     void moneySumIsExact_data();
@@ -322,6 +323,21 @@ void TestDb::sqliteWriteLockIsTakenAtBegin() {
     other->exec("INSERT INTO zv_lock VALUES (2)");
     tx.commit();
     QCOMPARE(column("SELECT id FROM zv_lock ORDER BY id"), (QStringList{"1", "2"}));
+}
+
+// A loop that runs statements while it reads, as a posting of every listed bill would: the reader
+// keeps its rows on both engines.
+void TestDb::readersSurviveOtherStatements() {
+    makeTable("zv_rd", "id INTEGER PRIMARY KEY, done INTEGER");
+    db_->exec("INSERT INTO zv_rd VALUES (1, 0), (2, 0), (3, 0)");
+    QStringList read;
+    QSqlQuery q = db_->exec("SELECT id FROM zv_rd WHERE done = ? ORDER BY id", {0});
+    while (q.next()) {
+        read << q.value(0).toString();
+        db_->exec("UPDATE zv_rd SET done = 1 WHERE id = ?", {q.value(0)});
+        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_rd WHERE done = ?", {1}).toInt(), read.size());
+    }
+    QCOMPARE(read, (QStringList{"1", "2", "3"}));
 }
 
 // ---- values ------------------------------------------------------------------------------------------
