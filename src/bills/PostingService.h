@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bills/Statements.h"
 #include "services/Db.h"
 
 #include <QString>
@@ -41,7 +40,7 @@ enum class PostingResult {
 // Works on the connection it is given and must not outlive it.
 class PostingService {
 public:
-    explicit PostingService(Db& db) : st_(db) {}
+    explicit PostingService(Db& db) : db_(db) {}
 
     // kindCode is the kind's code ("CKJH", ..., "JHFK", "YSYF", "INIT"); an unknown code throws
     // std::invalid_argument. operName goes into SHMan (trimmed).
@@ -51,7 +50,7 @@ public:
 private:
     PostingResult post(const QString& kindCode, const QString& billCode, const QString& operName, bool audit);
 
-    Statements st_;
+    Db& db_;
 };
 
 }  // namespace zv::bills

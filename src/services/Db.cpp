@@ -2,10 +2,13 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <algorithm>
+#include <list>
 
 namespace zv {
 
@@ -23,7 +26,124 @@ QString errorText(const QSqlError& e) {
     return text;
 }
 
+// A statement that changes the schema: kept statements may no longer fit it (PostgreSQL refuses to
+// run a prepared statement whose result columns have changed).
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().section(u' ', 0, 0);
+    for (const char* word : {"CREATE", "ALTER", "DROP"})
+        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A prepared statement kept for its SQL text; inUse while a query that Db::exec() handed out reads it.
+struct CachedStatement {
+    QString sql;
+    QSqlQuery query;
+    bool inUse = false;
+};
+
+// The result behind a query that Db::exec() hands out for a kept statement: reads through to the
+// statement, and gives it back (finished: no reader left on it, and on SQLite no read lock) when the
+// caller finishes the query or drops its last copy.
+class CachedResult final : public QSqlResult {
+public:
+    explicit CachedResult(std::shared_ptr<CachedStatement> s)
+        : QSqlResult(s->query.driver()), s_(std::move(s)) {
+        setQuery(s_->sql);
+        setForwardOnly(true);
+        setSelect(s_->query.isSelect());
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+    ~CachedResult() override { release(); }
+
+    QVariant handle() const override { return s_ ? s_->query.result()->handle() : QVariant(); }
+
+protected:
+    QVariant data(int i) override { return s_ ? s_->query.value(i) : QVariant(); }
+    bool isNull(int i) override { return !s_ || s_->query.isNull(i); }
+    bool fetch(int i) override { return s_ && moved(s_->query.seek(i)); }
+    bool fetchFirst() override {
+        if (!s_) return false;
+        QSqlQuery& q = s_->query;
+        return moved(q.at() == QSql::BeforeFirstRow ? q.next() : q.first());
+    }
+    bool fetchNext() override { return s_ && moved(s_->query.next()); }
+    bool fetchPrevious() override { return s_ && moved(s_->query.previous()); }
+    bool fetchLast() override { return s_ && moved(s_->query.last()); }
+    int size() override { return s_ ? s_->query.size() : -1; }
+    int numRowsAffected() override { return s_ ? s_->query.numRowsAffected() : -1; }
+    QSqlRecord record() const override { return s_ ? s_->query.record() : QSqlRecord(); }
+    QVariant lastInsertId() const override { return s_ ? s_->query.lastInsertId() : QVariant(); }
+    void detachFromResultSet() override { release(); }
+    // Statements run through Db, which keeps the transaction's state; a handed-out query runs no other.
+    bool reset(const QString&) override { return refuse(); }
+    bool prepare(const QString&) override { return refuse(); }
+    bool exec() override { return refuse(); }
+    bool execBatch(bool) override { return refuse(); }
+
+private:
+    bool moved(bool ok) {
+        setAt(s_->query.at());
+        return ok;
+    }
+    bool refuse() {
+        setLastError(
+            QSqlError(QString(), QStringLiteral("该查询不能再执行其它语句。"), QSqlError::StatementError));
+        return false;
+    }
+    void release() {
+        if (!s_) return;
+        s_->query.finish();
+        s_->inUse = false;
+        s_.reset();
+    }
+
+    std::shared_ptr<CachedStatement> s_;
+};
+
 }  // namespace
+
+// The kept statements of one connection by SQL text, the most recently used first. A statement pushed
+// out while a query still reads it lives on until that query lets it go.
+class Db::StatementCache {
+public:
+    static constexpr std::size_t kCapacity = 256;
+
+    std::shared_ptr<CachedStatement> find(const QString& sql) {
+        const auto it = index_.constFind(sql);
+        if (it == index_.constEnd()) return nullptr;
+        lru_.splice(lru_.begin(), lru_, it.value());
+        return lru_.front();
+    }
+    void add(std::shared_ptr<CachedStatement> s) {
+        lru_.push_front(std::move(s));
+        index_.insert(lru_.front()->sql, lru_.begin());
+        while (lru_.size() > kCapacity) {
+            index_.remove(lru_.back()->sql);
+            lru_.pop_back();
+        }
+    }
+    void remove(const QString& sql) {
+        const auto it = index_.constFind(sql);
+        if (it == index_.constEnd()) return;
+        lru_.erase(it.value());
+        index_.erase(it);
+    }
+    void clear() {
+        index_.clear();
+        lru_.clear();
+        retired_.clear();
+    }
+    // Keeps a statement taken out of the cache until the open transaction has ended.
+    void retire(std::shared_ptr<CachedStatement> s) { retired_.push_back(std::move(s)); }
+    void dropRetired() { retired_.clear(); }
+
+private:
+    std::vector<std::shared_ptr<CachedStatement>> retired_;
+    std::list<std::shared_ptr<CachedStatement>> lru_;
+    QHash<QString, std::list<std::shared_ptr<CachedStatement>>::iterator> index_;
+};
 
 QString DbError::describe(Kind kind) {
     switch (kind) {
@@ -107,15 +227,20 @@ QString Dialect::upsert(const QString& table, const QStringList& columns, const 
 // ---- Db --------------------------------------------------------------------------------------
 
 Db::Db(DbType type, QString connectionName, QString name)
-    : type_(type), dialect_(type), connectionName_(std::move(connectionName)), name_(std::move(name)) {}
+    : type_(type),
+      dialect_(type),
+      connectionName_(std::move(connectionName)),
+      name_(std::move(name)),
+      statements_(std::make_unique<StatementCache>()) {}
 
 Db::~Db() {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen()) {
-            if (inTransaction()) rollbackAll();
-            db.close();
-        }
+        if (db.isOpen() && inTransaction()) rollbackAll();
+        // Kept statements are released while their connection is still open (PostgreSQL deallocates
+        // them on the server).
+        statements_->clear();
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -161,8 +286,8 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
     return db;
 }
 
-void Db::raise(const QSqlQuery& q) {
-    const QString message = errorText(q.lastError());
+void Db::raise(const QSqlError& error) {
+    const QString message = errorText(error);
     if (type_ == DbType::PostgreSQL && inTransaction()) {
         Level& s = levels_[scope()];
         if (s.failure.isEmpty()) s.failure = message.isEmpty() ? QStringLiteral("?") : message;
@@ -170,20 +295,51 @@ void Db::raise(const QSqlQuery& q) {
     throw DbError(message);
 }
 
-QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
+QSqlQuery Db::newQuery() const {
     QSqlQuery q(handle());
     // QPSQL streams a forward-only query's rows one at a time, and the next statement on the connection
     // discards the rest: a loop that runs statements while it reads would end early without an
     // error. Its rows are therefore fetched as a whole; SQLite reads each statement on its own.
     q.setForwardOnly(type_ == DbType::SQLite);
+    return q;
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     if (binds.isEmpty()) {
-        if (!q.exec(sql)) raise(q);
+        QSqlQuery q = newQuery();
+        if (!q.exec(sql)) raise(q.lastError());
+        if (changesSchema(sql)) statements_->clear();
         return q;
     }
-    if (!q.prepare(sql)) raise(q);
-    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-    if (!q.exec()) raise(q);
-    return q;
+    std::shared_ptr<CachedStatement> s = statements_->find(sql);
+    if (s && s->inUse) {
+        // A query handed out earlier still reads the kept statement: this run gets one of its own.
+        QSqlQuery q = newQuery();
+        if (!q.prepare(sql)) raise(q.lastError());
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+        if (!q.exec()) raise(q.lastError());
+        return q;
+    }
+    if (!s) {
+        s = std::make_shared<CachedStatement>();
+        s->sql = sql;
+        s->query = newQuery();
+        if (!s->query.prepare(sql)) raise(s->query.lastError());
+        statements_->add(s);
+    }
+    for (int i = 0; i < binds.size(); ++i) s->query.bindValue(i, binds.at(i));
+    if (!s->query.exec()) {
+        const QSqlError error = s->query.lastError();
+        // Prepared again at its next use: a statement whose plan no longer fits the schema would fail
+        // for good. Inside a transaction it is destroyed when the transaction ends, because
+        // PostgreSQL refuses to deallocate it while a failed transaction is open.
+        statements_->remove(sql);
+        s->query.finish();
+        if (inTransaction()) statements_->retire(s);
+        raise(error);
+    }
+    s->inUse = true;
+    return QSqlQuery(new CachedResult(std::move(s)));
 }
 
 int Db::execAffected(const QString& sql, const QVariantList& binds) {
@@ -220,7 +376,7 @@ void Db::execScript(const QString& script) {
 
 void Db::control(const QString& sql) {
     QSqlQuery q(handle());
-    if (!q.exec(sql)) raise(q);
+    if (!q.exec(sql)) raise(q.lastError());
 }
 
 std::size_t Db::scope() const {
@@ -294,6 +450,7 @@ void Db::commitLevel(quint64 id) {
             throw DbError(message);
         }
         levels_.clear();
+        statements_->dropRetired();
         return;
     }
     try {
@@ -344,6 +501,7 @@ void Db::rollbackAll() noexcept {
     try {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("ROLLBACK"));
+        statements_->dropRetired();
     } catch (...) {
     }
 }

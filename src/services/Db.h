@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -113,6 +114,14 @@ public:
     // Runs one statement with positional '?' parameters bound in order. Throws DbError with the
     // database's message. The returned query is positioned before the first row. On PostgreSQL a
     // failed statement spoils the whole transaction: commit() then rolls back and throws.
+    //
+    // A statement with parameters is prepared once per connection and kept for its SQL text (the
+    // most recently used few hundred), so that a save or a posting does not prepare every statement
+    // again. The query returned reads the kept statement and gives it back when the last copy of it is
+    // destroyed or finish()ed; while it is still held, a run of the same text gets a statement of its
+    // own, so that nested loops over one statement read what each asked for. The query cannot run
+    // other statements: exec() and prepare() on it fail. Statements that change the schema (CREATE,
+    // ALTER, DROP) drop every kept statement.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // Runs a statement and returns the number of rows it changed.
     int execAffected(const QString& sql, const QVariantList& binds = {});
@@ -138,6 +147,7 @@ public:
 
 private:
     friend class WriteTransaction;
+    class StatementCache;
 
     // One open level of the transaction. The outermost level and each savepoint are scopes that
     // are undone as a whole; a joined level belongs to the scope it was opened in.
@@ -154,7 +164,10 @@ private:
     };
 
     Db(DbType type, QString connectionName, QString name);
-    [[noreturn]] void raise(const QSqlQuery& q);
+    // A new query on the connection, read as exec() reads it.
+    QSqlQuery newQuery() const;
+    // Throws the error as DbError, noting it as the transaction's failure.
+    [[noreturn]] void raise(const QSqlError& error);
     // Runs transaction control text (BEGIN, SAVEPOINT, ...); throws DbError on failure.
     void control(const QString& sql);
     quint64 openLevel(Nesting nesting);
@@ -173,6 +186,7 @@ private:
     QString name_;
     std::vector<Level> levels_;  // outermost first
     quint64 nextLevelId_ = 0;
+    std::unique_ptr<StatementCache> statements_;
 };
 
 // Opens a write transaction, or a level inside the open one (see Nesting), and ends it when it goes

@@ -3,6 +3,7 @@
 #include "services/Money.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,11 @@ private slots:
     void failedStatementNeverCommitsSilently();
     void sqliteWriteLockIsTakenAtBegin();
     void readersSurviveOtherStatements();
+    void nestedReadersOfOneStatement();
+    void keptStatementsHoldNoLock();
+    void keptStatementsOnTheServer();
+    void schemaChangesReachKeptStatements_data();
+    void schemaChangesReachKeptStatements();
     void moneyRoundTrip_data();
     void moneyRoundTrip();
     void moneySumIsExact_data();
@@ -338,6 +344,113 @@ void TestDb::readersSurviveOtherStatements() {
         QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_rd WHERE done = ?", {1}).toInt(), read.size());
     }
     QCOMPARE(read, (QStringList{"1", "2", "3"}));
+}
+
+// ---- kept statements ---------------------------------------------------------------------------------
+
+// Two readers of the same SQL text at once, as in a nested loop: each reads the rows it asked for.
+void TestDb::nestedReadersOfOneStatement() {
+    makeTable("zv_nr", "id INTEGER PRIMARY KEY, grp VARCHAR(5)");
+    db_->exec("INSERT INTO zv_nr VALUES (1, 'a'), (2, 'a'), (3, 'a'), (4, 'b'), (5, 'b')");
+    const QString sql = "SELECT id FROM zv_nr WHERE grp = ? ORDER BY id";
+    QStringList outer, inner;
+    QSqlQuery q = db_->exec(sql, {"a"});
+    while (q.next() && outer.size() < 10) {
+        outer << q.value(0).toString();
+        QSqlQuery i = db_->exec(sql, {"b"});
+        while (i.next()) inner << i.value(0).toString();
+        QCOMPARE(db_->scalar(sql, {"a"}).toString(), QStringLiteral("1"));
+    }
+    QCOMPARE(outer, (QStringList{"1", "2", "3"}));
+    QCOMPARE(inner, (QStringList{"4", "5", "4", "5", "4", "5"}));
+    // A query that was handed out reads only: it runs no other statement.
+    QVERIFY(!q.exec("DELETE FROM zv_nr"));
+    QVERIFY(!q.prepare("DELETE FROM zv_nr"));
+    q = QSqlQuery();
+    QCOMPARE(column(sql, {"b"}), (QStringList{"4", "5"}));
+    QCOMPARE(column("SELECT id FROM zv_nr ORDER BY id"), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// A kept statement that a caller stopped reading half-way is reset when the caller lets go of it: on
+// SQLite an unfinished reader would keep the file's read lock and block every other writer.
+void TestDb::keptStatementsHoldNoLock() {
+    if (db_->type() != DbType::SQLite) QSKIP("SQLite file locks");
+    makeTable("zv_lk", "id INTEGER PRIMARY KEY");
+    db_->exec("INSERT INTO zv_lk VALUES (1), (2), (3)");
+    QVERIFY(db_->exists("SELECT id FROM zv_lk WHERE id > ?", {0}));
+    {
+        QSqlQuery q = db_->exec("SELECT id FROM zv_lk WHERE id < ?", {10});
+        QVERIFY(q.next());
+    }
+    auto other = zv::Db::openSqlite(db_->name());
+    other->exec("PRAGMA busy_timeout=100");
+    zv::WriteTransaction t(*other);
+    other->exec("INSERT INTO zv_lk VALUES (4)");
+    t.commit();
+    QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_lk WHERE id > ?", {0}).toInt(), 4);
+}
+
+// On PostgreSQL each kept statement is one prepared statement of the session: repeated runs prepare
+// nothing new, and the number kept is bounded.
+void TestDb::keptStatementsOnTheServer() {
+    if (db_->type() != DbType::PostgreSQL) QSKIP("PostgreSQL prepared statements");
+    makeTable("zv_srv", "id INTEGER PRIMARY KEY");
+    const auto prepared = [&](const QString& fragment) {
+        return db_
+            ->scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%" + fragment + "%'")
+            .toInt();
+    };
+    for (int i = 0; i < 5; ++i) {
+        db_->exec("INSERT INTO zv_srv VALUES (?)", {i});
+        QVERIFY(db_->exists("SELECT 1 FROM zv_srv WHERE id = ?", {i}));
+    }
+    QCOMPARE(prepared("INTO zv_srv"), 1);
+    QCOMPARE(prepared("FROM zv_srv"), 1);
+    for (int i = 0; i < 400; ++i) db_->scalar(QStringLiteral("SELECT %1 + ? FROM zv_srv").arg(i), {1});
+    const int kept = prepared("FROM zv_srv");
+    QVERIFY2(kept >= 100 && kept <= 300, qPrintable(QString::number(kept)));
+}
+
+void TestDb::schemaChangesReachKeptStatements_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("otherConnection");
+    QTest::newRow("alter") << "ALTER TABLE zv_ddl ADD COLUMN c INTEGER" << false;
+    QTest::newRow("script") << "DROP TABLE zv_ddl; CREATE TABLE zv_ddl (id INTEGER, b VARCHAR(5), c INTEGER)"
+                            << false;
+    // Another connection's change cannot drop this one's statements: the first run may fail, the
+    // next one prepares the statement again.
+    QTest::newRow("another connection") << "ALTER TABLE zv_ddl ADD COLUMN c INTEGER" << true;
+}
+
+void TestDb::schemaChangesReachKeptStatements() {
+    QFETCH(QString, change);
+    QFETCH(bool, otherConnection);
+    makeTable("zv_ddl", "id INTEGER, b VARCHAR(5)");
+    db_->exec("INSERT INTO zv_ddl (id, b) VALUES (?, ?)", {1, "x"});
+    const QString sql = "SELECT * FROM zv_ddl WHERE id >= ?";
+    const auto columns = [&] {
+        QSqlQuery q = db_->exec(sql, {0});
+        return q.record().count();
+    };
+    QCOMPARE(columns(), 2);
+    if (otherConnection) {
+        std::unique_ptr<zv::Db> other;
+        if (db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+        } else {
+            zv::PgParams p = zvtest::pgAdminParams();
+            p.database = db_->name();
+            other = zv::Db::openPostgres(p);
+        }
+        other->execScript(change);
+        try {
+            columns();
+        } catch (const DbError&) {
+        }
+    } else {
+        db_->execScript(change);
+    }
+    QCOMPARE(columns(), 3);
 }
 
 // ---- values ------------------------------------------------------------------------------------------
