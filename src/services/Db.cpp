@@ -288,11 +288,18 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
 
 void Db::raise(const QSqlError& error) {
     const QString message = errorText(error);
-    if (type_ == DbType::PostgreSQL && inTransaction()) {
+    if (inTransaction()) {
         Level& s = levels_[scope()];
         if (s.failure.isEmpty()) s.failure = message.isEmpty() ? QStringLiteral("?") : message;
     }
     throw DbError(message);
+}
+
+void Db::refuseAfterFailure() const {
+    if (!inTransaction()) return;
+    const Level& s = levels_[scope()];
+    if (!s.failure.isEmpty())
+        throw DbError(QStringLiteral("事务中已有语句失败，其后的语句不再执行：") + s.failure, s.failureKind);
 }
 
 QSqlQuery Db::newQuery() const {
@@ -305,6 +312,7 @@ QSqlQuery Db::newQuery() const {
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
+    refuseAfterFailure();
     if (binds.isEmpty()) {
         QSqlQuery q = newQuery();
         if (!q.exec(sql)) raise(q.lastError());
@@ -375,6 +383,7 @@ void Db::execScript(const QString& script) {
 // ---- transactions ----------------------------------------------------------------------------
 
 void Db::control(const QString& sql) {
+    refuseAfterFailure();
     QSqlQuery q(handle());
     if (!q.exec(sql)) raise(q.lastError());
 }

@@ -112,8 +112,14 @@ public:
     const QString& name() const { return name_; }
 
     // Runs one statement with positional '?' parameters bound in order. Throws DbError with the
-    // database's message. The returned query is positioned before the first row. On PostgreSQL a
-    // failed statement spoils the whole transaction: commit() then rolls back and throws.
+    // database's message. The returned query is positioned before the first row.
+    //
+    // A statement that fails inside a transaction spoils it on both engines, whichever of these
+    // functions ran it (PostgreSQL aborts the transaction; SQLite, which undoes only the statement, is
+    // made to behave alike): later statements throw DbError without running, and commit() rolls back
+    // and throws instead of committing what is left. Only ending the savepoint the statement ran in
+    // without commit() makes the transaction usable again, so code that lets a statement fail on
+    // purpose runs it inside a savepoint (see Nesting).
     //
     // A statement with parameters is prepared once per connection and kept for its SQL text (the
     // most recently used few hundred), so that a save or a posting does not prepare every statement
@@ -155,9 +161,8 @@ private:
         quint64 id = 0;
         QString savepoint;  // the savepoint's name; empty for the outermost and for joined levels
         bool joined = false;
-        // Kept on scopes only. PostgreSQL aborts the whole transaction when one statement fails and
-        // its COMMIT then rolls back without an error; the first failure is kept so that the commit
-        // can report it instead.
+        // Kept on scopes only: the first statement that failed in the scope. PostgreSQL's COMMIT of a
+        // failed transaction rolls back without an error; the commit reports this instead.
         QString failure;
         DbError::Kind failureKind = DbError::Kind::Other;
         bool incomplete = false;  // a joined level inside ended without commit()
@@ -168,6 +173,8 @@ private:
     QSqlQuery newQuery() const;
     // Throws the error as DbError, noting it as the transaction's failure.
     [[noreturn]] void raise(const QSqlError& error);
+    // Throws when a statement of the current scope has failed.
+    void refuseAfterFailure() const;
     // Runs transaction control text (BEGIN, SAVEPOINT, ...); throws DbError on failure.
     void control(const QString& sql);
     quint64 openLevel(Nesting nesting);

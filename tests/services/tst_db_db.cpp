@@ -39,7 +39,10 @@ private slots:
     void nestedTransactions_data();
     void nestedTransactions();
     void nestedCalls();
+    void failedStatementNeverCommitsSilently_data();
     void failedStatementNeverCommitsSilently();
+    void failureInsideInnerLevel_data();
+    void failureInsideInnerLevel();
     void sqliteWriteLockIsTakenAtBegin();
     void readersSurviveOtherStatements();
     void nestedReadersOfOneStatement();
@@ -287,24 +290,109 @@ void TestDb::nestedCalls() {
     QCOMPARE(column("SELECT id FROM zv_nestc ORDER BY id"), (QStringList{"1", "3"}));
 }
 
-// SQLite undoes only the failed statement, PostgreSQL the whole transaction: either way, commit() must
-// not report success for rows that are not there.
+// A failed statement spoils the transaction on both engines, whichever helper ran it: later statements
+// are refused, and commit() rolls back and says why instead of committing what is left.
+void TestDb::failedStatementNeverCommitsSilently_data() {
+    QTest::addColumn<QString>("helper");
+    for (const char* helper :
+         {"exec", "exec unbound", "execAffected", "scalar", "exists", "insertReturningId", "execScript"})
+        QTest::newRow(helper) << helper;
+}
+
 void TestDb::failedStatementNeverCommitsSilently() {
-    makeTable("zv_txf", "id INTEGER PRIMARY KEY");
-    bool committed = false;
+    QFETCH(QString, helper);
+    makeTable("zv_txf", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    const auto fail = [&] {
+        if (helper == "exec") db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {1, "again"});
+        if (helper == "exec unbound") db_->exec("INSERT INTO zv_txf VALUES (1, 'again')");
+        if (helper == "execAffected") db_->execAffected("UPDATE zv_txf SET id = ? WHERE id = ?", {1, 2});
+        if (helper == "scalar") db_->scalar("SELECT name FROM zv_missing_tbl WHERE id = ?", {1});
+        if (helper == "exists") db_->exists("SELECT name FROM zv_missing_tbl WHERE id = ?", {1});
+        if (helper == "insertReturningId")
+            db_->insertReturningId("INSERT INTO zv_txf (id, name) VALUES (?, ?)" + Dialect::returning("id"),
+                                   {1, "again"});
+        if (helper == "execScript")
+            db_->execScript("INSERT INTO zv_txf VALUES (3, 'c'); INSERT INTO zv_txf VALUES (1, 'again')");
+    };
+    QString failure, refusal, commitError;
     {
         zv::WriteTransaction tx(*db_);
-        db_->exec("INSERT INTO zv_txf VALUES (1)");
-        QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_txf VALUES (1)"));
+        db_->exec("INSERT INTO zv_txf VALUES (?, ?), (?, ?)", {1, "a", 2, "b"});
+        try {
+            fail();
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        QVERIFY2(!failure.isEmpty(), "the statement did not fail");
+        try {
+            db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {9, "later"});
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
         try {
             tx.commit();
-            committed = true;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            commitError = e.message();
         }
     }
+    QVERIFY2(refusal.endsWith(failure), qPrintable(refusal));
+    QCOMPARE(commitError, QStringLiteral("事务中有语句失败，全部修改已撤销：") + failure);
     QVERIFY(!db_->inTransaction());
-    QCOMPARE(db_->exists("SELECT 1 FROM zv_txf WHERE id = 1"), committed);
-    QCOMPARE(committed, db_->type() == DbType::SQLite);
+    QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_txf").toInt(), 0);
+    // The next transaction starts clean.
+    zv::WriteTransaction tx(*db_);
+    db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {1, "a"});
+    tx.commit();
+    QCOMPARE(column("SELECT name FROM zv_txf"), QStringList{"a"});
+}
+
+// A failure inside a savepoint is forgotten when the savepoint is rolled back to; PostgreSQL's aborted
+// transaction is usable again. Inside a joined level it stays the whole transaction's.
+void TestDb::failureInsideInnerLevel_data() {
+    QTest::addColumn<int>("nesting");  // 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("innerCommitThrows");
+    QTest::addColumn<bool>("outerCommitThrows");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("savepoint rolled back") << 2 << false << false << false << QStringList{"outer", "after"};
+    QTest::newRow("savepoint committed") << 2 << true << true << false << QStringList{"outer", "after"};
+    QTest::newRow("joined, not committed") << 1 << false << false << true << QStringList{};
+    QTest::newRow("joined, committed") << 1 << true << true << true << QStringList{};
+}
+
+void TestDb::failureInsideInnerLevel() {
+    QFETCH(int, nesting);
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, innerCommitThrows);
+    QFETCH(bool, outerCommitThrows);
+    QFETCH(QStringList, rows);
+    makeTable("zv_txs", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    bool innerThrew = false, outerThrew = false;
+    {
+        zv::WriteTransaction outer(*db_);
+        db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {1, "outer"});
+        {
+            zv::WriteTransaction inner(*db_, nesting == 1 ? zv::Nesting::Join : zv::Nesting::Savepoint);
+            db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {2, "inner"});
+            QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {1, "again"}));
+            if (innerCommits) {
+                try {
+                    inner.commit();
+                } catch (const DbError&) {
+                    innerThrew = true;
+                }
+            }
+        }
+        try {
+            db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {3, "after"});
+            outer.commit();
+        } catch (const DbError&) {
+            outerThrew = true;
+        }
+    }
+    QCOMPARE(innerThrew, innerCommitThrows);
+    QCOMPARE(outerThrew, outerCommitThrows);
+    QCOMPARE(column("SELECT name FROM zv_txs ORDER BY id"), rows);
 }
 
 void TestDb::sqliteWriteLockIsTakenAtBegin() {
