@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -24,6 +25,75 @@ QString errorText(const QSqlError& e) {
     if (text.isEmpty()) text = e.driverText().trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
     return text;
+}
+
+// SQLite result codes (QSQLITE gives them as text in nativeErrorCode(), primary or extended: the
+// primary code is the low byte).
+namespace sqlite {
+constexpr int kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoErr = 10, kCorrupt = 11, kFull = 13,
+              kCantOpen = 14, kProtocol = 15, kConstraint = 19, kAuth = 23, kNotADb = 26;
+constexpr int kIoErrShortRead = kIoErr | (2 << 8);  // the file ends before the data it should hold
+}  // namespace sqlite
+
+DbError::Kind sqliteKind(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    if (!ok) return DbError::Kind::Other;
+    switch (code & 0xff) {
+        case sqlite::kBusy:
+        case sqlite::kLocked:
+        case sqlite::kProtocol:
+            return DbError::Kind::Locked;
+        case sqlite::kReadOnly:
+            return DbError::Kind::ReadOnly;
+        case sqlite::kFull:
+            return DbError::Kind::DiskFull;
+        case sqlite::kNotADb:
+            return DbError::Kind::NotADatabase;
+        case sqlite::kCorrupt:
+            return DbError::Kind::Damaged;
+        case sqlite::kPerm:
+        case sqlite::kCantOpen:
+        case sqlite::kAuth:
+            return DbError::Kind::CannotOpen;
+        case sqlite::kConstraint:
+            return DbError::Kind::Constraint;
+        case sqlite::kIoErr:
+            // A file shorter than its own pages say is damaged; any other I/O error means the file or
+            // its disk cannot be reached (a removed drive, a lost network share).
+            return code == sqlite::kIoErrShortRead ? DbError::Kind::Damaged : DbError::Kind::CannotOpen;
+        default:
+            return DbError::Kind::Other;
+    }
+}
+
+// PostgreSQL: by SQLSTATE. libpq reports a lost connection without one.
+DbError::Kind postgresKind(const QSqlError& e) {
+    const QString state = e.nativeErrorCode();
+    if (state.isEmpty()) return DbError::Kind::Connection;
+    if (state == QLatin1String("53100")) return DbError::Kind::DiskFull;
+    if (state == QLatin1String("25006")) return DbError::Kind::ReadOnly;
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01")) return DbError::Kind::Locked;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002")) return DbError::Kind::Damaged;
+    if (state == QLatin1String("3D000")) return DbError::Kind::CannotOpen;
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("28")) ||
+        state.startsWith(QLatin1String("57P")))
+        return DbError::Kind::Connection;
+    if (state.startsWith(QLatin1String("23"))) return DbError::Kind::Constraint;
+    return DbError::Kind::Other;
+}
+
+// A failed PostgreSQL login carries no SQLSTATE, only the server's text: a missing database is told
+// apart from an unreachable server or a refused login by it (English or Chinese server messages).
+DbError::Kind postgresOpenKind(const QSqlError& e) {
+    const QString text = errorText(e);
+    static const QRegularExpression missing(
+        QStringLiteral("database \".*\" does not exist|数据库 \".*\" 不存在"));
+    return missing.match(text).hasMatch() ? DbError::Kind::CannotOpen : DbError::Kind::Connection;
+}
+
+DbError::Kind errorKind(DbType type, const QSqlError& e) {
+    return type == DbType::SQLite ? sqliteKind(e) : postgresKind(e);
 }
 
 // A statement that changes the schema: kept statements may no longer fit it (PostgreSQL refuses to
@@ -250,19 +320,23 @@ QSqlDatabase Db::handle() const {
 }
 
 std::unique_ptr<Db> Db::openSqlite(const QString& file, bool create) {
-    if (!create && !QFileInfo::exists(file)) throw DbError(QStringLiteral("文件不存在：") + file);
+    if (!create && !QFileInfo::exists(file))
+        throw DbError(QStringLiteral("文件不存在：") + file, DbError::Kind::CannotOpen);
     const QString cn = nextConnectionName();
     std::unique_ptr<Db> db(new Db(DbType::SQLite, cn, file));
     {
         QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cn);
         h.setDatabaseName(file);
         h.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!h.open()) throw DbError(errorText(h.lastError()));
+        if (!h.open()) throw DbError(errorText(h.lastError()), sqliteKind(h.lastError()));
     }
     db->exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     db->exec(QStringLiteral("PRAGMA busy_timeout=5000"));
     db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     db->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // SQLite reads the file only when a statement needs it: a file that is no database, or whose
+    // schema is damaged, fails here rather than at the first use.
+    db->exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     return db;
 }
 
@@ -280,7 +354,7 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
         // SUM() of a BIGINT is NUMERIC on PostgreSQL; the driver's default would turn it into a double and
         // lose money beyond 2^53 units. As text it stays exact (sqlv::toMoney reads it).
         h.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!h.open()) throw DbError(errorText(h.lastError()));
+        if (!h.open()) throw DbError(errorText(h.lastError()), postgresOpenKind(h.lastError()));
     }
     db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return db;
@@ -288,11 +362,15 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
 
 void Db::raise(const QSqlError& error) {
     const QString message = errorText(error);
+    const DbError::Kind kind = errorKind(type_, error);
     if (inTransaction()) {
         Level& s = levels_[scope()];
-        if (s.failure.isEmpty()) s.failure = message.isEmpty() ? QStringLiteral("?") : message;
+        if (s.failure.isEmpty()) {
+            s.failure = message.isEmpty() ? QStringLiteral("?") : message;
+            s.failureKind = kind;
+        }
     }
-    throw DbError(message);
+    throw DbError(message, kind);
 }
 
 void Db::refuseAfterFailure() const {
@@ -454,9 +532,9 @@ void Db::commitLevel(quint64 id) {
         QSqlQuery q(handle());
         if (!q.exec(QStringLiteral("COMMIT"))) {
             // Nothing was committed; make sure nothing stays open either.
-            const QString message = errorText(q.lastError());
+            const QSqlError error = q.lastError();
             rollbackAll();
-            throw DbError(message);
+            throw DbError(errorText(error), errorKind(type_, error));
         }
         levels_.clear();
         statements_->dropRetired();
@@ -499,6 +577,7 @@ void Db::endInnermost() noexcept {
         if (s.failure.isEmpty()) {
             const QString message = errorText(q.lastError());
             s.failure = message.isEmpty() ? QStringLiteral("?") : message;
+            s.failureKind = errorKind(type_, q.lastError());
         }
     } catch (...) {
         levels_[scope()].incomplete = true;

@@ -2,12 +2,16 @@
 #include "services/Db.h"
 #include "services/Money.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using zv::DbError;
 using zv::DbType;
@@ -34,6 +38,8 @@ private slots:
     void sqlitePragmas();
     void errorsCarryTheDatabaseMessage_data();
     void errorsCarryTheDatabaseMessage();
+    void errorKinds_data();
+    void errorKinds();
     void writeTransaction_data();
     void writeTransaction();
     void nestedTransactions_data();
@@ -160,6 +166,127 @@ void TestDb::errorsCarryTheDatabaseMessage() {
     }
     // The connection stays usable and the first row is untouched.
     QCOMPARE(column("SELECT name FROM zv_err"), QStringList{"first"});
+}
+
+// Each cause a caller may name, provoked for real; the database's own message stays in message().
+void TestDb::errorKinds_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("kind");          // DbError::Kind
+    QTest::addColumn<QString>("fragment");  // of the database's message
+    using K = DbError::Kind;
+    QTest::newRow("constraint") << "constraint" << int(K::Constraint) << "";
+    QTest::newRow("constraint, reported by commit") << "constraint at commit" << int(K::Constraint) << "";
+    QTest::newRow("syntax") << "syntax" << int(K::Other) << "SELEC";
+    if (zvtest::engine() == DbType::SQLite) {
+        QTest::newRow("locked by another connection") << "locked" << int(K::Locked) << "locked";
+        QTest::newRow("read-only connection") << "read-only" << int(K::ReadOnly) << "readonly";
+        QTest::newRow("random bytes") << "not a database" << int(K::NotADatabase) << "not a database";
+        QTest::newRow("corrupted page") << "damaged" << int(K::Damaged) << "malformed";
+        QTest::newRow("disk full") << "disk full" << int(K::DiskFull) << "full";
+        QTest::newRow("folder missing") << "cannot open" << int(K::CannotOpen) << "unable to open";
+        QTest::newRow("file missing") << "file missing" << int(K::CannotOpen) << "";
+    } else {
+        QTest::newRow("missing database") << "missing database" << int(K::CannotOpen) << "does not exist";
+        QTest::newRow("wrong password") << "wrong password" << int(K::Connection) << "password";
+        QTest::newRow("no server") << "no server" << int(K::Connection) << "";
+        QTest::newRow("read-only transaction") << "read-only" << int(K::ReadOnly) << "read-only";
+        QTest::newRow("row locked") << "locked" << int(K::Locked) << "lock";
+    }
+}
+
+void TestDb::errorKinds() {
+    QFETCH(QString, cause);
+    QFETCH(int, kind);
+    QFETCH(QString, fragment);
+    makeTable("zv_kind", "id INTEGER PRIMARY KEY, t TEXT");
+    db_->exec("INSERT INTO zv_kind (id, t) VALUES (?, ?)", {1, "x"});
+    const QString file =
+        QDir(dir_.path()).filePath(QStringLiteral("kind_%1.db").arg(QTest::currentDataTag()));
+    const auto sqliteWith = [&](const QString& ddl, int rows) {
+        auto d = zv::Db::openSqlite(file, true);
+        d->exec(ddl);
+        zv::WriteTransaction t(*d);
+        for (int i = 0; i < rows; ++i) d->exec("INSERT INTO zv_big VALUES (?, ?)", {i, QString(200, u'x')});
+        t.commit();
+        return d;
+    };
+    const auto otherPg = [&](const QString& database, const QString& password, int port) {
+        zv::PgParams p = zvtest::pgAdminParams();
+        p.database = database;
+        if (!password.isNull()) p.password = password;
+        if (port) p.port = port;
+        p.connectTimeoutSeconds = 2;
+        return zv::Db::openPostgres(p);
+    };
+    std::unique_ptr<zv::Db> other;
+    std::optional<zv::WriteTransaction> held;
+    try {
+        if (cause == "constraint") {
+            db_->exec("INSERT INTO zv_kind (id, t) VALUES (?, ?)", {1, "again"});
+        } else if (cause == "constraint at commit") {
+            zv::WriteTransaction t(*db_);
+            QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_kind (id) VALUES (?)", {1}));
+            t.commit();
+        } else if (cause == "syntax") {
+            db_->exec("SELEC 1 FROM zv_kind WHERE id = ?", {1});
+        } else if (cause == "locked" && db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+            other->exec("PRAGMA busy_timeout=50");
+            held.emplace(*db_);
+            other->beginWrite();
+        } else if (cause == "locked") {
+            other = otherPg(db_->name(), QString(), 0);
+            held.emplace(*other);
+            other->exec("UPDATE zv_kind SET t = t WHERE id = ?", {1});
+            db_->exec("SELECT id FROM zv_kind WHERE id = ? FOR UPDATE NOWAIT", {1});
+        } else if (cause == "read-only" && db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+            other->exec("PRAGMA query_only=ON");
+            other->exec("UPDATE zv_kind SET t = ? WHERE id = ?", {"y", 1});
+        } else if (cause == "read-only") {
+            zv::WriteTransaction t(*db_);
+            db_->exec("SET TRANSACTION READ ONLY");
+            db_->exec("UPDATE zv_kind SET t = ? WHERE id = ?", {"y", 1});
+        } else if (cause == "not a database") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray junk(8192, '\0');
+            for (char& c : junk) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+            f.write(junk);
+            f.close();
+            zv::Db::openSqlite(file);
+        } else if (cause == "damaged") {
+            sqliteWith("CREATE TABLE zv_big (id INTEGER PRIMARY KEY, t TEXT)", 200).reset();
+            // The table's root page (page 2, the first table of a new file) gets an invalid page type.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const int pageSize = 4096;
+            QVERIFY(f.seek(pageSize));
+            f.write(QByteArray(16, '\xff'));
+            f.close();
+            zv::Db::openSqlite(file)->scalar("SELECT COUNT(*) FROM zv_big WHERE id >= ?", {0});
+        } else if (cause == "disk full") {
+            auto d = sqliteWith("CREATE TABLE zv_big (id INTEGER PRIMARY KEY, t TEXT)", 0);
+            d->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(d->scalar("PRAGMA page_count").toInt()));
+            d->exec("INSERT INTO zv_big VALUES (?, ?)", {1, QString(100000, u'x')});
+        } else if (cause == "cannot open") {
+            zv::Db::openSqlite(QDir(dir_.path()).filePath("no/such/folder/x.db"), true);
+        } else if (cause == "file missing") {
+            zv::Db::openSqlite(QDir(dir_.path()).filePath("missing.db"));
+        } else if (cause == "missing database") {
+            otherPg(QStringLiteral("zv_no_such_database_%1").arg(QCoreApplication::applicationPid()),
+                    QString(), 0);
+        } else if (cause == "wrong password") {
+            otherPg(QStringLiteral("postgres"), QStringLiteral("not the password"), 0);
+        } else if (cause == "no server") {
+            otherPg(QStringLiteral("postgres"), QString(), 1);
+        }
+        QFAIL("no DbError");
+    } catch (const DbError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QVERIFY2(!e.message().isEmpty() && e.message().contains(fragment, Qt::CaseInsensitive),
+                 qPrintable(e.message()));
+    }
 }
 
 // ---- transactions -------------------------------------------------------------------------------
