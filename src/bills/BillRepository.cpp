@@ -314,7 +314,7 @@ SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& dra
     putComputed(k, draft, lines, header);
     header[QStringLiteral("BillCode")] = QVariant();
 
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     SaveResult result;
     const QString unitCode = draft.header.text(QStringLiteral("UnitCode")).trimmed();
     const auto partnerHasOpening = [&] {
@@ -378,7 +378,7 @@ SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& bill
         QStringLiteral("UPDATE %1 SET %2 WHERE BillCode = ?").arg(k.kind->headerTable, sets.join(u','));
     if (!k.opening) sql += QStringLiteral(" AND %1 = 0").arg(k.kind->auditColumn);
 
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     SaveResult result{SaveStatus::Saved, code, {}};
     if (db_.execAffected(sql, binds) != 1) return {guardFailure(db_, k, code), code, {}};
     // Checked after the row is held, so that a receipt saved meanwhile is seen.
@@ -401,7 +401,7 @@ SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& bill
 SaveResult BillRepository::remove(const QString& kindCode, const QString& billCode) {
     const KindInfo k = info(kindCode);
     const QString code = billCode.trimmed();
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     if (k.opening) {
         // Hold the row first, then look for receipts naming it.
         if (db_.execAffected(

@@ -78,8 +78,9 @@ private slots:
         dm->setToday([] { return QDate(2015, 3, 12); });
     }
 
-    // Bill numbers: serial one above the day's largest, per header; exhausted and malformed series
-    // are refused rather than producing a wrong number.
+    // Bill numbers: serial one above the day's largest of the series' shape (header + day + "-" +
+    // five digits), per header; other values are passed over; an exhausted series is refused rather
+    // than producing a wrong number.
     void billCode_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("header");
@@ -114,9 +115,17 @@ private slots:
         QTest::newRow("99998 still gives 99999")
             << ckjh << jh << QStringList{"JH.20150312-99998"} << "JH.20150312-99999"
             << "";
-        QTest::newRow("non-numeric serial")
-            << ckjh << jh << QStringList{"JH.20150312-00A12", "JH.20150312-00001"} << ""
-            << "JH.20150312-00A12";
+        QTest::newRow("non-numeric serial passed over")
+            << ckjh << jh << QStringList{"JH.20150312-00A12", "JH.20150312-00001"} << "JH.20150312-00002"
+            << "";
+        QTest::newRow("serials of another width passed over")
+            << ckjh << jh
+            << QStringList{"JH.20150312-7", "JH.20150312-000009", "JH.20150312-00003", "JH.20150312-9999"}
+            << "JH.20150312-00004"
+            << "";
+        QTest::newRow("only other shapes")
+            << ckjh << jh << QStringList{"JH.20150312-ABCDE", "JH.20150312-"} << "JH.20150312-00001"
+            << "";
         QTest::newRow("blank header") << ckjh << "  " << QStringList{} << ""
                                       << "";
     }
@@ -162,8 +171,18 @@ private slots:
                                    << "";
         QTest::newRow("used up") << sp << spCode << "S" << QStringList{"S99999"} << ""
                                  << "99999";
-        QTest::newRow("non-numeric largest") << sp << spCode << "S" << QStringList{"S00003", "SP-01"} << ""
-                                             << "SP-01";
+        // Hand-typed codes of another shape or letter case do not block the automatic ones.
+        QTest::newRow("hand-typed codes passed over")
+            << sp << spCode << "S"
+            << QStringList{"S00003", "SP-01", "S12", "S0001X", "S000009", "s00042", "S9"} << "S00004"
+            << "";
+        QStringList many{"S00007"};
+        for (int i = 0; i < 40; ++i) many << QStringLiteral("S9A%1").arg(i, 2, 10, QLatin1Char('0'));
+        QTest::newRow("more hand-typed codes than one read") << sp << spCode << "S" << many << "S00008"
+                                                             << "";
+        QTest::newRow("prefix of several letters")
+            << sp << spCode << "SP" << QStringList{"SP00002", "SP-01", "S00009", "SPX00001"} << "SP00003"
+            << "";
         QTest::newRow("blank prefix") << sp << spCode << " " << QStringList{"S00001"} << ""
                                       << "";
     }
