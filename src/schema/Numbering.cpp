@@ -39,12 +39,13 @@ bool inSeries(const QString& value, const QString& head) {
 // The largest serial stored in table.column after head, 0 when there is none. The values from
 // head + "0" up to just before head + ":" (the character after "9") are read downwards through the
 // column's unique index, a few at a time, until one has the series' shape; hand-typed values of
-// another shape ("SP-01", "S12", "S0001X") are passed over. The range compares in byte order: SQLite's
-// binary collation, and account sets on PostgreSQL are created with the C collation.
+// another shape ("SP-01", "S12", "S0001X") are passed over. The range compares in byte order (see
+// Dialect::bytewise).
 int largestSerial(Db& db, const QString& table, const QString& column, const QString& head) {
     constexpr int kBatch = 16;
+    const QString c = db.dialect().bytewise(column);
     const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC").arg(column, table) +
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? ORDER BY %3 DESC").arg(column, table, c) +
         Dialect::limit(kBatch);
     QString below = head + u':';
     for (;;) {

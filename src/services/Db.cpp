@@ -357,6 +357,9 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
         if (!h.open()) throw DbError(errorText(h.lastError()), postgresOpenKind(h.lastError()));
     }
     db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    const QString collation = db->scalar(QStringLiteral("SHOW lc_collate")).toString();
+    db->dialect_ =
+        Dialect(DbType::PostgreSQL, collation == QLatin1String("C") || collation == QLatin1String("POSIX"));
     return db;
 }
 

@@ -58,8 +58,16 @@ struct PgParams {
 // Everything in SQL text that differs between the two engines.
 class Dialect {
 public:
-    explicit Dialect(DbType type) : type_(type) {}
+    explicit Dialect(DbType type, bool textInByteOrder = true) : type_(type), bytewise_(textInByteOrder) {}
     DbType type() const { return type_; }
+
+    // A text column compared and sorted in byte order, for range look-ups on codes. SQLite always
+    // compares so; a PostgreSQL database created with the C collation (as account sets are) too, and
+    // then the column's index serves the range. A server database with another collation gets an
+    // explicit COLLATE "C": still correct, only slower.
+    QString bytewise(const QString& column) const {
+        return bytewise_ ? column : column + QStringLiteral(" COLLATE \"C\"");
+    }
 
     // " LIMIT n": both engines accept it; TOP n is never written.
     static QString limit(int n) { return QStringLiteral(" LIMIT %1").arg(n); }
@@ -82,6 +90,7 @@ public:
 
 private:
     DbType type_;
+    bool bytewise_;
 };
 
 // How a write transaction opened while another is open on the connection takes part in it.

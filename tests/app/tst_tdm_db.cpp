@@ -240,6 +240,25 @@ private slots:
                              QStringLiteral("JH."), QDate(2015, 3, 12)));
     }
 
+    // A server database whose collation is not byte order still draws the right numbers: the look-up
+    // compares its range in byte order explicitly.
+    void numbersUnderAnotherCollation() {
+        if (zvtest::engine() != zv::DbType::PostgreSQL) return;  // SQLite always compares bytes
+        const QString name = zvtest::createPgDatabase(QStringLiteral("C.UTF-8"));
+        zv::PgParams p = zvtest::pgAdminParams();
+        p.database = name;
+        auto other = zv::Db::openPostgres(p);
+        QCOMPARE(other->dialect().bytewise(QStringLiteral("SpCode")), QStringLiteral("SpCode COLLATE \"C\""));
+        QCOMPARE(db().dialect().bytewise(QStringLiteral("SpCode")), QStringLiteral("SpCode"));
+        zv::schema::createAccountSet(*other);
+        for (const char* code : {"S00003", "SP-01", "s00042", "S0001X"})
+            other->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode) VALUES (?)"),
+                        {QString::fromLatin1(code)});
+        QCOMPARE(zv::nextAutoCode(*other, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"),
+                                  QStringLiteral("S")),
+                 QStringLiteral("S00004"));
+    }
+
     // Only identifiers of the schema reach SQL text.
     void unknownIdentifiersRefused_data() {
         QTest::addColumn<QString>("table");

@@ -50,7 +50,7 @@ zv::PgParams pgAdminParams() {
     return p;
 }
 
-QString createPgDatabase() {
+QString createPgDatabase(const QString& collation) {
     // Dropped while the application object still exists: Qt's SQL plug-ins are gone after it.
     static std::once_flag once;
     std::call_once(once, [] { qAddPostRoutine(dropCreated); });
@@ -58,9 +58,9 @@ QString createPgDatabase() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64() % 1000000000ULL);
     auto admin = zv::Db::openPostgres(pgAdminParams());
-    // Byte-order comparison of texts, as account sets are created with.
-    admin->exec(
-        QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0").arg(name));
+    // Collation names are fixed texts of the tests, never outside input.
+    admin->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' LC_COLLATE '%2' TEMPLATE template0")
+                    .arg(name, collation));
     g_created << name;
     return name;
 }

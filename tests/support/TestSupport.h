@@ -23,6 +23,7 @@ zv::PgParams pgAdminParams();
 std::unique_ptr<zv::Db> openFreshDb(const QTemporaryDir& dir);
 
 // Creates an empty PostgreSQL database with a unique name and returns its name; dropped at exit.
-QString createPgDatabase();
+// collation: byte order by default, as account sets are created with.
+QString createPgDatabase(const QString& collation = QStringLiteral("C"));
 
 }  // namespace zvtest
