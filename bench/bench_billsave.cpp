@@ -12,8 +12,10 @@
 // unique index (a range on the day's prefix, descending, first row).
 #include "bills/BillRepository.h"
 #include "schema/BillKinds.h"
+#include "schema/InitialRows.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/Permissions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -317,6 +319,9 @@ int runOne(const QString& engine, int n) {
     try {
         generate(*db);
         bills::BillRepository repo(*db, bills::numbersOn(*db, [] { return kServiceDay; }));
+        // The administrator: every right, checked by the repository like any operator's.
+        const Operator oper{schema::adminOperatorCode(), QStringLiteral("bench"),
+                            Permissions::load(*db, schema::adminOperatorCode())};
         Floor floor(*db);
         std::vector<QString> codes[2];  // [way][bill]: the numbers the bills were stored under
         codes[0].resize(n);
@@ -335,9 +340,8 @@ int runOne(const QString& engine, int n) {
                         codes[1][b] = floor.saveNew(b);
                     continue;
                 }
-                const bills::SaveResult r =
-                    edit ? repo.saveEdit(kind, codes[0][b], draftOf(b, true), QStringLiteral("bench"))
-                         : repo.saveNew(kind, draftOf(b, false), QStringLiteral("bench"));
+                const bills::SaveResult r = edit ? repo.saveEdit(kind, codes[0][b], draftOf(b, true), oper)
+                                                 : repo.saveNew(kind, draftOf(b, false), oper);
                 if (!r.ok()) fail(QStringLiteral("repository refused bill %1").arg(b));
                 codes[0][b] = r.billCode;
             }

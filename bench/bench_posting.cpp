@@ -13,8 +13,10 @@
 // resident size (getrusage ru_maxrss) belongs to that run alone.
 #include "bills/PostingService.h"
 #include "bills/Recount.h"
+#include "schema/InitialRows.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/Permissions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -303,6 +305,9 @@ int runOne(const QString& engine, int n) {
         const double genSeconds = gen.elapsed() / 1000.0;
 
         bills::PostingService kept(*db);
+        // The administrator: every right, checked by the service like any operator's.
+        const Operator oper{schema::adminOperatorCode(), QStringLiteral("bench"),
+                            Permissions::load(*db, schema::adminOperatorCode())};
         Floor floor(*db);
         // Three ways over the same bills: the service kept for the connection (as the program keeps
         // it), a new service for every posting (as a caller that does not keep one; the prepared
@@ -322,9 +327,8 @@ int runOne(const QString& engine, int n) {
                     if (w == 1) fresh.emplace(*db);
                     bills::PostingService& service = w == 1 ? *fresh : kept;
                     const QString kind = QLatin1String(kindOf(b).code);
-                    const bills::PostingResult r = audit
-                                                       ? service.audit(kind, code, QStringLiteral("bench"))
-                                                       : service.reverse(kind, code, QStringLiteral("bench"));
+                    const bills::PostingResult r =
+                        audit ? service.audit(kind, code, oper) : service.reverse(kind, code, oper);
                     if (r != bills::PostingResult::Done) fail(QStringLiteral("service refused ") + code);
                 }
                 if (audit && checkAfterAudits) {

@@ -1,7 +1,5 @@
 #include "bills/BillActions.h"
 
-#include "services/ControlNames.h"
-
 #include <stdexcept>
 
 namespace zv::bills {
@@ -53,41 +51,6 @@ ActionResult settledRefusal(const SaveResult& r) {
 
 }  // namespace
 
-BillRight rightFor(const schema::BillKind& kind, int billType, BillAction action) {
-    QString module = kind.listModule;
-    // Advances and opening balances are kept on their direction's page, whose toolbar audits with its
-    // two tool buttons.
-    const bool directional = !kind.directions.isEmpty();
-    if (directional) {
-        module = kind.directions.first().listModule;
-        for (const schema::BillDirection& d : kind.directions)
-            if (d.billType == billType) module = d.listModule;
-    }
-    switch (action) {
-        case BillAction::Add:
-            return {module, controls::btnAdd};
-        case BillAction::Change:
-            return {module, controls::btnMod};
-        case BillAction::Delete:
-            return {module, controls::btnDel};
-        case BillAction::Audit:
-            return {module, directional ? controls::ToolButton1 : controls::btnSh};
-        case BillAction::Reverse:
-            return {module, directional ? controls::ToolButton2 : controls::btnNoSh};
-    }
-    return {};
-}
-
-int billTypeOf(Db& db, const schema::BillKind& kind, const QString& billCode) {
-    if (kind.directions.isEmpty()) return 0;
-    const QVariant stored =
-        db.scalar(QStringLiteral("SELECT BillType FROM %1 WHERE BillCode = ?").arg(kind.headerTable),
-                  {billCode.trimmed()});
-    if (stored.isValid()) return stored.toInt();
-    const schema::BillDirection* d = schema::billDirectionByPrefix(billCode.trimmed());
-    return d && schema::billKindByPrefix(billCode.trimmed()) == &kind ? d->billType : 0;
-}
-
 BillActions::BillActions(Db& db, NumberSource numbers)
     : db_(db), repo_(db, std::move(numbers)), posting_(db) {}
 
@@ -104,13 +67,12 @@ ActionResult BillActions::post(const Operator& op, const QString& kindCode, cons
     const schema::BillKind& kind = kindOf(kindCode);
     const QString code = billCode.trimmed();
     const int type = billTypeOf(db_, kind, code);
-    const BillRight right = rightFor(kind, type, audit ? BillAction::Audit : BillAction::Reverse);
-    if (!op.may(right.module, right.control)) return withheld(code);
+    if (!mayActOn(op, kind, type, audit ? BillAction::Audit : BillAction::Reverse)) return withheld(code);
 
     const schema::BillTexts& t = schema::textsOf(kind, type);
     PostingResult r;
     try {
-        r = audit ? posting_.audit(kind.code, code, op.name) : posting_.reverse(kind.code, code, op.name);
+        r = audit ? posting_.audit(kind.code, code, op) : posting_.reverse(kind.code, code, op);
     } catch (const Error& e) {
         return result(Status::Failed, code, audit ? t.auditFailed : t.reverseFailed, e.message());
     }
@@ -127,6 +89,8 @@ ActionResult BillActions::post(const Operator& op, const QString& kindCode, cons
             return result(Status::Settled, code, t.settled);
         case PostingResult::AdvanceTooLow:
             return result(Status::AdvanceTooLow, code, t.advanceTooLow);
+        case PostingResult::RightWithheld:
+            return withheld(code);
         case PostingResult::NotPostable:
             return result(Status::NotPostable, code,
                           warning(QStringLiteral("期初账款录入时即已审核，不能审核或去审。")));
@@ -149,14 +113,12 @@ ActionResult BillActions::save(const Operator& op, const QString& kindCode, cons
     const QString code = billCode ? billCode->trimmed() : QString();
     const int type = billCode ? billTypeOf(db_, kind, code)
                               : static_cast<int>(draft.header.integer(QStringLiteral("BillType")));
-    const BillRight right = rightFor(kind, type, billCode ? BillAction::Change : BillAction::Add);
-    if (!op.may(right.module, right.control)) return withheld(code);
+    if (!mayActOn(op, kind, type, billCode ? BillAction::Change : BillAction::Add)) return withheld(code);
 
     const schema::BillTexts& t = schema::textsOf(kind, type);
     SaveResult r;
     try {
-        r = billCode ? repo_.saveEdit(kind.code, code, draft, op.name)
-                     : repo_.saveNew(kind.code, draft, op.name);
+        r = billCode ? repo_.saveEdit(kind.code, code, draft, op) : repo_.saveNew(kind.code, draft, op);
     } catch (const Error& e) {
         // The database's reason, as the entry forms show it before their own "保存失败".
         return result(Status::Failed, code, {BillText::Box::Warning, QStringLiteral("提示："), true},
@@ -173,6 +135,8 @@ ActionResult BillActions::save(const Operator& op, const QString& kindCode, cons
             return result(Status::Referenced, r.billCode, t.editReferenced);
         case SaveStatus::PartnerHasOpening:
             return result(Status::PartnerHasOpening, r.billCode, t.partnerHasOpening);
+        case SaveStatus::RightWithheld:
+            return withheld(r.billCode);
         case SaveStatus::SettledMissing:
         case SaveStatus::SettledNotAudited:
         case SaveStatus::SettledOtherPartner:
@@ -186,13 +150,12 @@ ActionResult BillActions::remove(const Operator& op, const QString& kindCode, co
     const schema::BillKind& kind = kindOf(kindCode);
     const QString code = billCode.trimmed();
     const int type = billTypeOf(db_, kind, code);
-    const BillRight right = rightFor(kind, type, BillAction::Delete);
-    if (!op.may(right.module, right.control)) return withheld(code);
+    if (!mayActOn(op, kind, type, BillAction::Delete)) return withheld(code);
 
     const schema::BillTexts& t = schema::textsOf(kind, type);
     SaveResult r;
     try {
-        r = repo_.remove(kind.code, code);
+        r = repo_.remove(kind.code, code, op);
     } catch (const Error& e) {
         return result(Status::Failed, code, t.deleteFailed, e.message());
     }
@@ -205,6 +168,8 @@ ActionResult BillActions::remove(const Operator& op, const QString& kindCode, co
             return result(Status::Audited, code, t.deleteAudited);
         case SaveStatus::Referenced:
             return result(Status::Referenced, code, t.deleteReferenced);
+        case SaveStatus::RightWithheld:
+            return withheld(code);
         default:
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "bills/BillData.h"
 #include "bills/BillRepository.h"
+#include "bills/BillRights.h"
 #include "bills/PostingService.h"
 #include "schema/BillKinds.h"
 #include "services/Db.h"
@@ -10,21 +11,6 @@
 #include <QString>
 
 namespace zv::bills {
-
-// What an operator does to a bill.
-enum class BillAction { Add, Change, Delete, Audit, Reverse };
-
-// The rights module and governed control an action needs: the kind's list page (for advances and
-// opening balances the page of the bill's direction) and its toolbar button.
-struct BillRight {
-    QString module;
-    QString control;
-};
-BillRight rightFor(const schema::BillKind& kind, int billType, BillAction action);
-
-// The direction (BillType) of a stored advance or opening balance, else of the number's prefix; 0 for
-// the kinds without directions.
-int billTypeOf(Db& db, const schema::BillKind& kind, const QString& billCode);
 
 // The outcome of an action and the text to show for it: the kind's own text wherever the kind has one.
 struct ActionResult {

@@ -1,5 +1,6 @@
 #include "bills/BillRepository.h"
 
+#include "bills/BillRights.h"
 #include "bills/PostingRules.h"
 #include "schema/BillKinds.h"
 #include "schema/Numbering.h"
@@ -290,9 +291,13 @@ NumberSource numbersOn(Db& db, std::function<QDate()> today) {
     };
 }
 
-SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& draft, const QString& operName) {
+SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& draft, const Operator& op) {
     const KindInfo k = info(kindCode);
-    const QString oper = operName.trimmed();
+    // Checked here as well as by the caller: no path stores a bill for an operator who may not.
+    if (!mayActOn(op, *k.kind, static_cast<int>(draft.header.integer(QStringLiteral("BillType"))),
+                  BillAction::Add))
+        return {SaveStatus::RightWithheld, {}, {}};
+    const QString oper = op.name.trimmed();
     const QVariant now = sqlv::dateTime(QDateTime::currentDateTime());
 
     QString prefix = k.kind->prefixes.value(0);
@@ -352,10 +357,12 @@ SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& dra
 }
 
 SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& billCode, const BillDraft& draft,
-                                    const QString& operName) {
+                                    const Operator& op) {
     const KindInfo k = info(kindCode);
     const QString code = billCode.trimmed();
-    const QString oper = operName.trimmed();
+    if (!mayActOn(op, *k.kind, billTypeOf(db_, *k.kind, code), BillAction::Change))
+        return {SaveStatus::RightWithheld, code, {}};
+    const QString oper = op.name.trimmed();
 
     // The direction of an advance or opening balance is fixed by its number: BillType stays.
     QSet<QString> ignored;
@@ -398,9 +405,11 @@ SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& bill
     return result;
 }
 
-SaveResult BillRepository::remove(const QString& kindCode, const QString& billCode) {
+SaveResult BillRepository::remove(const QString& kindCode, const QString& billCode, const Operator& op) {
     const KindInfo k = info(kindCode);
     const QString code = billCode.trimmed();
+    if (!mayActOn(op, *k.kind, billTypeOf(db_, *k.kind, code), BillAction::Delete))
+        return {SaveStatus::RightWithheld, code, {}};
     WriteTransaction t(db_, WriteTransaction::Savepoint);
     if (k.opening) {
         // Hold the row first, then look for receipts naming it.

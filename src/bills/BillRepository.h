@@ -2,6 +2,7 @@
 
 #include "bills/BillData.h"
 #include "services/Db.h"
+#include "services/Permissions.h"
 
 #include <QDate>
 #include <QString>
@@ -22,6 +23,7 @@ enum class SaveStatus {
     SettledNotAudited,    // the bill is a draft
     SettledOtherPartner,  // the bill belongs to another partner
     SettledWrongKind,     // the number's prefix is not one this kind settles, or BillType disagrees with it
+    RightWithheld,        // the operator may not add, change or delete bills of this kind
 };
 
 struct SaveResult {
@@ -73,10 +75,12 @@ public:
 
     // kind: the kind's code ("CKJH", ..., "YSYF", "INIT"); YSYF and INIT take their direction from
     // the header's integer BillType (1 or 2), which must be set for a new bill and stays on a change.
-    SaveResult saveNew(const QString& kind, const BillDraft& draft, const QString& operName);
+    // The operator's right for the kind is checked here too, whoever calls; his name is written as the
+    // bill's operator.
+    SaveResult saveNew(const QString& kind, const BillDraft& draft, const Operator& op);
     SaveResult saveEdit(const QString& kind, const QString& billCode, const BillDraft& draft,
-                        const QString& operName);
-    SaveResult remove(const QString& kind, const QString& billCode);
+                        const Operator& op);
+    SaveResult remove(const QString& kind, const QString& billCode, const Operator& op);
     // The bill with every header column and its lines in SH order; nullopt when there is none.
     std::optional<StoredBill> load(const QString& kind, const QString& billCode);
 

@@ -1,5 +1,6 @@
 #include "bills/PostingService.h"
 
+#include "bills/BillRights.h"
 #include "bills/PostingRules.h"
 
 #include <map>
@@ -197,21 +198,22 @@ private:
 
 }  // namespace
 
-PostingResult PostingService::audit(const QString& kindCode, const QString& billCode,
-                                    const QString& operName) {
-    return post(kindCode, billCode, operName, true);
+PostingResult PostingService::audit(const QString& kindCode, const QString& billCode, const Operator& op) {
+    return post(kindCode, billCode, op, true);
 }
 
-PostingResult PostingService::reverse(const QString& kindCode, const QString& billCode,
-                                      const QString& operName) {
-    return post(kindCode, billCode, operName, false);
+PostingResult PostingService::reverse(const QString& kindCode, const QString& billCode, const Operator& op) {
+    return post(kindCode, billCode, op, false);
 }
 
-PostingResult PostingService::post(const QString& kindCode, const QString& billCode, const QString& operName,
+PostingResult PostingService::post(const QString& kindCode, const QString& billCode, const Operator& op,
                                    bool audit) {
     const schema::BillKind* kind = schema::billKindByCode(kindCode);
     if (!kind) throw std::invalid_argument("unknown bill kind: " + kindCode.toStdString());
     const QString code = billCode.trimmed();
+    // Checked here as well as by the caller: no path posts for an operator who may not.
+    if (!mayActOn(op, *kind, billTypeOf(db_, *kind, code), audit ? BillAction::Audit : BillAction::Reverse))
+        return PostingResult::RightWithheld;
     const QString stateSql =
         QStringLiteral("SELECT %1 FROM %2 WHERE BillCode = ?").arg(kind->auditColumn, kind->headerTable);
     if (kind->code == QLatin1String("INIT"))
@@ -222,7 +224,7 @@ PostingResult PostingService::post(const QString& kindCode, const QString& billC
     const int n =
         db_.execAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE BillCode = ? AND %2 = ?")
                              .arg(kind->headerTable, kind->auditColumn, kind->auditorColumn),
-                         {sqlv::boolean(audit), sqlv::text(operName.trimmed()), code, sqlv::boolean(!audit)});
+                         {sqlv::boolean(audit), sqlv::text(op.name.trimmed()), code, sqlv::boolean(!audit)});
     if (n != 1) {
         if (!db_.scalar(stateSql, {code}).isValid()) return PostingResult::NotFound;
         return audit ? PostingResult::AlreadyAudited : PostingResult::NotAudited;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/Db.h"
+#include "services/Permissions.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ enum class PostingResult {
     Settled,         // reverse audit of a trade bill that a receipt or payment line (draft or audited) names
     AdvanceTooLow,   // a receipt or payment settled from the advance balance would drive it below zero
     NotPostable,     // opening balances are stored audited and are never audited or reversed
+    RightWithheld,   // the operator may not audit or reverse bills of this kind
 };
 
 // The one service that audits and reverse-audits bills of every kind, for the bill lists, the entry
@@ -43,12 +45,13 @@ public:
     explicit PostingService(Db& db) : db_(db) {}
 
     // kindCode is the kind's code ("CKJH", ..., "JHFK", "YSYF", "INIT"); an unknown code throws
-    // std::invalid_argument. operName goes into SHMan (trimmed).
-    PostingResult audit(const QString& kindCode, const QString& billCode, const QString& operName);
-    PostingResult reverse(const QString& kindCode, const QString& billCode, const QString& operName);
+    // std::invalid_argument. The operator's right for the kind is checked here too, whoever calls; his
+    // name goes into SHMan (trimmed).
+    PostingResult audit(const QString& kindCode, const QString& billCode, const Operator& op);
+    PostingResult reverse(const QString& kindCode, const QString& billCode, const Operator& op);
 
 private:
-    PostingResult post(const QString& kindCode, const QString& billCode, const QString& operName, bool audit);
+    PostingResult post(const QString& kindCode, const QString& billCode, const Operator& op, bool audit);
 
     Db& db_;
 };

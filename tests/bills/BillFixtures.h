@@ -6,8 +6,10 @@
 #include "bills/PostingRules.h"
 #include "bills/PostingService.h"
 #include "schema/BillKinds.h"
+#include "schema/InitialRows.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/Permissions.h"
 
 #include <QDate>
 #include <QStringList>
@@ -31,6 +33,13 @@ inline void addMasterData(zv::Db& db) {
     for (int id : {1, 2})
         db.exec(QStringLiteral("INSERT INTO ZlBank (iID, BankName, BankCode) VALUES (?, ?, ?)"),
                 {id, QStringLiteral("帐户%1").arg(id), QStringLiteral("62220%1").arg(id)});
+}
+
+// The built-in administrator (every right) acting under the given name, as the bill tests save and
+// post; the rights are loaded from the set like any operator's.
+inline zv::Operator operatorNamed(zv::Db& db, const QString& name) {
+    return zv::Operator{zv::schema::adminOperatorCode(), name,
+                        zv::Permissions::load(db, zv::schema::adminOperatorCode())};
 }
 
 inline void createSet(zv::Db& db) {
@@ -131,6 +140,8 @@ inline QString resultName(zv::bills::PostingResult r) {
             return QStringLiteral("AdvanceTooLow");
         case zv::bills::PostingResult::NotPostable:
             return QStringLiteral("NotPostable");
+        case zv::bills::PostingResult::RightWithheld:
+            return QStringLiteral("RightWithheld");
     }
     return {};
 }
@@ -155,6 +166,8 @@ inline QString saveStatusName(zv::bills::SaveStatus s) {
             return QStringLiteral("SettledOtherPartner");
         case zv::bills::SaveStatus::SettledWrongKind:
             return QStringLiteral("SettledWrongKind");
+        case zv::bills::SaveStatus::RightWithheld:
+            return QStringLiteral("RightWithheld");
     }
     return {};
 }

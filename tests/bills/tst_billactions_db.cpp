@@ -234,6 +234,18 @@ private slots:
         const ActionResult refused = actions->audit(*clerk, QStringLiteral("SXCH"), sale);
         QCOMPARE(refused.message.caption(), QStringLiteral("系统警告"));
         QVERIFY(!refused.text().isEmpty());
+
+        // The posting service and the repository refuse as well when they are called directly.
+        QCOMPARE(PostingService(*db).audit(QStringLiteral("SXCH"), sale, *clerk),
+                 PostingResult::RightWithheld);
+        QCOMPARE(PostingService(*db).reverse(QStringLiteral("YSYF"), pay, *clerk),
+                 PostingResult::RightWithheld);
+        BillRepository repo(*db, zvbills::testNumbers(*db));
+        const BillDraft purchase = zvbills::draftOf(QStringLiteral("CKJH"), {"unit=K002", "S001:1:1"});
+        QCOMPARE(repo.saveNew(QStringLiteral("CKJH"), purchase, *clerk).status, SaveStatus::RightWithheld);
+        QCOMPARE(repo.remove(QStringLiteral("SXTH"), ret, *clerk).status, SaveStatus::RightWithheld);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT IsSH FROM SXCH WHERE BillCode = ?"), {sale}).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt(), 0);
     }
 };
 

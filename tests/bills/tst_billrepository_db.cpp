@@ -14,7 +14,7 @@ using namespace zv;
 using namespace zv::bills;
 
 namespace {
-const QString kOper = QStringLiteral("录入员");
+const QString kOperName = QStringLiteral("录入员");
 }
 
 class TestBillRepository : public QObject {
@@ -22,6 +22,7 @@ class TestBillRepository : public QObject {
 
     QTemporaryDir dir;
     std::unique_ptr<Db> db;
+    zv::Operator oper;  // the administrator under kOperName
 
     int count(const QString& sql, const QVariantList& binds = {}) { return db->scalar(sql, binds).toInt(); }
 
@@ -29,8 +30,8 @@ class TestBillRepository : public QObject {
     QString auditedSale(BillRepository& repo, const QString& unit = QStringLiteral("K001")) {
         const SaveResult r =
             repo.saveNew(QStringLiteral("SXCH"),
-                         zvbills::draftOf(QStringLiteral("SXCH"), {"unit=" + unit, "S001:1:100"}), kOper);
-        PostingService(*db).audit(QStringLiteral("SXCH"), r.billCode, kOper);
+                         zvbills::draftOf(QStringLiteral("SXCH"), {"unit=" + unit, "S001:1:100"}), oper);
+        PostingService(*db).audit(QStringLiteral("SXCH"), r.billCode, oper);
         return r.billCode;
     }
 
@@ -38,6 +39,7 @@ private slots:
     void init() {
         db = zvtest::openFreshDb(dir);
         zvbills::createSet(*db);
+        oper = zvbills::operatorNamed(*db, kOperName);
     }
     void cleanup() { db.reset(); }
 
@@ -82,7 +84,7 @@ private slots:
         const QString sale = auditedSale(repo);
         const BillDraft draft = zvbills::draftOf(
             kind, options, [&](const QString& ref) { return ref == QLatin1String("SALE") ? sale : ref; });
-        const SaveResult r = repo.saveNew(kind, draft, kOper);
+        const SaveResult r = repo.saveNew(kind, draft, oper);
         QVERIFY(r.ok());
         QVERIFY2(QRegularExpression(QRegularExpression::escape(prefix) + QStringLiteral("20240301-\\d{5}"))
                      .match(r.billCode)
@@ -94,7 +96,7 @@ private slots:
         QCOMPARE(bill->header.text(QStringLiteral("BillCode")), r.billCode);
         QCOMPARE(bill->header.text(k->handlerColumn), QStringLiteral("张三"));
         QCOMPARE(bill->header.date(QStringLiteral("dDate")), QDate(2024, 3, 1));
-        QCOMPARE(bill->header.text(QStringLiteral("OperMan")), kOper);
+        QCOMPARE(bill->header.text(QStringLiteral("OperMan")), kOperName);
         QCOMPARE(bill->lines.size(), draft.lines.size());
         for (const QString& e : expected) {
             const QString column = e.section(u'=', 0, 0);
@@ -122,14 +124,14 @@ private slots:
                 .setMoney(QStringLiteral("SpQty"), Money::fromUnits(1));
             d.lines << l;
         }
-        const SaveResult r = repo.saveNew(QStringLiteral("SPRK"), d, kOper);
+        const SaveResult r = repo.saveNew(QStringLiteral("SPRK"), d, oper);
         QVERIFY(r.ok());
         const auto bill = repo.load(QStringLiteral("SPRK"), r.billCode);
         QList<int> order;
         for (const BillLine& l : bill->lines) order << l.sh;
         QCOMPARE(order, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}));
         d.lines.last().sh = 12;
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, repo.saveNew(QStringLiteral("SPRK"), d, kOper));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, repo.saveNew(QStringLiteral("SPRK"), d, oper));
     }
 
     // A number another workstation stored meanwhile is never stored twice: the next one is drawn, a
@@ -137,13 +139,13 @@ private slots:
     void numberCollision() {
         BillRepository plain(*db, zvbills::testNumbers(*db));
         const BillDraft d = zvbills::draftOf(QStringLiteral("CKJH"), {"unit=K002", "S001:1:10"});
-        const QString taken = plain.saveNew(QStringLiteral("CKJH"), d, kOper).billCode;
+        const QString taken = plain.saveNew(QStringLiteral("CKJH"), d, oper).billCode;
 
         int calls = 0;
         BillRepository stale(*db, [&](const QString& table, const QString& prefix) {
             return ++calls == 1 ? taken : zvbills::testNumbers(*db)(table, prefix);
         });
-        const SaveResult r = stale.saveNew(QStringLiteral("CKJH"), d, kOper);
+        const SaveResult r = stale.saveNew(QStringLiteral("CKJH"), d, oper);
         QVERIFY(r.ok());
         QCOMPARE(calls, 2);
         QVERIFY(r.billCode != taken);
@@ -154,7 +156,7 @@ private slots:
             ++calls;
             return taken;
         });
-        QVERIFY_THROWS_EXCEPTION(DbError, stuck.saveNew(QStringLiteral("CKJH"), d, kOper));
+        QVERIFY_THROWS_EXCEPTION(DbError, stuck.saveNew(QStringLiteral("CKJH"), d, oper));
         QCOMPARE(calls, BillRepository::kNumberAttempts);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CKJH")), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CKJH_2")), 2);
@@ -171,14 +173,14 @@ private slots:
             return dm.GetBillCode(table, QStringLiteral("BillCode"), prefix);
         });
         const BillDraft sale = zvbills::draftOf(QStringLiteral("SXCH"), {"unit=K001", "S001:1:1"});
-        QCOMPARE(repo.saveNew(QStringLiteral("SXCH"), sale, kOper).billCode,
+        QCOMPARE(repo.saveNew(QStringLiteral("SXCH"), sale, oper).billCode,
                  QStringLiteral("SX.20150312-00001"));
-        QCOMPARE(repo.saveNew(QStringLiteral("SXCH"), sale, kOper).billCode,
+        QCOMPARE(repo.saveNew(QStringLiteral("SXCH"), sale, oper).billCode,
                  QStringLiteral("SX.20150312-00002"));
         QCOMPARE(repo.saveNew(QStringLiteral("YSYF"),
                               zvbills::draftOf(QStringLiteral("YSYF"),
                                                {"type=2", "unit=K002", "bank=1", "money=5"}),
-                              kOper)
+                              oper)
                      .billCode,
                  QStringLiteral("RF.20150312-00001"));
     }
@@ -191,14 +193,14 @@ private slots:
             repo.saveNew(QStringLiteral("CKJH"),
                          zvbills::draftOf(QStringLiteral("CKJH"),
                                           {"unit=K002", "S001:1:10", "S002:2:20", "S003:3:30"}),
-                         kOper)
+                         oper)
                 .billCode;
         const QDateTime created =
             repo.load(QStringLiteral("CKJH"), code)->header.dateTime(QStringLiteral("InputDate"));
         QVERIFY(created.isValid());
         QVERIFY(repo.saveEdit(QStringLiteral("CKJH"), code,
                               zvbills::draftOf(QStringLiteral("CKJH"), {"unit=K001", "S003:5:55"}),
-                              QStringLiteral("改单员"))
+                              zvbills::operatorNamed(*db, QStringLiteral("改单员")))
                     .ok());
         auto bill = repo.load(QStringLiteral("CKJH"), code);
         QCOMPARE(bill->lines.size(), 1);
@@ -208,17 +210,17 @@ private slots:
         QCOMPARE(bill->header.text(QStringLiteral("OperMan")), QStringLiteral("改单员"));
         QCOMPARE(bill->header.dateTime(QStringLiteral("InputDate")), created);
 
-        PostingService(*db).audit(QStringLiteral("CKJH"), code, kOper);
+        PostingService(*db).audit(QStringLiteral("CKJH"), code, oper);
         const BillDraft other = zvbills::draftOf(QStringLiteral("CKJH"), {"S001:1:1"});
-        QCOMPARE(repo.saveEdit(QStringLiteral("CKJH"), code, other, kOper).status, SaveStatus::Audited);
-        QCOMPARE(repo.remove(QStringLiteral("CKJH"), code).status, SaveStatus::Audited);
+        QCOMPARE(repo.saveEdit(QStringLiteral("CKJH"), code, other, oper).status, SaveStatus::Audited);
+        QCOMPARE(repo.remove(QStringLiteral("CKJH"), code, oper).status, SaveStatus::Audited);
         QCOMPARE(repo.load(QStringLiteral("CKJH"), code)->lines.size(), 1);
-        PostingService(*db).reverse(QStringLiteral("CKJH"), code, kOper);
-        QVERIFY(repo.remove(QStringLiteral("CKJH"), code).ok());
+        PostingService(*db).reverse(QStringLiteral("CKJH"), code, oper);
+        QVERIFY(repo.remove(QStringLiteral("CKJH"), code, oper).ok());
         QVERIFY(!repo.load(QStringLiteral("CKJH"), code));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CKJH_2 WHERE BillCode = ?"), {code}), 0);
-        QCOMPARE(repo.saveEdit(QStringLiteral("CKJH"), code, other, kOper).status, SaveStatus::NotFound);
-        QCOMPARE(repo.remove(QStringLiteral("CKJH"), code).status, SaveStatus::NotFound);
+        QCOMPARE(repo.saveEdit(QStringLiteral("CKJH"), code, other, oper).status, SaveStatus::NotFound);
+        QCOMPARE(repo.remove(QStringLiteral("CKJH"), code, oper).status, SaveStatus::NotFound);
     }
 
     // Saving a receipt holds every bill it names: each must exist, be audited and belong to the
@@ -266,11 +268,11 @@ private slots:
         const QString sale = auditedSale(repo);
         const QString draftSale =
             repo.saveNew(QStringLiteral("SXCH"),
-                         zvbills::draftOf(QStringLiteral("SXCH"), {"unit=K001", "S001:1:1"}), kOper)
+                         zvbills::draftOf(QStringLiteral("SXCH"), {"unit=K001", "S001:1:1"}), oper)
                 .billCode;
         const QString opening =
             repo.saveNew(QStringLiteral("INIT"),
-                         zvbills::draftOf(QStringLiteral("INIT"), {"type=1", "unit=K003", "money=9"}), kOper)
+                         zvbills::draftOf(QStringLiteral("INIT"), {"type=1", "unit=K003", "money=9"}), oper)
                 .billCode;
         const auto resolve = [&](const QString& ref) {
             return ref == QLatin1String("SALE")    ? sale
@@ -280,7 +282,7 @@ private slots:
         };
         const schema::BillKind* k = schema::billKindByCode(kind);
         const SaveResult r =
-            repo.saveNew(kind, zvbills::draftOf(kind, {"unit=" + unit, "bank=1", line}, resolve), kOper);
+            repo.saveNew(kind, zvbills::draftOf(kind, {"unit=" + unit, "bank=1", line}, resolve), oper);
         QCOMPARE(r.status, status);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k->headerTable)), r.ok() ? 1 : 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k->lineTable)), r.ok() ? 1 : 0);
@@ -290,7 +292,7 @@ private slots:
         }
         // The same line refused on change leaves the saved receipt as it was.
         const SaveResult e =
-            repo.saveEdit(kind, r.billCode, zvbills::draftOf(kind, {"DRAFT:1"}, resolve), kOper);
+            repo.saveEdit(kind, r.billCode, zvbills::draftOf(kind, {"DRAFT:1"}, resolve), oper);
         QCOMPARE(e.status, SaveStatus::SettledNotAudited);
         QCOMPARE(repo.load(kind, r.billCode)->lines.first().values.text(QStringLiteral("BusBillCode")),
                  resolve(line.section(u':', 0, 0)));
@@ -301,29 +303,28 @@ private slots:
         BillRepository repo(*db, zvbills::testNumbers(*db));
         const QString opening =
             repo.saveNew(QStringLiteral("INIT"),
-                         zvbills::draftOf(QStringLiteral("INIT"), {"type=1", "unit=K001", "money=9"}), kOper)
+                         zvbills::draftOf(QStringLiteral("INIT"), {"type=1", "unit=K001", "money=9"}), oper)
                 .billCode;
         QCOMPARE(
             repo.saveNew(QStringLiteral("INIT"),
-                         zvbills::draftOf(QStringLiteral("INIT"), {"type=2", "unit=K001", "money=9"}), kOper)
+                         zvbills::draftOf(QStringLiteral("INIT"), {"type=2", "unit=K001", "money=9"}), oper)
                 .status,
             SaveStatus::PartnerHasOpening);
         const BillDraft change =
             zvbills::draftOf(QStringLiteral("INIT"), {"type=2", "unit=K001", "money=12"});
-        QVERIFY(repo.saveEdit(QStringLiteral("INIT"), opening, change, kOper).ok());
+        QVERIFY(repo.saveEdit(QStringLiteral("INIT"), opening, change, oper).ok());
         const auto stored = repo.load(QStringLiteral("INIT"), opening);
         QCOMPARE(stored->header.money(QStringLiteral("BillMoney")), Money::fromUnits(12));
         QCOMPARE(stored->header.integer(QStringLiteral("BillType")), 1);  // the number fixes the direction
         const QString receipt =
             repo.saveNew(QStringLiteral("SXSK"),
                          zvbills::draftOf(QStringLiteral("SXSK"), {"unit=K001", "bank=1", opening + ":5"}),
-                         kOper)
+                         oper)
                 .billCode;
-        QCOMPARE(repo.saveEdit(QStringLiteral("INIT"), opening, change, kOper).status,
-                 SaveStatus::Referenced);
-        QCOMPARE(repo.remove(QStringLiteral("INIT"), opening).status, SaveStatus::Referenced);
-        QVERIFY(repo.remove(QStringLiteral("SXSK"), receipt).ok());
-        QVERIFY(repo.remove(QStringLiteral("INIT"), opening).ok());
+        QCOMPARE(repo.saveEdit(QStringLiteral("INIT"), opening, change, oper).status, SaveStatus::Referenced);
+        QCOMPARE(repo.remove(QStringLiteral("INIT"), opening, oper).status, SaveStatus::Referenced);
+        QVERIFY(repo.remove(QStringLiteral("SXSK"), receipt, oper).ok());
+        QVERIFY(repo.remove(QStringLiteral("INIT"), opening, oper).ok());
     }
 
     // Columns the repository writes itself, columns the table lacks and values of the wrong type are
@@ -358,14 +359,14 @@ private slots:
         QFETCH(bool, asMoney);
         QFETCH(QStringList, options);
         BillRepository repo(*db, zvbills::testNumbers(*db));
-        QVERIFY(repo.saveNew(kind, zvbills::draftOf(kind, options), kOper).ok());
+        QVERIFY(repo.saveNew(kind, zvbills::draftOf(kind, options), oper).ok());
         BillDraft d = zvbills::draftOf(kind, options);
         Row& row = line ? (d.lines << BillLine{}).last().values : d.header;
         if (asMoney)
             row.setMoney(column, Money::fromUnits(1));
         else
             row.setText(column, QStringLiteral("x"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, repo.saveNew(kind, d, kOper));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, repo.saveNew(kind, d, oper));
         QCOMPARE(
             count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::billKindByCode(kind)->headerTable)),
             1);

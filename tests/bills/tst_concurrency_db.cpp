@@ -24,7 +24,7 @@ using namespace zv::bills;
 namespace {
 
 constexpr int kRounds = 20;
-const QString kOper = QStringLiteral("审核员");
+const QString kOperName = QStringLiteral("审核员");
 
 // The two results of a race, in a fixed order so that either winner compares the same.
 QString outcome(const QString& a, const QString& b) {
@@ -40,6 +40,7 @@ class TestConcurrency : public QObject {
 
     QTemporaryDir dir;
     std::unique_ptr<Db> db;  // the main thread's connection: set-up and checks
+    zv::Operator oper;       // the administrator under kOperName
 
     // Another connection to the test's database, for the thread that calls this.
     std::unique_ptr<Db> connect() const {
@@ -82,7 +83,7 @@ class TestConcurrency : public QObject {
 
     QString save(const QString& kind, const QStringList& options) {
         BillRepository repo(*db, zvbills::testNumbers(*db));
-        const SaveResult r = repo.saveNew(kind, zvbills::draftOf(kind, options), kOper);
+        const SaveResult r = repo.saveNew(kind, zvbills::draftOf(kind, options), oper);
         return r.billCode;
     }
 
@@ -100,6 +101,7 @@ private slots:
     void init() {
         db = zvtest::openFreshDb(dir);
         zvbills::createSet(*db);
+        oper = zvbills::operatorNamed(*db, kOperName);
     }
     void cleanup() { db.reset(); }
 
@@ -132,7 +134,7 @@ private slots:
                 const auto post = [&](PostingResult* r) {
                     return [&, r](Db& own) {
                         PostingService s(own);
-                        *r = audit ? s.audit(kind, code, kOper) : s.reverse(kind, code, kOper);
+                        *r = audit ? s.audit(kind, code, oper) : s.reverse(kind, code, oper);
                     };
                 };
                 const QString errors = race(post(&ra), post(&rb));
@@ -179,8 +181,8 @@ private slots:
             const QString a = save(kindA, optionsA);
             const QString b = save(kindB, optionsB);
             PostingResult ra{}, rb{};
-            QString errors = race([&](Db& own) { ra = PostingService(own).audit(kindA, a, kOper); },
-                                  [&](Db& own) { rb = PostingService(own).audit(kindB, b, kOper); });
+            QString errors = race([&](Db& own) { ra = PostingService(own).audit(kindA, a, oper); },
+                                  [&](Db& own) { rb = PostingService(own).audit(kindB, b, oper); });
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
             QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
             expected += zvbills::money(delta);
@@ -189,8 +191,8 @@ private slots:
             QVERIFY2(found.isEmpty(), qPrintable(found));
             if (round % 2 == 0) continue;
             // Every other round both are reversed at once again.
-            errors = race([&](Db& own) { ra = PostingService(own).reverse(kindA, a, kOper); },
-                          [&](Db& own) { rb = PostingService(own).reverse(kindB, b, kOper); });
+            errors = race([&](Db& own) { ra = PostingService(own).reverse(kindA, a, oper); },
+                          [&](Db& own) { rb = PostingService(own).reverse(kindB, b, oper); });
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
             QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
             expected -= zvbills::money(delta);
@@ -220,7 +222,7 @@ private slots:
                     results[i] = repo.saveNew(QStringLiteral("CKJH"),
                                               zvbills::draftOf(QStringLiteral("CKJH"),
                                                                {"unit=K002", goods + ":1:1", goods + ":2:2"}),
-                                              kOper);
+                                              oper);
                 };
             };
             const QString errors = race(saveOn(0, QStringLiteral("S001")), saveOn(1, QStringLiteral("S002")));
@@ -263,7 +265,7 @@ private slots:
                         QStringLiteral("INIT"),
                         zvbills::draftOf(QStringLiteral("INIT"),
                                          {QStringLiteral("type=%1").arg(type), "unit=K001", "money=10"}),
-                        kOper);
+                        oper);
                 };
             };
             const QString errors = race(saveOn(0, 1), saveOn(1, 2));
@@ -285,7 +287,7 @@ private slots:
         QSet<QString> seen;
         for (int round = 0; round < kRounds; ++round) {
             const QString sale = save(QStringLiteral("SXCH"), {"unit=K001", "S001:1:100"});
-            QCOMPARE(PostingService(*db).audit(QStringLiteral("SXCH"), sale, kOper), PostingResult::Done);
+            QCOMPARE(PostingService(*db).audit(QStringLiteral("SXCH"), sale, oper), PostingResult::Done);
             PostingResult reversed{};
             SaveResult receipt;
             // The receipt has more to do before it reaches the sale; every other round the reverse audit
@@ -295,7 +297,7 @@ private slots:
             const QString errors = race(
                 [&](Db& own) {
                     if (headStart) receiptStarted.acquire();
-                    reversed = PostingService(own).reverse(QStringLiteral("SXCH"), sale, kOper);
+                    reversed = PostingService(own).reverse(QStringLiteral("SXCH"), sale, oper);
                 },
                 [&](Db& own) {
                     const NumberSource numbers = numbersOn(own);
@@ -308,7 +310,7 @@ private slots:
                         receipt = repo.saveNew(
                             QStringLiteral("SXSK"),
                             zvbills::draftOf(QStringLiteral("SXSK"), {"unit=K001", "bank=1", sale + ":100"}),
-                            kOper);
+                            oper);
                     } catch (...) {
                         receiptStarted.release();
                         throw;
@@ -330,7 +332,7 @@ private slots:
             QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXSK")).toInt(),
                      db->scalar(QStringLiteral("SELECT COUNT(DISTINCT BillCode) FROM SXSK_2")).toInt());
             if (receiptWon)
-                QCOMPARE(PostingService(*db).audit(QStringLiteral("SXSK"), receipt.billCode, kOper),
+                QCOMPARE(PostingService(*db).audit(QStringLiteral("SXSK"), receipt.billCode, oper),
                          PostingResult::Done);
             const QString found = mismatches();
             QVERIFY2(found.isEmpty(), qPrintable(found));

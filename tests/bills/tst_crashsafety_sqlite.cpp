@@ -37,6 +37,7 @@ int postForever(const QString& file) {
     try {
         auto db = Db::openSqlite(file);
         PostingService posting(*db);
+        const zv::Operator oper = zvbills::operatorNamed(*db, QStringLiteral("甲"));
         QList<QPair<QString, QString>> bills;
         for (const QString& kind : kKinds) {
             QSqlQuery q = db->exec(QStringLiteral("SELECT BillCode FROM %1 ORDER BY BillCode").arg(kind));
@@ -47,8 +48,8 @@ int postForever(const QString& file) {
                 const bool audited =
                     db->scalar(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode = ?").arg(kind), {code})
                         .toInt();
-                const PostingResult r = audited ? posting.reverse(kind, code, QStringLiteral("甲"))
-                                                : posting.audit(kind, code, QStringLiteral("甲"));
+                const PostingResult r =
+                    audited ? posting.reverse(kind, code, oper) : posting.audit(kind, code, oper);
                 if (r != PostingResult::Done) {
                     std::fprintf(stderr, "posting %s refused\n", qPrintable(code));
                     return 3;
@@ -89,8 +90,8 @@ private slots:
                         << ownGoods(i) + QStringLiteral(":2:20") << "S001:1:10"
                         << "S002:0.5:5" << ownGoods(i) + QStringLiteral(":1.0001:7") << "S003:3:3";
             }
-            const SaveResult r =
-                repo.saveNew(kind, zvbills::draftOf(kind, options), QStringLiteral("录入员"));
+            const SaveResult r = repo.saveNew(kind, zvbills::draftOf(kind, options),
+                                              zvbills::operatorNamed(*db, QStringLiteral("录入员")));
             QVERIFY(r.ok());
             bills << qMakePair(kind, r.billCode);
             const Money qty = zvbills::money(QStringLiteral("3.0001"));

@@ -16,7 +16,7 @@ using namespace zv::bills;
 
 namespace {
 
-const QString kOper = QStringLiteral("审核员");
+const QString kOperName = QStringLiteral("审核员");
 
 // Runs a scenario script, one statement per step:
 //   new NAME KIND options... [=> SaveStatus]      save a draft (see zvbills::draftOf); lines that settle
@@ -31,7 +31,11 @@ const QString kOper = QStringLiteral("审核员");
 // the bill in its previous state.
 class Script {
 public:
-    explicit Script(Db& db) : db_(db), repo_(db, zvbills::testNumbers(db)), posting_(db) {}
+    explicit Script(Db& db)
+        : db_(db),
+          repo_(db, zvbills::testNumbers(db)),
+          posting_(db),
+          oper_(zvbills::operatorNamed(db, kOperName)) {}
 
     // Empty when the step went as the script says; otherwise what went wrong.
     QString step(const QString& line) {
@@ -85,7 +89,7 @@ private:
         const BillDraft draft = zvbills::draftOf(kind, options, [this](const QString& ref) {
             return bills_.contains(ref) ? bills_.value(ref).code : ref;
         });
-        const SaveResult r = repo_.saveNew(kind, draft, kOper);
+        const SaveResult r = repo_.saveNew(kind, draft, oper_);
         const QString got = zvbills::saveStatusName(r.status);
         if (got != expect) return QStringLiteral("save gave %1, expected %2").arg(got, expect);
         if (r.ok()) bills_.insert(name, {kind, r.billCode});
@@ -99,7 +103,7 @@ private:
         QString got;
         try {
             const PostingResult r =
-                audit ? posting_.audit(b.kind, b.code, kOper) : posting_.reverse(b.kind, b.code, kOper);
+                audit ? posting_.audit(b.kind, b.code, oper_) : posting_.reverse(b.kind, b.code, oper_);
             got = zvbills::resultName(r);
         } catch (const Error& e) {
             got = QStringLiteral("error");
@@ -112,14 +116,14 @@ private:
             return QStringLiteral("refused posting changed the state");
         if (got == QLatin1String("Done") &&
             db_.scalar(QStringLiteral("SELECT SHMan FROM %1 WHERE BillCode = ?").arg(table(b)), {b.code})
-                    .toString() != kOper)
+                    .toString() != kOperName)
             return QStringLiteral("SHMan not written");
         return {};
     }
 
     QString remove(const QString& name, const QString& expect) {
         const Bill b = bills_.value(name);
-        const QString got = zvbills::saveStatusName(repo_.remove(b.kind, b.code).status);
+        const QString got = zvbills::saveStatusName(repo_.remove(b.kind, b.code, oper_).status);
         return got == expect ? QString() : QStringLiteral("delete gave %1, expected %2").arg(got, expect);
     }
 
@@ -180,6 +184,7 @@ private:
     Db& db_;
     BillRepository repo_;
     PostingService posting_;
+    zv::Operator oper_;
     QHash<QString, Bill> bills_;
     std::unique_ptr<WriteTransaction> outer_;
 };
@@ -548,6 +553,7 @@ private slots:
         auto db = freshSet();
         BillRepository repo(*db, zvbills::testNumbers(*db));
         PostingService posting(*db);
+        const zv::Operator oper = zvbills::operatorNamed(*db, kOperName);
         QRandomGenerator rng(20240301);
         struct Bill {
             QString kind, code;
@@ -606,7 +612,7 @@ private slots:
                 const QString kind = kinds.at(rng.bounded(static_cast<int>(kinds.size())));
                 const auto draft = randomDraft(kind);
                 if (!draft) continue;
-                const SaveResult r = repo.saveNew(kind, *draft, kOper);
+                const SaveResult r = repo.saveNew(kind, *draft, oper);
                 if (r.ok()) bills << Bill{kind, r.billCode};
                 continue;
             }
@@ -614,12 +620,12 @@ private slots:
             const Bill b = bills.at(pick);
             if (op <= 7) {
                 const PostingResult r =
-                    op <= 5 ? posting.audit(b.kind, b.code, kOper) : posting.reverse(b.kind, b.code, kOper);
+                    op <= 5 ? posting.audit(b.kind, b.code, oper) : posting.reverse(b.kind, b.code, oper);
                 if (r == PostingResult::Done) ++posted;
             } else if (op == 8) {
-                if (repo.remove(b.kind, b.code).ok()) bills.removeAt(pick);
+                if (repo.remove(b.kind, b.code, oper).ok()) bills.removeAt(pick);
             } else if (const auto draft = randomDraft(b.kind)) {
-                repo.saveEdit(b.kind, b.code, *draft, kOper);
+                repo.saveEdit(b.kind, b.code, *draft, oper);
             }
             if (step % 50 == 0)
                 QVERIFY2(recount::checkInvariants(*db).isEmpty(), qPrintable(QString::number(step)));

@@ -102,7 +102,10 @@ private slots:
         if (QTest::currentTestFailed()) return;
         BillRepository repo(*db, zvbills::testNumbers(*db));
         const auto save = [&](const QString& kind, const QStringList& options) {
-            return repo.saveNew(kind, zvbills::draftOf(kind, options), QStringLiteral("录入员")).billCode;
+            return repo
+                .saveNew(kind, zvbills::draftOf(kind, options),
+                         zvbills::operatorNamed(*db, QStringLiteral("录入员")))
+                .billCode;
         };
         const QString j1 = save(QStringLiteral("CKJH"), {"unit=K002", "S001:10:150"});
         const QString x1 = save(QStringLiteral("SXCH"), {"unit=K001", "S001:4:80"});
@@ -202,7 +205,7 @@ private slots:
                 kind,
                 repo.saveNew(kind,
                              zvbills::draftOf(kind, QStringList{sale ? "unit=K001" : "unit=K002"} + goods),
-                             QStringLiteral("录入员"))
+                             zvbills::operatorNamed(*db, QStringLiteral("录入员")))
                     .billCode);
             for (const QString& g : goods) {
                 const Money qty = zvbills::money(g.section(u':', 1, 1));
