@@ -4,17 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 namespace zv {
 
 namespace {
-
-// Owner read/write only: the file holds database and web passwords.
-constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 enum class Kind { Blank, Comment, Section, Entry, Other };
 
@@ -148,6 +151,62 @@ void checkNames(const QString& path, const QString& section, const QString& key)
         fail(path, QStringLiteral("键名“%1”无效").arg(key));
 }
 
+// The reason for an errno in the user's words, with the system's own text after it.
+QString reasonText(int err) {
+    QString cause;
+    switch (err) {
+        case ENOSPC:
+            cause = QStringLiteral("磁盘空间已满");
+            break;
+#ifdef EDQUOT
+        case EDQUOT:
+            cause = QStringLiteral("超出磁盘配额");
+            break;
+#endif
+        case EFBIG:
+            cause = QStringLiteral("文件超过系统允许的大小");
+            break;
+        case EIO:
+            cause = QStringLiteral("磁盘读写错误");
+            break;
+        case EROFS:
+            cause = QStringLiteral("文件所在的磁盘为只读");
+            break;
+        case EACCES:
+        case EPERM:
+            cause = QStringLiteral("没有写入权限");
+            break;
+        default:
+            break;
+    }
+    const QString system = QString::fromLocal8Bit(std::strerror(err));
+    return cause.isEmpty() ? system : cause + QStringLiteral("（") + system + QStringLiteral("）");
+}
+
+// Writes all of data to fd, going on after partial writes and interruptions; errno on failure.
+int writeAll(int fd, const QByteArray& data) {
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// Replaces the file at path with content so that, whatever fails, the file holds either the old or the
+// new content: the content goes to a temporary file in the same folder, every write is checked, the
+// data is flushed to the disk and the file closed (both checked too, as some file systems report a
+// full disk only there), and only then is the temporary renamed over the file. On any failure the
+// temporary is removed and IniError names the file and the reason. (QSaveFile is not used: it buffers
+// the data and renames the temporary even when writing the buffer failed, which left an empty file on
+// a full disk.)
 void save(const QString& path, const QList<Line>& lines) {
     QByteArray content;
     for (const Line& line : lines) {
@@ -155,26 +214,42 @@ void save(const QString& path, const QList<Line>& lines) {
         content += '\n';
     }
 
-    const QString folder = QFileInfo(path).absolutePath();
+    // A settings file kept elsewhere through a symbolic link stays there; the link stays a link.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) fail(path, QStringLiteral("无法创建文件夹 %1").arg(folder));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail(path, file.errorString());
-    // Restrict the temporary file before any content reaches it; the rename keeps its permissions.
-    if (!file.setPermissions(kFilePermissions)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(path, reason);
+    QByteArray temp = QFile::encodeName(target) + ".tmp-XXXXXX";
+    // mkostemp creates the file with mode 0600: the content is never readable by others, not even
+    // for a moment.
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) fail(path, reasonText(errno));
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        fail(path, reasonText(err));
+    };
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) abandon(errno);
+    if (const int err = writeAll(fd, content)) abandon(err);
+    if (::fsync(fd) != 0) abandon(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        fail(path, reasonText(err));
     }
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(path, reason);
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        fail(path, reasonText(err));
     }
-    if (!file.commit()) fail(path, file.errorString());
-    // Should the rename have kept the old file's mode anywhere, enforce it on the result as well.
-    if (QFile::permissions(path) != kFilePermissions && !QFile::setPermissions(path, kFilePermissions))
-        fail(path, QStringLiteral("无法设置文件权限"));
+    // Make the rename itself durable. The file is already replaced at this point, so a folder that
+    // cannot be synchronised is no reason to report the write as failed.
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }
 
 }  // namespace

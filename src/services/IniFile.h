@@ -20,8 +20,10 @@ public:
 // reads and for writes alike.
 //
 // Every call goes to the file itself (it is small): two objects on the same path always agree.
-// Reads never fail; writes replace the file atomically and leave it readable by its owner only,
-// because it holds passwords.
+// Reads never fail. A write replaces the file atomically: it writes a temporary file beside it, checks
+// every step up to the data being on the disk, and renames it over the file only then, so that a full
+// disk or an I/O error leaves the old file as it was. The file is readable by its owner only, because
+// it holds passwords; a symbolic link is followed and stays a link.
 class IniFile {
 public:
     explicit IniFile(QString path);

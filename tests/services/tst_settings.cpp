@@ -3,12 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -46,6 +51,37 @@ QStringList entries(const QString& path) {
     return out;
 }
 
+// Runs one write in a child process whose files may grow to at most maxFileSize bytes (as on a full
+// disk, the write fails part-way; root is bound by the limit too). Returns the IniError message the
+// child got, or "<no error>" when the write reported success.
+QString writeInLimitedChild(const QString& path, rlim_t maxFileSize) {
+    int fds[2];
+    if (::pipe(fds) != 0) return QStringLiteral("<no pipe>");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead
+        const rlimit limit{maxFileSize, maxFileSize};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray report = "<no error>";
+        try {
+            IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("K"), QString(200, u'新'));
+        } catch (const IniError& e) {
+            report = e.message().toUtf8();
+        }
+        (void)!::write(fds[1], report.constData(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(report);
+}
+
 }  // namespace
 
 class TestSettings : public QObject {
@@ -67,6 +103,9 @@ private slots:
     void permissionsOwnerOnly();
     void writeFailures_data();
     void writeFailures();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void writeThroughSymlink();
 
     void firstRunWritesTableInOrder();
     void absentDefaults();
@@ -291,6 +330,53 @@ void TestSettings::writeFailures() {
         QVERIFY(message.size() > path.size() + 10);  // a reason follows
     }
     QCOMPARE(readAll(iniPath()), before);  // nothing half-written
+}
+
+void TestSettings::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("maxFileSize");
+    // The new content is "; kept\n[S]\nK=" + 600 bytes + "\n": 614 bytes.
+    QTest::newRow("no byte fits") << true << 0;
+    QTest::newRow("a few bytes fit") << true << 7;
+    QTest::newRow("all but the last byte fit") << true << 613;
+    QTest::newRow("no old file") << false << 5;
+}
+
+void TestSettings::failedWriteKeepsOldFile() {
+    QFETCH(bool, existing);
+    QFETCH(int, maxFileSize);
+    const QByteArray before = "; kept\n[S]\nK=old\n";
+    if (existing) writeAll(iniPath(), before);
+
+    const QString message = writeInLimitedChild(iniPath(), static_cast<rlim_t>(maxFileSize));
+    QVERIFY2(message.startsWith(QStringLiteral("无法写入配置文件 ") + iniPath() + QStringLiteral("：")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("文件超过系统允许的大小")), qPrintable(message));
+    if (existing)
+        QCOMPARE(readAll(iniPath()), before);
+    else
+        QVERIFY(!QFile::exists(iniPath()));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList{QStringLiteral("SysSet.ini")} : QStringList{});
+
+    // Without the limit the same write succeeds.
+    QCOMPARE(writeInLimitedChild(iniPath(), RLIM_INFINITY), QStringLiteral("<no error>"));
+    QCOMPARE(IniFile(iniPath()).readString(QStringLiteral("S"), QStringLiteral("K"), {}),
+             QString(200, u'新'));
+}
+
+void TestSettings::writeThroughSymlink() {
+    // A settings file kept elsewhere through a link: the write goes to the file, the link stays.
+    const QString real = tmpPath(QStringLiteral("elsewhere/real.ini"));
+    QVERIFY(QDir().mkpath(tmpPath(QStringLiteral("elsewhere"))));
+    writeAll(real, "[S]\nK=old\n");
+    QVERIFY(QFile::link(real, iniPath()));
+    IniFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    QVERIFY(QFileInfo(iniPath()).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("[S]\nK=new\n"));
+    QCOMPARE(QDir(tmpPath(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("real.ini")});
 }
 
 void TestSettings::firstRunWritesTableInOrder() {
