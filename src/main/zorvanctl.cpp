@@ -237,6 +237,11 @@ int main(int argc, char** argv) {
     if (!o.home.isEmpty()) homeArgs << QStringLiteral("--home") << o.home;
     zv::AppPaths::init(zv::AppPaths::resolveHome(homeArgs));
     const zv::AppPaths& paths = zv::AppPaths::get();
+    if (const QString problem = zv::IniFile::notRegularFileProblem(paths.settingsFile());
+        !problem.isEmpty()) {
+        err(QStringLiteral("zorvanctl: ") + problem);
+        return Refused;
+    }
     zv::settings::Settings ini(paths.settingsFile(), paths.home());
 
     try {

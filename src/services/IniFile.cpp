@@ -19,6 +19,38 @@ namespace zv {
 
 namespace {
 
+// The reason for an errno in the user's words, with the system's own text after it.
+QString reasonText(int err) {
+    QString cause;
+    switch (err) {
+        case ENOSPC:
+            cause = QStringLiteral("磁盘空间已满");
+            break;
+#ifdef EDQUOT
+        case EDQUOT:
+            cause = QStringLiteral("超出磁盘配额");
+            break;
+#endif
+        case EFBIG:
+            cause = QStringLiteral("文件超过系统允许的大小");
+            break;
+        case EIO:
+            cause = QStringLiteral("磁盘读写错误");
+            break;
+        case EROFS:
+            cause = QStringLiteral("文件所在的磁盘为只读");
+            break;
+        case EACCES:
+        case EPERM:
+            cause = QStringLiteral("没有写入权限");
+            break;
+        default:
+            break;
+    }
+    const QString system = QString::fromLocal8Bit(std::strerror(err));
+    return cause.isEmpty() ? system : cause + QStringLiteral("（") + system + QStringLiteral("）");
+}
+
 enum class Kind { Blank, Comment, Section, Entry, Other };
 
 // One line of the file. raw keeps the bytes as read (without the line ending) so that lines a write
@@ -66,12 +98,38 @@ QList<Line> parse(const QByteArray& content) {
     return lines;
 }
 
-// Reads and parses the file. A missing file is an empty one; std::nullopt when the file exists but
-// cannot be read (the reason in *error).
+// What the path is when it exists but is not a regular file; empty for a regular file or nothing.
+// Only stat() looks at it: a named pipe or a device is never opened (a pipe would block the reader).
+QString notRegularKind(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("是一个文件夹");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("是一个命名管道");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("是一个设备");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("是一个套接字");
+    return QStringLiteral("是一个特殊文件");
+}
+
+// Reads and parses the file. A missing file is an empty one, and so is a path that is no regular
+// file (reads give their defaults); std::nullopt when the file exists but cannot be read (the reason
+// in *error).
 std::optional<QList<Line>> load(const QString& path, QString* error) {
+    if (!notRegularKind(path).isEmpty()) return QList<Line>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) return QList<Line>();
+    // Non-blocking, so that a pipe put in place after the check above cannot hang the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return QList<Line>();
+        if (error) *error = reasonText(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QList<Line>();
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         if (error) *error = file.errorString();
         return std::nullopt;
     }
@@ -149,38 +207,6 @@ void checkNames(const QString& path, const QString& section, const QString& key)
     if (k.isEmpty() || hasLineBreak(k) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';') ||
         k.startsWith(u'#'))
         fail(path, QStringLiteral("键名“%1”无效").arg(key));
-}
-
-// The reason for an errno in the user's words, with the system's own text after it.
-QString reasonText(int err) {
-    QString cause;
-    switch (err) {
-        case ENOSPC:
-            cause = QStringLiteral("磁盘空间已满");
-            break;
-#ifdef EDQUOT
-        case EDQUOT:
-            cause = QStringLiteral("超出磁盘配额");
-            break;
-#endif
-        case EFBIG:
-            cause = QStringLiteral("文件超过系统允许的大小");
-            break;
-        case EIO:
-            cause = QStringLiteral("磁盘读写错误");
-            break;
-        case EROFS:
-            cause = QStringLiteral("文件所在的磁盘为只读");
-            break;
-        case EACCES:
-        case EPERM:
-            cause = QStringLiteral("没有写入权限");
-            break;
-        default:
-            break;
-    }
-    const QString system = QString::fromLocal8Bit(std::strerror(err));
-    return cause.isEmpty() ? system : cause + QStringLiteral("（") + system + QStringLiteral("）");
 }
 
 // Writes all of data to fd, going on after partial writes and interruptions; errno on failure.
@@ -280,6 +306,8 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     checkNames(path_, section, key);
     if (hasLineBreak(value)) fail(path_, QStringLiteral("值含有换行符，无法存为一行"));
+    if (const QString kind = notRegularKind(path_); !kind.isEmpty())
+        fail(path_, QStringLiteral("该路径不是普通文件（%1）").arg(kind));
 
     QString error;
     std::optional<QList<Line>> lines = load(path_, &error);
@@ -303,6 +331,13 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         lines->insert(insertAt, classify((key.trimmed() + u'=' + stored).toUtf8(), false));
     }
     save(path_, *lines);
+}
+
+QString IniFile::notRegularFileProblem(const QString& path) {
+    const QString kind = notRegularKind(path);
+    if (kind.isEmpty()) return {};
+    return QStringLiteral("配置文件 %1 不是普通文件（%2），无法读取或保存设置。请将它删除或改名后重试。")
+        .arg(path, kind);
 }
 
 bool IniFile::sectionExists(const QString& section) const {

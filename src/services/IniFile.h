@@ -47,6 +47,11 @@ public:
 
     bool sectionExists(const QString& section) const;
 
+    // A path that exists but is no regular file (a folder, a named pipe, a device) is never opened:
+    // reads give their defaults and writes throw IniError. This gives the text that tells the user,
+    // naming the path ("配置文件 … 不是普通文件…"); empty when the path is a regular file or missing.
+    static QString notRegularFileProblem(const QString& path);
+
 private:
     QString path_;
 };

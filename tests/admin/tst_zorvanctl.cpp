@@ -3,10 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestZorvanctl : public QObject {
     Q_OBJECT
@@ -58,6 +61,18 @@ private slots:
         QCOMPARE(r.code, code);
         if (!errPart.isEmpty()) QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("x.db"))));
+    }
+
+    void settingsPathThatIsNoFile() {
+        // A named pipe in place of SysSet.ini: refused at once instead of waiting for a writer.
+        const QString h = tmp.filePath(QStringLiteral("fifohome"));
+        QVERIFY(QDir().mkpath(h));
+        QCOMPARE(::mkfifo(QFile::encodeName(h + QStringLiteral("/SysSet.ini")).constData(), 0600), 0);
+        const Run r = ctl({QStringLiteral("--home"), h, QStringLiteral("init")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("配置文件 ") + h + QStringLiteral("/SysSet.ini 不是普通文件")),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(h + QStringLiteral("/data")));
     }
 
     void localSets() {

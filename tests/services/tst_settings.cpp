@@ -106,6 +106,8 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void writeThroughSymlink();
+    void notARegularFile_data();
+    void notARegularFile();
 
     void firstRunWritesTableInOrder();
     void absentDefaults();
@@ -377,6 +379,50 @@ void TestSettings::writeThroughSymlink() {
     QCOMPARE(readAll(real), QByteArray("[S]\nK=new\n"));
     QCOMPARE(QDir(tmpPath(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("real.ini")});
+}
+
+void TestSettings::notARegularFile_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder" << QStringLiteral("是一个文件夹");
+    // Opening a named pipe for reading would wait for a writer for ever.
+    QTest::newRow("named pipe") << "fifo" << QStringLiteral("是一个命名管道");
+}
+
+void TestSettings::notARegularFile() {
+    QFETCH(QString, what);
+    QFETCH(QString, kind);
+    const QByteArray native = QFile::encodeName(iniPath());
+    QVERIFY(what == QLatin1String("folder") ? ::mkdir(native.constData(), 0700) == 0
+                                            : ::mkfifo(native.constData(), 0600) == 0);
+
+    IniFile ini(iniPath());
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+             QStringLiteral("DEF"));
+    QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+    QVERIFY(!ini.sectionExists(QStringLiteral("S")));
+
+    const QString problem = IniFile::notRegularFileProblem(iniPath());
+    QVERIFY2(problem.startsWith(QStringLiteral("配置文件 ") + iniPath() + QStringLiteral(" 不是普通文件（") +
+                                kind + QStringLiteral("）")),
+             qPrintable(problem));
+    try {
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        QFAIL("no IniError");
+    } catch (const IniError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("无法写入配置文件 ") + iniPath()),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(kind), qPrintable(e.message()));
+    }
+    // Left as it was.
+    struct stat st {};
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QVERIFY(what == QLatin1String("folder") ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+
+    // A regular file and a missing one are no problem.
+    QVERIFY(IniFile::notRegularFileProblem(tmpPath(QStringLiteral("missing.ini"))).isEmpty());
+    writeAll(tmpPath(QStringLiteral("plain.ini")), "[S]\n");
+    QVERIFY(IniFile::notRegularFileProblem(tmpPath(QStringLiteral("plain.ini"))).isEmpty());
 }
 
 void TestSettings::firstRunWritesTableInOrder() {
