@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -42,7 +46,7 @@ QString reasonText(int err) {
             break;
         case EACCES:
         case EPERM:
-            cause = QStringLiteral("没有写入权限");
+            cause = QStringLiteral("没有访问权限");
             break;
         default:
             break;
@@ -85,24 +89,43 @@ Line classify(QByteArray raw, bool firstLine) {
     return line;
 }
 
-QList<Line> parse(const QByteArray& content) {
+// The file as read: its bytes, its lines and where each section starts.
+struct Parsed {
+    QByteArray content;
     QList<Line> lines;
+    QHash<QString, qsizetype> sections;  // case-folded name -> index of its first header
+};
+
+QString folded(const QString& name) {
+    return name.trimmed().toCaseFolded();
+}
+
+void indexSections(Parsed& parsed) {
+    parsed.sections.clear();
+    // Backwards, so that the first header of a name is the one kept.
+    for (qsizetype i = parsed.lines.size() - 1; i >= 0; --i)
+        if (parsed.lines[i].kind == Kind::Section) parsed.sections.insert(folded(parsed.lines[i].name), i);
+}
+
+std::shared_ptr<Parsed> parse(QByteArray content) {
+    auto parsed = std::make_shared<Parsed>();
     QList<QByteArray> rawLines = content.split('\n');
     // A final line ending does not start another line.
     if (!rawLines.isEmpty() && rawLines.last().isEmpty()) rawLines.removeLast();
-    lines.reserve(rawLines.size());
+    parsed->lines.reserve(rawLines.size());
     for (QByteArray& raw : rawLines) {
         if (raw.endsWith('\r')) raw.chop(1);
-        lines.append(classify(std::move(raw), lines.isEmpty()));
+        parsed->lines.append(classify(std::move(raw), parsed->lines.isEmpty()));
     }
-    return lines;
+    parsed->content = std::move(content);
+    indexSections(*parsed);
+    return parsed;
 }
 
 // What the path is when it exists but is not a regular file; empty for a regular file or nothing.
 // Only stat() looks at it: a named pipe or a device is never opened (a pipe would block the reader).
-QString notRegularKind(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+QString notRegularKind(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return {};
     if (S_ISDIR(st.st_mode)) return QStringLiteral("是一个文件夹");
     if (S_ISFIFO(st.st_mode)) return QStringLiteral("是一个命名管道");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("是一个设备");
@@ -110,35 +133,119 @@ QString notRegularKind(const QString& path) {
     return QStringLiteral("是一个特殊文件");
 }
 
-// Reads and parses the file. A missing file is an empty one, and so is a path that is no regular
-// file (reads give their defaults); std::nullopt when the file exists but cannot be read (the reason
-// in *error).
-std::optional<QList<Line>> load(const QString& path, QString* error) {
-    if (!notRegularKind(path).isEmpty()) return QList<Line>();
-    QFile file(path);
-    // Non-blocking, so that a pipe put in place after the check above cannot hang the program.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return QList<Line>();
-        if (error) *error = reasonText(errno);
-        return std::nullopt;
-    }
+QString notRegularKind(const QString& path) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return notRegularKind(st);
+}
+
+// ---- the parsed files of this process ---------------------------------------------------------
+//
+// Start-up reads dozens of keys; parsing the file for each of them made a large file take minutes.
+// Each file is parsed once and kept with the identity of what was read. A read compares the file's
+// identity now (one stat) with the kept one and parses again only when it differs, or when this
+// process has written the file (the write puts its own result in place).
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A file modified within this margin may have been changed again within the same tick of the file
+// system's clock, with nothing in its identity to show it: its bytes are read again and compared
+// (much cheaper than parsing them).
+constexpr qint64 kRacyNs = 2'000'000'000;
+
+bool racy(const Identity& id) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec - id.modifiedNs < kRacyNs;
+}
+
+struct CacheEntry {
+    Identity identity;
+    std::shared_ptr<const Parsed> parsed;
+};
+
+// Recursive: a write holds it from reading the file to putting its result in place.
+QRecursiveMutex g_cacheMutex;
+QHash<QString, CacheEntry> g_cache;  // by the path as the IniFile names it, made absolute
+
+QString cacheKey(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+const std::shared_ptr<const Parsed>& emptyFile() {
+    static const std::shared_ptr<const Parsed> empty = std::make_shared<Parsed>();
+    return empty;
+}
+
+// Reads fd to its end; errno on failure.
+int readAll(int fd, QByteArray* out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        out->append(buffer, n);
+    }
+}
+
+// The file's lines. A missing file is an empty one, and so is a path that is no regular file (reads
+// give their defaults); nullptr when the file exists but cannot be read (the reason in *error).
+std::shared_ptr<const Parsed> load(const QString& path, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    const QString key = cacheKey(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return emptyFile();
+        if (error) *error = reasonText(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) return emptyFile();
+
+    QMutexLocker lock(&g_cacheMutex);
+    const auto cached = g_cache.constFind(key);
+    const std::shared_ptr<const Parsed> previous = cached != g_cache.cend() ? cached->parsed : nullptr;
+    if (previous && cached->identity == identityOf(st) && !racy(cached->identity)) return previous;
+
+    // Non-blocking, so that a pipe put in place after the check above cannot hang the program.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return emptyFile();
+        if (error) *error = reasonText(errno);
+        return nullptr;
+    }
+    QByteArray content;
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!err && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return QList<Line>();
+        return emptyFile();
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (error) *error = file.errorString();
-        return std::nullopt;
+    if (!err) err = readAll(fd, &content);
+    ::close(fd);
+    if (err) {
+        if (error) *error = reasonText(err);
+        return nullptr;
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
+    const Identity identity = identityOf(st);
+    if (previous && previous->content == content) {
+        g_cache[key].identity = identity;
+        return previous;
     }
-    return parse(content);
+    std::shared_ptr<const Parsed> parsed = parse(std::move(content));
+    g_cache.insert(key, {identity, parsed});
+    return parsed;
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -182,13 +289,13 @@ QString quoteIfNeeded(const QString& value) {
 }
 
 std::optional<QString> lookup(const QString& path, const QString& section, const QString& key) {
-    const std::optional<QList<Line>> lines = load(path, nullptr);
-    if (!lines) return std::nullopt;
-    const qsizetype header = findSection(*lines, section);
+    const std::shared_ptr<const Parsed> file = load(path, nullptr);
+    if (!file) return std::nullopt;
+    const qsizetype header = file->sections.value(folded(section), -1);
     if (header < 0) return std::nullopt;
-    const qsizetype at = findKey(*lines, header, key);
+    const qsizetype at = findKey(file->lines, header, key);
     if (at < 0) return std::nullopt;
-    return (*lines)[at].value;
+    return file->lines[at].value;
 }
 
 bool hasLineBreak(const QString& text) {
@@ -233,13 +340,7 @@ int writeAll(int fd, const QByteArray& data) {
 // temporary is removed and IniError names the file and the reason. (QSaveFile is not used: it buffers
 // the data and renames the temporary even when writing the buffer failed, which left an empty file on
 // a full disk.)
-void save(const QString& path, const QList<Line>& lines) {
-    QByteArray content;
-    for (const Line& line : lines) {
-        content += line.raw;
-        content += '\n';
-    }
-
+Identity save(const QString& path, const QByteArray& content) {
     // A settings file kept elsewhere through a symbolic link stays there; the link stays a link.
     const QFileInfo info(path);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
@@ -259,6 +360,8 @@ void save(const QString& path, const QList<Line>& lines) {
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) abandon(errno);
     if (const int err = writeAll(fd, content)) abandon(err);
     if (::fsync(fd) != 0) abandon(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
@@ -276,6 +379,7 @@ void save(const QString& path, const QList<Line>& lines) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    return identityOf(st);
 }
 
 }  // namespace
@@ -304,33 +408,53 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    checkNames(path_, section, key);
-    if (hasLineBreak(value)) fail(path_, QStringLiteral("值含有换行符，无法存为一行"));
+    writeStrings({{section, key, value}});
+}
+
+void IniFile::writeStrings(const QList<Entry>& entries) {
+    for (const Entry& e : entries) {
+        checkNames(path_, e.section, e.key);
+        if (hasLineBreak(e.value)) fail(path_, QStringLiteral("值含有换行符，无法存为一行"));
+    }
     if (const QString kind = notRegularKind(path_); !kind.isEmpty())
         fail(path_, QStringLiteral("该路径不是普通文件（%1）").arg(kind));
 
+    // Writes of this process follow one another, so that none works on lines another one replaces.
+    QMutexLocker lock(&g_cacheMutex);
     QString error;
-    std::optional<QList<Line>> lines = load(path_, &error);
-    if (!lines) fail(path_, QStringLiteral("无法读取原有内容：%1").arg(error));
+    const std::shared_ptr<const Parsed> before = load(path_, &error);
+    if (!before) fail(path_, QStringLiteral("无法读取原有内容：%1").arg(error));
 
-    const QString stored = quoteIfNeeded(value);
-    const qsizetype header = findSection(*lines, section);
-    if (header < 0) {
-        lines->append(classify((u'[' + section.trimmed() + u']').toUtf8(), false));
-        lines->append(classify((key.trimmed() + u'=' + stored).toUtf8(), false));
-    } else if (const qsizetype at = findKey(*lines, header, key); at >= 0) {
-        // Keep the key as spelt in the file.
-        (*lines)[at] = classify(((*lines)[at].name + u'=' + stored).toUtf8(), at == 0);
-    } else {
-        // After the section's last line with content, so that blank lines and comments that lead
-        // into the next section stay where they are.
-        qsizetype insertAt = header + 1;
-        const qsizetype end = sectionEnd(*lines, header);
-        for (qsizetype i = header + 1; i < end; ++i)
-            if ((*lines)[i].kind != Kind::Blank && (*lines)[i].kind != Kind::Comment) insertAt = i + 1;
-        lines->insert(insertAt, classify((key.trimmed() + u'=' + stored).toUtf8(), false));
+    auto after = std::make_shared<Parsed>();
+    QList<Line>& lines = after->lines;
+    lines = before->lines;
+    for (const Entry& e : entries) {
+        const QString stored = quoteIfNeeded(e.value);
+        const qsizetype header = findSection(lines, e.section);
+        if (header < 0) {
+            lines.append(classify((u'[' + e.section.trimmed() + u']').toUtf8(), false));
+            lines.append(classify((e.key.trimmed() + u'=' + stored).toUtf8(), false));
+        } else if (const qsizetype at = findKey(lines, header, e.key); at >= 0) {
+            // Keep the key as spelt in the file.
+            lines[at] = classify((lines[at].name + u'=' + stored).toUtf8(), at == 0);
+        } else {
+            // After the section's last line with content, so that blank lines and comments that lead
+            // into the next section stay where they are.
+            qsizetype insertAt = header + 1;
+            const qsizetype end = sectionEnd(lines, header);
+            for (qsizetype i = header + 1; i < end; ++i)
+                if (lines[i].kind != Kind::Blank && lines[i].kind != Kind::Comment) insertAt = i + 1;
+            lines.insert(insertAt, classify((e.key.trimmed() + u'=' + stored).toUtf8(), false));
+        }
     }
-    save(path_, *lines);
+    for (const Line& line : lines) {
+        after->content += line.raw;
+        after->content += '\n';
+    }
+    indexSections(*after);
+
+    const Identity identity = save(path_, after->content);
+    g_cache.insert(cacheKey(path_), {identity, std::move(after)});
 }
 
 QString IniFile::notRegularFileProblem(const QString& path) {
@@ -341,8 +465,8 @@ QString IniFile::notRegularFileProblem(const QString& path) {
 }
 
 bool IniFile::sectionExists(const QString& section) const {
-    const std::optional<QList<Line>> lines = load(path_, nullptr);
-    return lines && findSection(*lines, section) >= 0;
+    const std::shared_ptr<const Parsed> file = load(path_, nullptr);
+    return file && file->sections.contains(folded(section));
 }
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include "services/Error.h"
 
+#include <QList>
 #include <QString>
 
 namespace zv {
@@ -19,11 +20,12 @@ public:
 // "\r\n" or "\n"; a rewrite writes "\n". When a section or key occurs twice, the first one counts, for
 // reads and for writes alike.
 //
-// Every call goes to the file itself (it is small): two objects on the same path always agree.
-// Reads never fail. A write replaces the file atomically: it writes a temporary file beside it, checks
-// every step up to the data being on the disk, and renames it over the file only then, so that a full
-// disk or an I/O error leaves the old file as it was. The file is readable by its owner only, because
-// it holds passwords; a symbolic link is followed and stays a link.
+// The file is parsed once per process and kept; a read looks at the file's identity (device, inode,
+// size, modification time) and parses it again only when it changed, so two objects on the same path
+// always agree and other programs' changes are seen. Reads never fail. A write replaces the file atomically:
+// it writes a temporary file beside it, checks every step up to the data being on the disk, and renames it
+// over the file only then, so that a full disk or an I/O error leaves the old file as it was. The file is
+// readable by its owner only, because it holds passwords; a symbolic link is followed and stays a link.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -44,6 +46,14 @@ public:
     // a line break or a name cannot be stored on one INI line.
     void writeInteger(const QString& section, const QString& key, int value);
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Several values in one replacement of the file: all of them are stored or none. Each entry goes
+    // where writeString would put it, in order.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    void writeStrings(const QList<Entry>& entries);
 
     bool sectionExists(const QString& section) const;
 

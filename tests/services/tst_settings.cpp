@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -108,6 +109,8 @@ private slots:
     void writeThroughSymlink();
     void notARegularFile_data();
     void notARegularFile();
+    void changesAreSeen_data();
+    void changesAreSeen();
 
     void firstRunWritesTableInOrder();
     void absentDefaults();
@@ -425,6 +428,50 @@ void TestSettings::notARegularFile() {
     QVERIFY(IniFile::notRegularFileProblem(tmpPath(QStringLiteral("plain.ini"))).isEmpty());
 }
 
+void TestSettings::changesAreSeen_data() {
+    // How the file changes after a reader has read it. The new value always has the old one's length,
+    // so that the size does not give the change away.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another object writes") << "object";
+    QTest::newRow("rewritten in place at once") << "in place";
+    QTest::newRow("replaced, old modification time") << "replaced";
+    QTest::newRow("removed") << "removed";
+}
+
+void TestSettings::changesAreSeen() {
+    QFETCH(QString, how);
+    writeAll(iniPath(), "[S]\nK=aaaa\n");
+    const IniFile reader(iniPath());
+    QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("aaaa"));
+
+    QString expected = QStringLiteral("bbbb");
+    if (how == QLatin1String("object")) {
+        IniFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("K"), expected);
+    } else if (how == QLatin1String("in place")) {
+        // Within the same tick of the file system's clock as the first write: same inode, size and
+        // modification time.
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(iniPath()).constData(), &before), 0);
+        writeAll(iniPath(), "[S]\nK=bbbb\n");
+        const struct timespec same[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(iniPath()).constData(), same, 0), 0);
+    } else if (how == QLatin1String("replaced")) {
+        // Another program's atomic save, dated back: only the file's identity shows the change.
+        const QString other = tmpPath(QStringLiteral("other.ini"));
+        writeAll(other, "[S]\nK=bbbb\n");
+        const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(iniPath()).constData(), old, 0), 0);
+        QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("aaaa"));
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), old, 0), 0);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(iniPath()).constData()), 0);
+    } else {
+        QVERIFY(QFile::remove(iniPath()));
+        expected = QStringLiteral("DEF");
+    }
+    QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")), expected);
+    QCOMPARE(reader.sectionExists(QStringLiteral("S")), how != QLatin1String("removed"));
+}
+
 void TestSettings::firstRunWritesTableInOrder() {
     settings::Settings ini(iniPath(), QStringLiteral("/opt/账务/"));
     ini.writeFirstRun();
@@ -514,6 +561,11 @@ void TestSettings::typedValues() {
     const IniFile raw(iniPath());
     QCOMPARE(raw.readString(settings::kSysSet, QStringLiteral("AutoBackup"), {}), QStringLiteral("1"));
     QCOMPARE(raw.readInteger(settings::kSysSet, QStringLiteral("FontSize"), 0), 11);
+    // Several values in one write.
+    s.write(settings::Changes().setLinkFlag(2).setWanUser(QStringLiteral("李四")).setShowZero(true));
+    QCOMPARE(s.LinkFlag(), 2);
+    QCOMPARE(s.WanUser(), QStringLiteral("李四"));
+    QCOMPARE(s.ShowZero(), true);
     const settings::Values v = s.values();
     QCOMPARE(v.DefaultEmp, QStringLiteral("张三"));
     QCOMPARE(v.AutoBackup, true);
