@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
+#include "services/Prompter.h"
 #include "services/SysSettings.h"
 
 #include <QFileInfo>
@@ -124,7 +125,17 @@ void Tdm::InitVar() {
         s.CompanyMan = q.value(4).toString().trimmed();
         s.CompanyEmail = q.value(5).toString().trimmed();
     }
-    if (!QFileInfo::exists(settings_.path())) settings_.writeFirstRun();
+    if (!QFileInfo::exists(settings_.path())) {
+        try {
+            settings_.writeFirstRun();
+        } catch (const IniError& e) {
+            // Not a reason to stop: the program runs on the defaults, and the user knows that
+            // settings changed now may not be kept.
+            prompter().ShowWarning(
+                e.message() + QStringLiteral("\r\n本次运行使用默认设置，修改的设置可能无法保存。"),
+                kCaptionWarning);
+        }
+    }
     s.settings = settings_.values();
     s.settings.IME = GetIME();
     s.dbType = s.settings.DBType == 929 ? DbType::PostgreSQL : DbType::SQLite;

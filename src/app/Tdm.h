@@ -36,8 +36,8 @@ public:
     // recounts the reminders unless SysTip is 1, and arms the start-up stock warning from StartWarning.
     // Throws AccountSetError with the text to show when the connection fails.
     void DataModuleCreate();
-    // Loads the company values, writes the first-run settings when SysSet.ini is missing, and reads
-    // every setting into the session.
+    // Loads the company values, writes the first-run settings when SysSet.ini is missing (a failed
+    // write is shown as a warning and the defaults are used), and reads every setting into the session.
     void InitVar();
 
     Db& ADOCon() { return *con_; }
