@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -61,16 +62,37 @@ private:
     std::unique_ptr<Db> db_;
 };
 
-// The template account set data/zvSale.db, built from the schema definition when it is missing.
+// Empty when file is an SQLite database stamped as an account set of this program with a version this
+// build can open; otherwise why it is not (the file is never changed).
+QString accountSetFileProblem(const QString& file);
+
+// The template account set data/zvSale.db. Built from the schema definition when it is missing, and
+// rebuilt when the file there is not an account set of this program at the current version or fails
+// SQLite's quick check: built under a temporary name and renamed over it, so that an interrupted build
+// never leaves half a template.
 void ensureTemplate(const AppPaths& paths);
 
-// What an installer would do for a new home: when it has no data folder, create it with the template,
-// the list database and the default account set. When the data folder exists, only a missing template
-// or list database is rebuilt; a missing account-set file is left for the open to report.
-void prepareHome(const AppPaths& paths, const settings::Settings& settings);
+// What preparing a home did and what it found wrong, one sentence each.
+struct HomeReport {
+    QStringList done;      // created or completed
+    QStringList problems;  // found wrong and left alone for the user to decide
+};
 
-// Creates a single-user account set: validates the name, copies the template to data/<name>.db
-// (refusing an existing file) and adds the list row. Messages as the new-set dialog shows them.
+// Makes a home usable, completing whatever an earlier, interrupted preparation left undone; running
+// it again changes nothing. Creates data/, (re)builds the template (ensureTemplate), creates the list
+// database data/MultiDB.db or its table, removes temporary files that a killed creation left behind
+// (finishing that creation when its list row was already stored), and sees to the default set:
+// - file without list row: the row is added when the file is an account set of this program;
+// - neither file nor row: the set is created, unless an earlier preparation was completed (then the
+//   user deleted the set on purpose and it stays deleted);
+// - list row without file: reported, never re-created (that would hide the loss of its data).
+// Throws AccountSetError when the data folder cannot be created or the template not built.
+HomeReport prepareHome(const AppPaths& paths, const settings::Settings& settings);
+
+// Creates a single-user account set: validates the name, copies the template to a temporary file in
+// data/, stores the list row, and only then renames the copy to data/<name>.db (never replacing an
+// existing file); when the rename fails the row is removed again. Temporary files of killed creations
+// are cleaned up first. Messages as the new-set dialog shows them; throws AccountSetError.
 void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QString& name,
                            const QString& note, const QString& password);
 

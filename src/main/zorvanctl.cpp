@@ -247,7 +247,10 @@ int main(int argc, char** argv) {
     try {
         if (cmd == QLatin1String("init")) {
             if (!o.positional.isEmpty()) return usage(QStringLiteral("init 不接受参数。"));
-            zv::prepareHome(paths, ini);
+            const zv::HomeReport report = zv::prepareHome(paths, ini);
+            for (const QString& line : report.done) out(line);
+            for (const QString& line : report.problems) err(line);
+            if (!report.problems.isEmpty()) return Refused;
             out(QStringLiteral("主目录已准备好：") + paths.home());
             return Ok;
         }

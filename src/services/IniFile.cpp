@@ -21,10 +21,7 @@
 
 namespace zv {
 
-namespace {
-
-// The reason for an errno in the user's words, with the system's own text after it.
-QString reasonText(int err) {
+QString fileErrorText(int err) {
     QString cause;
     switch (err) {
         case ENOSPC:
@@ -53,6 +50,12 @@ QString reasonText(int err) {
     }
     const QString system = QString::fromLocal8Bit(std::strerror(err));
     return cause.isEmpty() ? system : cause + QStringLiteral("（") + system + QStringLiteral("）");
+}
+
+namespace {
+
+QString reasonText(int err) {
+    return fileErrorText(err);
 }
 
 enum class Kind { Blank, Comment, Section, Entry, Other };

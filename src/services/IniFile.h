@@ -13,6 +13,10 @@ public:
     using Error::Error;
 };
 
+// The reason a file operation failed with errno err, in the user's words where the cause is a common
+// one (磁盘空间已满, 没有访问权限, ...), followed by the system's own text.
+QString fileErrorText(int err);
+
 // A Windows-style INI text file ("[Section]" lines followed by "key=value" lines), stored as UTF-8.
 //
 // Section and key names compare without regard to case. Lines starting with ';' or '#' are comments;

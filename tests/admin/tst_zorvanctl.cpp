@@ -75,6 +75,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(h + QStringLiteral("/data")));
     }
 
+    void initCompletesOrReports() {
+        const QString h = tmp.filePath(QStringLiteral("inithome"));
+        const QStringList init{QStringLiteral("--home"), h, QStringLiteral("init")};
+        QCOMPARE(ctl(init).code, 0);
+        // A first start killed after the template: no list, no default set. init finishes it.
+        QVERIFY(QFile::remove(h + QStringLiteral("/data/MultiDB.db")));
+        QVERIFY(QFile::remove(h + QStringLiteral("/data/默认账套.db")));
+        Run r = ctl(init);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("已建立默认账套")), qPrintable(r.out));
+        QVERIFY(QFile::exists(h + QStringLiteral("/data/默认账套.db")));
+        // The default set's file lost: reported, not replaced by an empty set.
+        QVERIFY(QFile::remove(h + QStringLiteral("/data/默认账套.db")));
+        r = ctl(init);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(h + QStringLiteral("/data/默认账套.db 不存在")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(h + QStringLiteral("/data/默认账套.db")));
+    }
+
     void localSets() {
         const QStringList h{QStringLiteral("--home"), home()};
         QCOMPARE(ctl(h + QStringList{QStringLiteral("init")}).code, 0);

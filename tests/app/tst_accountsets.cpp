@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -36,6 +41,10 @@ class TestAccountSets : public QObject {
         return list->db()
             .scalar(QStringLiteral("SELECT DBPwd FROM MultiDBTable WHERE DBName = ?"), {name})
             .toString();
+    }
+    static QByteArray readFile(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     int listRows() {
         auto list = openLocalList(*paths);
@@ -99,6 +108,159 @@ private slots:
         prepareHome(*paths, *ini);
         QVERIFY(!QFile::exists(paths->accountSetFile(kDefaultAccountSetName)));
         QCOMPARE(listRows(), 1);
+    }
+
+    // A first start or "zorvanctl init" killed at any point, or a home left so by an older build: the
+    // next preparation finishes the job. What it must not do is re-create a set whose data is gone.
+    void preparationCompletesTheHome_data() {
+        QTest::addColumn<QString>("state");
+        // The default set afterwards: "ok", "missing" (no file, no row) or the start of the problem
+        // reported.
+        QTest::addColumn<QString>("defaultSet");
+        QTest::addColumn<QString>("done");  // the start of a line of what was done; empty: nothing done
+        const QString ok = QStringLiteral("ok");
+        const struct {
+            const char* row;
+            const char* state;
+            QString defaultSet;
+            QString done;
+        } rows[] = {
+            {"only the data folder", "bare data", ok, QStringLiteral("已建立默认账套")},
+            {"killed building the template", "building", ok, QStringLiteral("已建立账套模板")},
+            {"template is text", "template text", ok, QStringLiteral("已重建账套模板")},
+            {"template of a newer version", "template newer", ok, QStringLiteral("已重建账套模板")},
+            {"template damaged", "template damaged", ok, QStringLiteral("已重建账套模板")},
+            {"no list", "no list", ok, QStringLiteral("已建立账套列表")},
+            {"list without table", "empty list", ok, QStringLiteral("已将账套文件")},
+            {"killed copying the default set", "copying", ok, QStringLiteral("已建立默认账套")},
+            {"killed between row and rename", "row stored", ok,
+             QStringLiteral("已完成上次中断的建立账套：默认账套")},
+            {"set file without row", "unlisted", ok, QStringLiteral("已将账套文件")},
+            {"foreign file without row", "foreign", QStringLiteral("账套文件"), QString()},
+            {"row without file", "file lost", QStringLiteral("账套列表中有账套“默认账套”，但账套文件"),
+             QString()},
+            {"deleted on purpose", "deleted", QStringLiteral("missing"), QString()},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.row) << QString::fromLatin1(r.state) << r.defaultSet << r.done;
+    }
+    void preparationCompletesTheHome() {
+        QFETCH(QString, state);
+        QFETCH(QString, defaultSet);
+        const QString data = paths->dataDir();
+        const QString setFile = paths->accountSetFile(kDefaultAccountSetName);
+        auto writeText = [](const QString& file, const QByteArray& text) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        auto removeRow = [&] { openLocalList(*paths)->removeRow(kDefaultAccountSetName); };
+        // A list of an unfinished preparation carries no completion stamp.
+        auto unstamp = [&] { openLocalList(*paths)->db().exec(QStringLiteral("PRAGMA application_id = 0")); };
+
+        if (state == QLatin1String("bare data")) {
+            for (const QString& f : QDir(data).entryList(QDir::Files)) QVERIFY(QFile::remove(data + f));
+        } else if (state == QLatin1String("building")) {
+            QVERIFY(QFile::remove(paths->templateFile()));
+            writeText(data + QStringLiteral(".building-a1b2c3"), "half");
+            writeText(data + QStringLiteral(".building-a1b2c3-journal"), "half");
+        } else if (state == QLatin1String("template text")) {
+            writeText(paths->templateFile(), "not a database");
+        } else if (state == QLatin1String("template newer")) {
+            Db::openSqlite(paths->templateFile())
+                ->exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kSchemaVersion + 1));
+        } else if (state == QLatin1String("template damaged")) {
+            QFile f(paths->templateFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray garbage(4096, '\xA5');
+            f.seek(f.size() / 2);
+            f.write(garbage);
+        } else if (state == QLatin1String("no list")) {
+            QVERIFY(QFile::remove(paths->listDatabaseFile()));
+        } else if (state == QLatin1String("empty list")) {
+            writeText(paths->listDatabaseFile(), QByteArray());
+        } else if (state == QLatin1String("copying")) {
+            QVERIFY(QFile::remove(setFile));
+            removeRow();
+            unstamp();
+            writeText(data + QStringLiteral(".creating-x1y2z3-默认账套"), "half a copy");
+        } else if (state == QLatin1String("row stored")) {
+            QVERIFY(QFile::rename(setFile, data + QStringLiteral(".creating-x1y2z3-默认账套")));
+            unstamp();
+        } else if (state == QLatin1String("unlisted")) {
+            removeRow();
+        } else if (state == QLatin1String("foreign")) {
+            removeRow();
+            writeText(setFile, "my notes");
+        } else if (state == QLatin1String("file lost")) {
+            QVERIFY(QFile::remove(setFile));
+        } else if (state == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(setFile));
+            removeRow();
+        }
+
+        const HomeReport report = prepareHome(*paths, *ini);
+        QCOMPARE(accountSetFileProblem(paths->templateFile()), QString());
+        auto list = openLocalList(*paths);
+        // Nothing temporary is left behind.
+        QCOMPARE(QDir(data).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+        if (defaultSet == QLatin1String("ok")) {
+            QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join(u'\n')));
+            QVERIFY(list->contains(kDefaultAccountSetName));
+            QVERIFY(ConnToAccess(*paths, kDefaultAccountSetName));
+            QVERIFY(verifyPassword(dbPwd(kDefaultAccountSetName), QStringLiteral("zt-q.mvx")));
+        } else if (defaultSet == QLatin1String("missing")) {
+            QVERIFY(report.problems.isEmpty());
+            QVERIFY(!list->contains(kDefaultAccountSetName));
+            QVERIFY(!QFile::exists(setFile));
+        } else {
+            QCOMPARE(report.problems.size(), 1);
+            QVERIFY2(report.problems.first().startsWith(defaultSet), qPrintable(report.problems.first()));
+            QVERIFY(report.problems.first().contains(setFile));
+        }
+        if (state == QLatin1String("foreign")) QCOMPARE(readFile(setFile), QByteArray("my notes"));
+
+        // Preparing again changes nothing.
+        const HomeReport again = prepareHome(*paths, *ini);
+        QCOMPARE(again.done, QStringList());
+        QCOMPARE(again.problems, report.problems);
+    }
+
+    void creationRenamesIntoPlaceLast() {
+        auto list = openLocalList(*paths);
+        const QString data = paths->dataDir();
+        // A dangling link where the new file must go: only the final rename, which never replaces,
+        // notices it. The row stored before is removed again and no copy stays behind.
+        const QString target = data + QStringLiteral("乙.db");
+        QVERIFY(QFile::link(data + QStringLiteral("nowhere"), target));
+        try {
+            createLocalAccountSet(*paths, *list, QStringLiteral("乙"), QString(), QStringLiteral("pw"));
+            QFAIL("created over an existing name");
+        } catch (const AccountSetError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("建立账套失败。无法将账套文件改名为 ") + target),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!list->contains(QStringLiteral("乙")));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(QDir(data).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        // A temporary of a killed creation does not block the name; one that another process is
+        // still writing (it holds the lock) is left alone.
+        const QString stale = data + QStringLiteral(".creating-abcdef-丙");
+        const QString live = data + QStringLiteral(".creating-ghijkl-丁");
+        for (const QString& f : {stale, live}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int fd = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+        createLocalAccountSet(*paths, *list, QStringLiteral("丙"), QString(), QStringLiteral("pw"));
+        QVERIFY(ConnToAccess(*paths, QStringLiteral("丙")));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(live));
+        ::close(fd);
+        prepareHome(*paths, *ini);
+        QVERIFY(!QFile::exists(live));
     }
 
     void openingRefusesMissingAndForeignFiles() {
