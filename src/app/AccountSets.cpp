@@ -46,6 +46,16 @@ QString accountSetNameProblem(const QString& rawName, bool forServer) {
     return {};
 }
 
+QString dbErrorDetails(const Error& e, const QString& where) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const QString cause = db ? DbError::describe(db->kind()) : QString();
+    QStringList lines;
+    if (!cause.isEmpty()) lines << QStringLiteral("原因：") + cause;
+    lines << where;
+    lines << (db ? QStringLiteral("数据库信息：") : QString()) + e.message();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 // ---- list ------------------------------------------------------------------------------------
 
 void AccountSetList::ensureTable(Db& db) {
@@ -210,6 +220,12 @@ QString checkSetFile(const QString& file, int exactVersion, bool quickCheck) {
     return {};
 }
 
+QString listDetails(const DbError& e, AccountSetList& list) {
+    const QString name = list.db().name();
+    return dbErrorDetails(e, list.db().type() == DbType::SQLite ? QStringLiteral("账套列表文件：") + name
+                                                                : QStringLiteral("账套列表：") + name);
+}
+
 bool holdsLock(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
@@ -299,7 +315,7 @@ void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QS
     try {
         if (list.contains(name)) throw AccountSetError(QStringLiteral("账套列表中已有该账套，请重新输入。"));
     } catch (const DbError& e) {
-        throw AccountSetError(QStringLiteral("建立账套失败。") + dbProblemText(e));
+        throw AccountSetError(QStringLiteral("建立账套失败。") + listDetails(e, list));
     }
 
     TempFile copy(paths.dataDir(), kCreatingPrefix, u'-' + name);
@@ -311,7 +327,7 @@ void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QS
     try {
         list.addRow(name, note, password);
     } catch (const DbError& e) {
-        throw AccountSetError(QStringLiteral("建立账套失败。") + dbProblemText(e));
+        throw AccountSetError(QStringLiteral("建立账套失败。") + listDetails(e, list));
     }
     // Only now, with its row stored, does the set get its name: a process killed before this point
     // leaves a temporary that the next creation or preparation removes or finishes.
@@ -321,7 +337,7 @@ void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QS
         try {
             list.removeRow(name);
         } catch (const DbError& e) {
-            message += QStringLiteral("\r\n账套列表中的该账套也未能删除：") + dbProblemText(e);
+            message += QStringLiteral("\r\n账套列表中的该账套也未能删除。") + listDetails(e, list);
         }
         throw AccountSetError(message);
     }

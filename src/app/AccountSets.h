@@ -22,6 +22,11 @@ public:
     using Error::Error;
 };
 
+// What a database failure was about, for a message: the cause (when the engine told it), where (the
+// file or set, e.g. "账套列表文件：<path>") and the database's own message, each on a line of its own
+// (CR LF).
+QString dbErrorDetails(const Error& e, const QString& where);
+
 inline const QString kDefaultAccountSetName = QStringLiteral("默认账套");
 inline const QString kTemplateName = QStringLiteral("zvSale");
 inline const QString kListDatabaseName = QStringLiteral("MultiDB");    // the file data/MultiDB.db

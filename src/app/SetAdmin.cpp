@@ -1,11 +1,8 @@
 #include "app/SetAdmin.h"
 
 #include "app/AppPaths.h"
+#include "app/Connections.h"
 #include "schema/Schema.h"
-
-#include <QFileInfo>
-
-#include <functional>
 
 namespace zv {
 
@@ -109,29 +106,16 @@ QList<AccountSetRow> listServerAccountSets(const ServerTarget& server) {
     }
 }
 
-namespace {
-// Opens a set through `open` and upgrades it; returns the version it had before.
-int upgrade(const std::function<std::unique_ptr<Db>()>& open) {
-    try {
-        auto db = open();
-        const int before = schema::storedVersion(*db);
-        schema::openAccountSet(*db);
-        return before;
-    } catch (const Error& e) {
-        throw AccountSetError(e.message());
-    }
-}
-}  // namespace
-
 int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
-    const QString file = paths.accountSetFile(name);
-    if (!accountSetNameProblem(name).isEmpty() || !QFileInfo::exists(file))
-        throw AccountSetError(QStringLiteral("账套文件不存在：") + file);
-    return upgrade([&] { return Db::openSqlite(file); });
+    int before = 0;
+    openLocalSet(paths, name, SetOpen::Upgrade, &before);
+    return before;
 }
 
 int upgradeServerAccountSet(const ServerTarget& server, const QString& name) {
-    return upgrade([&] { return Db::openPostgres(params(server, name)); });
+    int before = 0;
+    openServerSet(params(server, name), SetOpen::Upgrade, &before);
+    return before;
 }
 
 }  // namespace zv

@@ -107,6 +107,14 @@ void Tdm::DataModuleCreate() {
         con_ = ConnToMSSQL2000(settings_, s.AccountSetName);
     else
         con_ = ConnToAccess(paths_, s.AccountSetName);
+    // Working on a set that cannot be written would fail only at the first save.
+    if (const QString why = readOnlyReason(*con_); !why.isEmpty())
+        prompter().ShowWarning(
+            (s.dbType == DbType::PostgreSQL
+                 ? QStringLiteral("账套数据库为只读，只能查看数据，不能保存任何修改。\r\n账套：")
+                 : QStringLiteral("账套文件为只读，只能查看数据，不能保存任何修改。\r\n账套文件：")) +
+                con_->name() + QStringLiteral("\r\n") + why,
+            kCaptionWarning);
     InitVar();
     if (!s.settings.SysTip) GetSysTip();
     s.startWarningPending = s.settings.StartWarning;

@@ -139,17 +139,54 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
     return true;
 }
 
-// Opens the account set named by --set, on the server with --server.
-std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths) {
-    if (!server) return zv::ConnToAccess(paths, o.set);
+zv::PgParams serverParams(const zv::ServerTarget& server, const QString& database) {
     zv::PgParams p;
-    p.host = server->host;
-    p.port = server->port;
-    p.user = server->user;
-    p.database = o.set;
-    auto db = zv::Db::openPostgres(p);
-    zv::schema::openAccountSet(*db);
-    return db;
+    p.host = server.host;
+    p.port = server.port;
+    p.user = server.user;
+    p.database = database;
+    return p;
+}
+
+// Opens the account set named by --set, on the server with --server.
+std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths,
+                                zv::SetOpen mode) {
+    if (!server) return zv::openLocalSet(paths, o.set, mode);
+    return zv::openServerSet(serverParams(*server, o.set), mode);
+}
+
+// A home without the list of account sets is most likely the wrong folder, or one never prepared.
+QString noListText(const zv::AppPaths& paths) {
+    return QStringLiteral(
+               "主目录 %1 中没有账套列表 %2。请先运行 zorvanctl init 准备该主目录，或用 --home "
+               "指定正确的主目录。")
+        .arg(paths.home(), paths.listDatabaseFile());
+}
+
+// zorvanctl's own words for a set that could not be opened: what, why, where, and what to do next.
+QString openFailureText(const QString& name, const zv::SetOpenError& e, const zv::AppPaths& paths,
+                        bool onServer) {
+    using Reason = zv::SetOpenError::Reason;
+    if (e.reason() == Reason::Missing) {
+        if (!onServer && !QFileInfo::exists(paths.listDatabaseFile())) return noListText(paths);
+        return QStringLiteral("账套“%1”不存在（%2）。用 zorvanctl list-sets 查看已有的账套。")
+            .arg(name, e.where());
+    }
+    QString text = QStringLiteral("无法打开账套“%1”").arg(name);
+    if (!e.cause().isEmpty()) text += QStringLiteral("：") + e.cause();
+    text += QStringLiteral("。\n  ") + e.where();
+    if (!e.detail().isEmpty()) text += QStringLiteral("\n  数据库信息：") + e.detail();
+    switch (e.reason()) {
+        case Reason::Older:
+            text += QStringLiteral("\n  请先运行 zorvanctl upgrade %1 升级该账套。").arg(name);
+            break;
+        case Reason::Damaged:
+            text += QStringLiteral("\n  未对该账套做任何修改。请从备份恢复该账套。");
+            break;
+        default:
+            break;
+    }
+    return text;
 }
 
 // The operator working through zorvanctl: an operator in use, with the rights the program loads.
@@ -235,8 +272,8 @@ int main(int argc, char** argv) {
 
     QStringList homeArgs;
     if (!o.home.isEmpty()) homeArgs << QStringLiteral("--home") << o.home;
-    zv::AppPaths::init(zv::AppPaths::resolveHome(homeArgs));
-    const zv::AppPaths& paths = zv::AppPaths::get();
+    // Only init and create-set create anything in the home: a mistyped --home makes no folder.
+    const zv::AppPaths paths(zv::AppPaths::resolveHome(homeArgs));
     if (const QString problem = zv::IniFile::notRegularFileProblem(paths.settingsFile());
         !problem.isEmpty()) {
         err(QStringLiteral("zorvanctl: ") + problem);
@@ -282,6 +319,10 @@ int main(int argc, char** argv) {
             if (onServer) {
                 rows = zv::listServerAccountSets(server);
             } else {
+                if (!QFileInfo::exists(paths.listDatabaseFile())) {
+                    err(noListText(paths));
+                    return Refused;
+                }
                 auto list = zv::openLocalList(paths);
                 rows = list->rows();
             }
@@ -291,9 +332,19 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("upgrade")) {
             if (o.positional.size() > 1) return usage(QStringLiteral("upgrade 至多接受一个账套名称。"));
             const QString name = o.positional.isEmpty() ? o.set : o.positional.first();
-            const int before = onServer ? zv::upgradeServerAccountSet(server, name)
-                                        : zv::upgradeLocalAccountSet(paths, name);
-            out(QStringLiteral("账套 %1 的数据版本：%2 → 当前").arg(name).arg(before));
+            try {
+                const int before = onServer ? zv::upgradeServerAccountSet(server, name)
+                                            : zv::upgradeLocalAccountSet(paths, name);
+                out(before == zv::schema::kSchemaVersion
+                        ? QStringLiteral("账套“%1”已是当前数据版本 %2，无需升级。").arg(name).arg(before)
+                        : QStringLiteral("账套“%1”已从数据版本 %2 升级到 %3。")
+                              .arg(name)
+                              .arg(before)
+                              .arg(zv::schema::kSchemaVersion));
+            } catch (const zv::SetOpenError& e) {
+                err(openFailureText(name, e, paths, onServer));
+                return Refused;
+            }
             return Ok;
         }
         if (cmd == QLatin1String("audit") || cmd == QLatin1String("unaudit")) {
@@ -303,7 +354,7 @@ int main(int argc, char** argv) {
             if (!kind || kind->code != o.positional.at(0).toUpper())
                 return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(0)));
             const QString code = o.positional.at(1).trimmed();
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
             const auto oper = loadOperator(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
@@ -337,7 +388,7 @@ int main(int argc, char** argv) {
                 !QStringList{QStringLiteral("stock"), QStringLiteral("cost"), QStringLiteral("bank")}
                      .contains(what))
                 return usage(QStringLiteral("recount 需要 stock、cost 或 bank。"));
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
             const auto oper = loadOperator(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
@@ -365,7 +416,7 @@ int main(int argc, char** argv) {
         }
         if (cmd == QLatin1String("check")) {
             if (!o.positional.isEmpty()) return usage(QStringLiteral("check 不接受参数。"));
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Check);
             const QList<zv::recount::Mismatch> found = zv::recount::checkInvariants(*db);
             for (const auto& m : found) out(m.describe());
             if (!found.isEmpty()) {
@@ -376,6 +427,8 @@ int main(int argc, char** argv) {
             return Ok;
         }
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));
+    } catch (const zv::SetOpenError& e) {
+        err(openFailureText(o.set, e, paths, onServer));
     } catch (const std::exception& e) {
         err(zv::errorText(e));
     }

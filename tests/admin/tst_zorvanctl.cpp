@@ -1,6 +1,7 @@
 // zorvanctl as an administrator uses it: exit codes, local and server account sets.
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,15 @@ class TestZorvanctl : public QObject {
                 QString::fromUtf8(p.readAllStandardError())};
     }
     QString home() const { return tmp.filePath(QStringLiteral("home")); }
+    static QByteArray readFile(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QString& file, const QByteArray& content) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(QFile::exists(qEnvironmentVariable("ZORVANCTL")), "ZORVANCTL not set"); }
@@ -92,6 +102,68 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(h + QStringLiteral("/data/默认账套.db 不存在")), qPrintable(r.err));
         QVERIFY(!QFile::exists(h + QStringLiteral("/data/默认账套.db")));
+    }
+
+    // check and upgrade name the set, the file and the cause in zorvanctl's own words, and never
+    // write to a file they refuse; check writes to no file at all.
+    void brokenSetsAreNamedNotWritten_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("expected");  // part of stderr; empty: the command succeeds
+        const QList<std::pair<const char*, QString>> states = {
+            {"damaged", QStringLiteral("：数据文件已损坏。")},
+            {"text", QStringLiteral("：该文件不是数据库文件。")},
+            {"foreign", QStringLiteral("：该文件不是本软件的账套数据库。")},
+            {"newer", QStringLiteral("：该账套由更新版本的软件建立（数据版本 ")},
+            {"missing", QStringLiteral("账套“坏”不存在（账套文件：")},
+            {"sound", QString()},
+        };
+        for (const QString& command : {QStringLiteral("check"), QStringLiteral("upgrade")})
+            for (const auto& [state, expected] : states)
+                QTest::addRow("%s %s", qPrintable(command), state)
+                    << command << QString::fromLatin1(state) << expected;
+    }
+    void brokenSetsAreNamedNotWritten() {
+        QFETCH(QString, command);
+        QFETCH(QString, state);
+        QFETCH(QString, expected);
+        const QString h = tmp.filePath(QStringLiteral("brokenhome"));
+        if (!QFile::exists(h)) QCOMPARE(ctl({QStringLiteral("--home"), h, QStringLiteral("init")}).code, 0);
+        const QString file = h + QStringLiteral("/data/坏.db");
+        QFile::remove(file);
+        if (state == QLatin1String("text")) {
+            writeFile(file, "not a database\n");
+        } else if (state == QLatin1String("foreign")) {
+            zv::Db::openSqlite(file, true)->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        } else if (state != QLatin1String("missing")) {
+            QVERIFY(QFile::copy(h + QStringLiteral("/data/默认账套.db"), file));
+            if (state == QLatin1String("newer"))
+                zv::Db::openSqlite(file)->exec(QStringLiteral("PRAGMA user_version = 99"));
+            if (state == QLatin1String("damaged")) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.seek(f.size() / 2);
+                f.write(QByteArray(8192, '\xA5'));
+            }
+        }
+        const QByteArray before = readFile(file);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        const QStringList args{QStringLiteral("--home"), h, QStringLiteral("--set"), QStringLiteral("坏"),
+                               command};
+        const Run r = ctl(args);
+        if (expected.isEmpty()) {
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        } else {
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("账套“坏”")) && r.err.contains(file), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("请您重新启动")), qPrintable(r.err));
+        }
+        if (state == QLatin1String("damaged"))
+            QVERIFY(r.err.contains(QStringLiteral("未对该账套做任何修改")));
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
     }
 
     void localSets() {

@@ -3,6 +3,8 @@
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "app/Session.h"
+#include "app/Tdm.h"
 #include "app/ui/TfrmAddDB.h"
 #include "app/ui/TfrmSelectDB.h"
 #include "schema/Schema.h"
@@ -263,35 +265,97 @@ private slots:
         QVERIFY(!QFile::exists(live));
     }
 
-    void openingRefusesMissingAndForeignFiles() {
+    void openingRefusesMissingFile() {
         try {
             ConnToAccess(*paths, QStringLiteral("没有这个账套"));
             QFAIL("a missing file opened");
         } catch (const AccountSetError& e) {
-            QVERIFY(e.message().startsWith(
-                QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系 ")));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系 www.zorvan.cn。"));
         }
-        // An SQLite file of some other program.
-        {
-            auto other = Db::openSqlite(paths->dataDir() + QStringLiteral("别的.db"), true);
-            other->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
-        }
-        // A file that is not a database at all.
-        {
-            QFile f(paths->dataDir() + QStringLiteral("文本.db"));
+    }
+
+    // The window's specified text, then the cause, the file and the database's message.
+    void openingFailureNamesCauseAndFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");  // a part of the details
+        QTest::newRow("other program's database")
+            << "foreign" << QStringLiteral("原因：该文件不是本软件的账套数据库");
+        QTest::newRow("text file") << "text" << QStringLiteral("原因：该文件不是数据库文件");
+        QTest::newRow("newer version") << "newer" << QStringLiteral("原因：该账套由更新版本的软件建立");
+        // Another program holds the write lock past the busy time-out (five seconds).
+        QTest::newRow("locked") << "locked" << QStringLiteral("数据库信息：database is locked");
+    }
+    void openingFailureNamesCauseAndFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString file = paths->dataDir() + QStringLiteral("坏.db");
+        std::unique_ptr<Db> holder;
+        if (kind == QLatin1String("foreign")) {
+            Db::openSqlite(file, true)->exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        } else if (kind == QLatin1String("text")) {
+            QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("this is not a database, just text\n");
+        } else {
+            QVERIFY(QFile::copy(paths->templateFile(), file));
+            holder = Db::openSqlite(file);
+            if (kind == QLatin1String("newer"))
+                holder->exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kSchemaVersion + 1));
+            else
+                holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
         }
-        for (const QString& name : {QStringLiteral("别的"), QStringLiteral("文本")}) {
-            try {
-                ConnToAccess(*paths, name);
-                QFAIL("a foreign file opened");
-            } catch (const AccountSetError& e) {
-                QVERIFY2(e.message().startsWith(
-                             QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！\r\n")),
-                         qPrintable(e.message()));
-            }
+        try {
+            ConnToAccess(*paths, QStringLiteral("坏"));
+            QFAIL("opened");
+        } catch (const AccountSetError& e) {
+            const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.first(),
+                     QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！"));
+            QVERIFY2(lines.contains(QStringLiteral("账套文件：") + file), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
         }
+        if (holder && kind == QLatin1String("locked")) holder->exec(QStringLiteral("ROLLBACK"));
+    }
+
+    // A set the program may only read is named at start, whoever runs the program: as root (who may
+    // write any file) the test reads it as another user.
+    void readOnlySetIsNamed() {
+        const QString file = paths->accountSetFile(kDefaultAccountSetName);
+        QVERIFY(readOnlyReason(*ConnToAccess(*paths, kDefaultAccountSetName)).isEmpty());
+
+        const bool root = ::geteuid() == 0;
+        const auto everyoneMayRead = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        for (const QString& f : {tmp->path(), paths->home(), paths->dataDir()})
+            QVERIFY(QFile::setPermissions(f, everyoneMayRead | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                 QFileDevice::ExeOther | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(file, everyoneMayRead));
+        // With the settings file in place the data module writes nothing as the other user.
+        if (!QFile::exists(paths->settingsFile())) ini->writeFirstRun();
+        QString reason;
+        {
+            // Root reads as nobody; back to root however the block is left.
+            struct AsNobody {
+                bool active;
+                explicit AsNobody(bool on) : active(on && ::seteuid(65534) == 0) {}
+                ~AsNobody() {
+                    if (active) (void)!::seteuid(0);
+                }
+            } asNobody(root);
+            QCOMPARE(asNobody.active, root);
+            session().dbType = DbType::SQLite;
+            session().AccountSetName = kDefaultAccountSetName;
+            Tdm dm(*paths, *ini);
+            dm.DataModuleCreate();
+            reason = readOnlyReason(dm.ADOCon());
+        }
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(sp.messages.size(), 1);
+        QCOMPARE(sp.last()->kind, ScriptedPrompter::Kind::Warning);
+        QVERIFY2(sp.last()->text.startsWith(
+                     QStringLiteral("账套文件为只读，只能查看数据，不能保存任何修改。\r\n账套文件：") + file),
+                 qPrintable(sp.last()->text));
     }
 
     void olderSetIsUpgradedNewerRefused() {

@@ -127,12 +127,18 @@ void TfrmSelectDB::LoadMultiDB() {
             model_->appendRow(items);
         }
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + dbErrorDetails(e, listWhere()),
+                             kCaptionError);
     }
     // Widths of the name and creation-time columns; the note takes what is left.
     DBGrid1->setColumnWidth(0, 120);
     DBGrid1->setColumnWidth(1, 165);
     if (model_->rowCount() > 0) DBGrid1->selectRow(0);
+}
+
+QString TfrmSelectDB::listWhere() const {
+    if (type_ == DbType::SQLite) return QStringLiteral("账套列表文件：") + paths_.listDatabaseFile();
+    return QStringLiteral("账套列表：") + kServerListDatabase;
 }
 
 bool TfrmSelectDB::listEmpty() const {
@@ -188,7 +194,8 @@ void TfrmSelectDB::btnDelClick() {
         list_->removeRow(name);
         prompter().ShowInfo(QStringLiteral("该账套已删除。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("删除账套发生错误:") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("删除账套发生错误:") + dbErrorDetails(e, listWhere()),
+                             kCaptionError);
     }
     LoadMultiDB();
 }
@@ -221,7 +228,7 @@ void TfrmSelectDB::btnModClick() {
         list_->setPassword(name, newPwd.trimmed());
         prompter().ShowInfo(QStringLiteral("该账套的新密码修改成功，请记住新密码。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("修改失败：") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("修改失败：") + dbErrorDetails(e, listWhere()), kCaptionError);
     }
 }
 
