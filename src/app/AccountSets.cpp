@@ -20,6 +20,29 @@
 
 namespace zv {
 
+namespace {
+
+// True for a character that cannot be seen or that changes the direction of the text around it:
+// format characters (bidirectional controls, zero-width characters, the byte order mark), line and
+// paragraph separators, private-use, unpaired surrogate halves, unassigned code points and
+// non-characters. Such a name could look like another set's name.
+bool invisibleOrDirectional(char32_t c) {
+    if (QChar::isNonCharacter(c)) return true;
+    switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 QString accountSetNameProblem(const QString& rawName, bool forServer) {
     const QString name = rawName;
     if (name.isEmpty()) return QStringLiteral("请输入账套名称！");
@@ -33,6 +56,14 @@ QString accountSetNameProblem(const QString& rawName, bool forServer) {
         if (forbidden.contains(c) || c.category() == QChar::Other_Control)
             return QStringLiteral("账套名称不能包含以下字符：/ \\ : * ? \" < > | 及控制字符，请重新输入。");
     }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            ++i;
+        }
+        if (invisibleOrDirectional(c)) return kInvisibleNameRefusal;
+    }
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(u'.') ||
         name.endsWith(u'.') || name.startsWith(u' ') || name.endsWith(u' '))
         return QStringLiteral("账套名称不能以点或空格开头或结尾，请重新输入。");
@@ -43,6 +74,16 @@ QString accountSetNameProblem(const QString& rawName, bool forServer) {
         return QStringLiteral("该名称为系统保留名称，不能作为账套名称，请重新输入。");
     // PostgreSQL keeps at most 63 bytes of a database name.
     if (forServer && name.toUtf8().size() > 63) return QStringLiteral("账套名称过长，请重新输入。");
+    return {};
+}
+
+QString accountSetNoteProblem(const QString& note) {
+    // Counted in characters (code points), as PostgreSQL counts VARCHAR(255); SQLite has no limit of
+    // its own, so the same rule holds on both engines.
+    if (note.toUcs4().size() > kNoteMaxLength)
+        return QStringLiteral("账套说明不能超过%1个字符（现有%2个），请删减后重新输入。")
+            .arg(kNoteMaxLength)
+            .arg(note.toUcs4().size());
     return {};
 }
 
@@ -84,6 +125,8 @@ bool AccountSetList::passwordMatches(const QString& name, const QString& passwor
 }
 
 void AccountSetList::addRow(const QString& name, const QString& note, const QString& password) {
+    if (const QString problem = accountSetNoteProblem(note); !problem.isEmpty())
+        throw AccountSetError(problem);
     db_->exec(QStringLiteral("INSERT INTO MultiDBTable (DBName, DBData, DBPwd, DBNote) VALUES (?, ?, ?, ?)"),
               {name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                hashPassword(password), sqlv::text(note)});
@@ -307,6 +350,8 @@ void createLocalAccountSet(const AppPaths& paths, AccountSetList& list, const QS
                            const QString& note, const QString& password) {
     const QString problem = accountSetNameProblem(name);
     if (!problem.isEmpty()) throw AccountSetError(problem);
+    if (const QString noteProblem = accountSetNoteProblem(note); !noteProblem.isEmpty())
+        throw AccountSetError(noteProblem);
     const QString target = paths.accountSetFile(name);
     if (QFileInfo::exists(target)) throw AccountSetError(QStringLiteral("该账套文件已存在，请重新输入。"));
     ensureTemplate(paths);

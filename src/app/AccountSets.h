@@ -33,11 +33,20 @@ inline const QString kListDatabaseName = QStringLiteral("MultiDB");    // the fi
 inline const QString kServerListDatabase = QStringLiteral("MutilDB");  // the database on the server
 
 // Checks an account-set name before it becomes a file or database name: 1-50 characters, none of
-// / \ : * ? " < > | or control characters, not "." or "..", no leading or trailing dot or blank, not
-// the template or a list database. Returns the refusal text, empty when the name is acceptable.
-// The template's name in any case (with or without an extension) gives the demonstration-set text.
+// / \ : * ? " < > | or control characters, no invisible or direction-changing characters (Unicode
+// categories Cf, Zl, Zp, Co, Cs, Cn and non-characters; ordinary blanks inside the name are fine), not
+// "." or "..", no leading or trailing dot or blank, not the template or a list database. Returns the
+// refusal text, empty when the name is acceptable. The template's name in any case (with or without an
+// extension) gives the demonstration-set text.
 QString accountSetNameProblem(const QString& name, bool forServer = false);
 inline const QString kDemoSetRefusal = QStringLiteral("系统演示账套，不能建立，请重新输入。");
+inline const QString kInvisibleNameRefusal =
+    QStringLiteral("账套名称不能包含不可见的字符或改变文字方向的字符，请重新输入。");
+
+// The list column DBNote holds at most this many characters on both engines.
+constexpr int kNoteMaxLength = 255;
+// The refusal text for a note longer than that; empty when the note fits.
+QString accountSetNoteProblem(const QString& note);
 
 struct AccountSetRow {
     QString name;     // DBName

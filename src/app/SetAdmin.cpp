@@ -71,6 +71,8 @@ void createServerAccountSet(const ServerTarget& server, const QString& name, con
                             const QString& password) {
     const QString problem = accountSetNameProblem(name, true);
     if (!problem.isEmpty()) throw AccountSetError(problem);
+    if (const QString noteProblem = accountSetNoteProblem(note); !noteProblem.isEmpty())
+        throw AccountSetError(noteProblem);
     try {
         AccountSetList list(openServerListForWrite(server));
         if (list.contains(name)) throw AccountSetError(QStringLiteral("账套列表中已有该账套，请重新输入。"));
@@ -81,15 +83,19 @@ void createServerAccountSet(const ServerTarget& server, const QString& name, con
             admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
                             .arg(quotedIdentifier(name)));
         }
+        // Without its schema or its list row the database could never be chosen, and it would block the
+        // name: it goes again.
         try {
-            auto db = Db::openPostgres(params(server, name));
-            schema::createAccountSet(*db);
+            {
+                auto db = Db::openPostgres(params(server, name));
+                schema::createAccountSet(*db);
+            }
+            list.addRow(name, note, password);
         } catch (...) {
             auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(name)));
             throw;
         }
-        list.addRow(name, note, password);
     } catch (const DbError& e) {
         throw AccountSetError(QStringLiteral("建立账套失败。") + e.message());
     }

@@ -44,6 +44,10 @@ class TestAccountSets : public QObject {
             .scalar(QStringLiteral("SELECT DBPwd FROM MultiDBTable WHERE DBName = ?"), {name})
             .toString();
     }
+    // fromUcs4 would drop a leading U+FEFF as a byte order mark.
+    static QString oneChar(char32_t c) {
+        return c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c)));
+    }
     static QByteArray readFile(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -87,6 +91,32 @@ private slots:
         QTest::newRow("list file") << QStringLiteral("multidb") << QStringLiteral("该名称为系统保留名称");
         QTest::newRow("51 chars") << QString(51, u'甲') << QStringLiteral("账套名称不能超过50个字符");
         QTest::newRow("50 chars") << QString(50, u'甲') << QString();
+        // Characters that cannot be seen or that turn the text around: two names that look alike.
+        const struct {
+            const char* row;
+            char32_t c;
+        } invisible[] = {
+            {"right-to-left override", 0x202E},
+            {"first strong isolate", 0x2068},
+            {"left-to-right mark", 0x200E},
+            {"zero-width space", 0x200B},
+            {"zero-width joiner", 0x200D},
+            {"byte order mark", 0xFEFF},
+            {"line separator", 0x2028},
+            {"paragraph separator", 0x2029},
+            {"private use", 0xE000},
+            {"plane 15 private use", 0xF0000},
+            {"unassigned", 0x0378},
+            {"non-character", 0xFDD0},
+            {"non-character FFFE", 0xFFFE},
+        };
+        for (const auto& r : invisible)
+            QTest::newRow(r.row) << QStringLiteral("公司") + oneChar(r.c) + QStringLiteral("账套")
+                                 << kInvisibleNameRefusal;
+        QTest::newRow("unpaired surrogate")
+            << QStringLiteral("公司") + QChar(0xD800) + QStringLiteral("账套") << kInvisibleNameRefusal;
+        QTest::newRow("ideographic space inside") << QStringLiteral("甲\u3000乙") << QString();
+        QTest::newRow("emoji") << QStringLiteral("账套😀") << QString();
     }
     void nameRules() {
         QFETCH(QString, name);
@@ -96,6 +126,33 @@ private slots:
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         else
             QVERIFY2(problem.startsWith(problemStart), qPrintable(problem));
+    }
+
+    // DBNote is VARCHAR(255) on PostgreSQL, counted in characters; the same limit holds on SQLite.
+    void noteLength() {
+        const QString fits = QString(253, u'说') + QStringLiteral("😀😀");  // 255 characters, 257 UTF-16 units
+        QVERIFY(accountSetNoteProblem(fits).isEmpty());
+        QVERIFY(accountSetNoteProblem(fits + u'.').startsWith(QStringLiteral("账套说明不能超过255个字符")));
+
+        auto list = openLocalList(*paths);
+        TfrmAddDB dlg(*paths, *ini, *list);
+        dlg.show();
+        dlg.edtName->setText(QStringLiteral("长说明"));
+        dlg.mmNote->setPlainText(fits + u'.');
+        QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+        QCOMPARE(sp.texts(), QStringList{accountSetNoteProblem(fits + u'.')});
+        QCOMPARE(sp.last()->kind, ScriptedPrompter::Kind::Warning);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!QFile::exists(paths->accountSetFile(QStringLiteral("长说明"))));
+
+        sp.clear();
+        dlg.mmNote->setPlainText(fits);
+        QTest::mouseClick(dlg.btnYes, Qt::LeftButton);
+        QCOMPARE(sp.texts(), QStringList{QStringLiteral("建立账套成功。")});
+        bool stored = false;
+        for (const AccountSetRow& r : list->rows())
+            stored |= r.name == QStringLiteral("长说明") && r.note == fits;
+        QVERIFY(stored);
     }
 
     void freshHomeGetsTemplateListAndDefaultSet() {
