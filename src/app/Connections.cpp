@@ -117,9 +117,13 @@ bool looksLikeSqlite(const QString& file) {
 std::unique_ptr<Db> openLocalSet(const AppPaths& paths, const QString& accountSetName, SetOpen mode,
                                  int* versionBefore) {
     const QString name = accountSetName.trimmed();
-    const QString file = accountSetNameProblem(name).isEmpty() ? paths.accountSetFile(name) : QString();
-    const QString where = QStringLiteral("账套文件：") + (file.isEmpty() ? name : file);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    // A name that could not be a file name never names a file here.
+    if (!accountSetNameProblem(name).isEmpty())
+        throw SetOpenError(Reason::Missing, QStringLiteral("账套名称：") + name,
+                           QStringLiteral("该名称不能作为账套名称"), QString());
+    const QString file = paths.accountSetFile(name);
+    const QString where = QStringLiteral("账套文件：") + file;
+    if (!QFileInfo(file).isFile())
         throw SetOpenError(Reason::Missing, where, QStringLiteral("账套文件不存在"), QString());
     if (!looksLikeSqlite(file))
         throw SetOpenError(Reason::NotAccountSet, where, DbError::describe(DbError::Kind::NotADatabase),

@@ -59,11 +59,64 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
 退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
 )";
 
+// The text as it may go to a terminal: every character that could move the cursor, change colours,
+// turn the text around or hide itself (control, format, separator, private-use, surrogate and
+// unassigned characters) is written as an escape (\x1b, \u202e, \n), so that a set name, a note or a
+// path cannot rewrite what the administrator sees. Line breaks stay when keepLineBreaks.
+QString shown(const QString& text, bool keepLineBreaks) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        bool safe = !QChar::isNonCharacter(c);
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_Surrogate:
+            case QChar::Other_NotAssigned:
+                safe = false;
+                break;
+            default:
+                break;
+        }
+        if (c == u'\n' && keepLineBreaks) safe = true;
+        if (safe) {
+            result += QString::fromUcs4(&c, 1);
+        } else if (c == u'\n') {
+            result += QStringLiteral("\\n");
+        } else if (c == u'\t') {
+            result += QStringLiteral("\\t");
+        } else if (c == u'\r') {
+            result += QStringLiteral("\\r");
+        } else if (c < 0x100) {
+            result += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if (c < 0x10000) {
+            result += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            result += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+        }
+    }
+    return result;
+}
+
 void err(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", shown(text, true).toUtf8().constData());
 }
 void out(const QString& text) {
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", shown(text, true).toUtf8().constData());
+}
+// Writes fields separated by tabs, each escaped with its tabs and line breaks.
+void outFields(const QStringList& fields) {
+    QStringList escaped;
+    for (const QString& f : fields) escaped << shown(f, false);
+    std::fprintf(stdout, "%s\n", escaped.join(u'\t').toUtf8().constData());
 }
 
 int usage(const QString& why) {
@@ -259,6 +312,7 @@ int main(int argc, char** argv) {
         return Ok;
     }
     if (o.positional.isEmpty()) return usage(QStringLiteral("缺少命令。"));
+    if (o.set.trimmed().isEmpty()) return usage(QStringLiteral("--set 的账套名称不能为空。"));
     const QString cmd = o.positional.takeFirst();
 
     zv::ServerTarget server;
@@ -294,6 +348,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("create-set")) {
             if (o.positional.size() != 1) return usage(QStringLiteral("create-set 需要一个账套名称。"));
             const QString name = o.positional.first().trimmed();
+            if (name.isEmpty()) return usage(QStringLiteral("create-set 的账套名称不能为空。"));
             QString password = ini.AccountSetDefaultPwd();
             if (o.askPassword) {
                 password = readPassword(QStringLiteral("账套密码: "));
@@ -326,12 +381,14 @@ int main(int argc, char** argv) {
                 auto list = zv::openLocalList(paths);
                 rows = list->rows();
             }
-            for (const auto& r : rows) out(r.name + u'\t' + r.created + u'\t' + r.note);
+            // One line per set: a tab or line break inside a field is escaped.
+            for (const auto& r : rows) outFields({r.name, r.created, r.note});
             return Ok;
         }
         if (cmd == QLatin1String("upgrade")) {
             if (o.positional.size() > 1) return usage(QStringLiteral("upgrade 至多接受一个账套名称。"));
-            const QString name = o.positional.isEmpty() ? o.set : o.positional.first();
+            const QString name = (o.positional.isEmpty() ? o.set : o.positional.first()).trimmed();
+            if (name.isEmpty()) return usage(QStringLiteral("upgrade 的账套名称不能为空。"));
             try {
                 const int before = onServer ? zv::upgradeServerAccountSet(server, name)
                                             : zv::upgradeLocalAccountSet(paths, name);

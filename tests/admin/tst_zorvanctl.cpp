@@ -62,6 +62,18 @@ private slots:
                                   << QStringLiteral("账套名称不能包含");
         QTest::newRow("template name") << QStringList{QStringLiteral("create-set"), QStringLiteral("ZVSALE")}
                                        << 1 << QStringLiteral("系统演示账套");
+        QTest::newRow("empty --set") << QStringList{QStringLiteral("--set"), QString(),
+                                                    QStringLiteral("check")}
+                                     << 2 << QStringLiteral("--set 的账套名称不能为空");
+        QTest::newRow("empty set to create")
+            << QStringList{QStringLiteral("create-set"), QStringLiteral("  ")} << 2
+            << QStringLiteral("create-set 的账套名称不能为空");
+        QTest::newRow("direction override in name")
+            << QStringList{QStringLiteral("create-set"), QStringLiteral("甲\u202E乙")} << 1
+            << QStringLiteral("账套名称不能包含不可见的字符或改变文字方向的字符");
+        QTest::newRow("note too long") << QStringList{QStringLiteral("create-set"), QStringLiteral("x"),
+                                                      QStringLiteral("--note"), QString(256, u'说')}
+                                       << 1 << QStringLiteral("账套说明不能超过255个字符");
     }
     void exitCodes() {
         QFETCH(QStringList, args);
@@ -164,6 +176,29 @@ private slots:
         QCOMPARE(readFile(file), before);
         QCOMPARE(QFileInfo(file).lastModified(), modified);
         QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    }
+
+    // What zorvanctl echoes cannot drive the terminal: control and direction characters in a note, a
+    // set name or a path come out escaped.
+    void echoesAreEscaped() {
+        const QString h = tmp.filePath(QStringLiteral("escapehome"));
+        const QStringList home{QStringLiteral("--home"), h};
+        const QString note = QStringLiteral("清屏\x1b[2J反转\u202E换行\n制表\t完");
+        Run r = ctl(home + QStringList{QStringLiteral("create-set"), QStringLiteral("乙"),
+                                       QStringLiteral("--note"), note});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = ctl(home + QStringList{QStringLiteral("list-sets")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("\t清屏\\x1b[2J反转\\u202e换行\\n制表\\t完\n")),
+                 qPrintable(r.out));
+        QCOMPARE(r.out.count(u'\n'), 2);  // one line per set
+
+        r = ctl(home + QStringList{QStringLiteral("--set"), QStringLiteral("账\x1b]0;标题\x07套"),
+                                   QStringLiteral("check")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("账套“账\\x1b]0;标题\\x07套”")), qPrintable(r.err));
+        for (const QString& text : {r.out, r.err})
+            for (const QChar c : text) QVERIFY(c == u'\n' || c.category() != QChar::Other_Control);
     }
 
     void localSets() {
