@@ -23,6 +23,15 @@ QString quotedIdentifier(const QString& name) {
     return u'"' + q + u'"';
 }
 
+// Account sets and the list are created with byte-order collation: comparisons and ORDER BY on codes
+// follow the bytes, as on SQLite, and a range look-up on a code (>= 'SP' AND < 'SQ') can use the
+// column's ordinary index. The character classification stays the server's, so that ILIKE still
+// ignores case.
+void createDatabase(Db& admin, const QString& name) {
+    admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                   .arg(quotedIdentifier(name)));
+}
+
 bool databaseExists(Db& admin, const QString& name) {
     return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name});
 }
@@ -32,8 +41,7 @@ std::unique_ptr<Db> openServerListForWrite(const ServerTarget& server) {
         auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
         if (!databaseExists(*admin, kServerListDatabase)) {
             try {
-                admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                                .arg(quotedIdentifier(kServerListDatabase)));
+                createDatabase(*admin, kServerListDatabase);
             } catch (const DbError&) {
                 // Another administrator may have created it a moment ago.
                 if (!databaseExists(*admin, kServerListDatabase)) throw;
@@ -80,8 +88,7 @@ void createServerAccountSet(const ServerTarget& server, const QString& name, con
             auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
             if (databaseExists(*admin, name))
                 throw AccountSetError(QStringLiteral("服务器上已有同名数据库，请重新输入。"));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                            .arg(quotedIdentifier(name)));
+            createDatabase(*admin, name);
         }
         // Without its schema or its list row the database could never be chosen, and it would block the
         // name: it goes again.

@@ -105,6 +105,12 @@ private slots:
 
         auto db = ConnToMSSQL2000(iniSettings, setName);
         QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
+        // Byte order for comparisons and sorting, the server's character classes for ILIKE.
+        QCOMPARE(db->scalar(QStringLiteral(
+                                "SELECT datcollate FROM pg_database WHERE datname = current_database()"))
+                     .toString(),
+                 QStringLiteral("C"));
+        QVERIFY(db->scalar(QStringLiteral("SELECT 'ABC' ILIKE 'abc'")).toBool());
         QCOMPARE(upgradeServerAccountSet(server, setName), schema::kSchemaVersion);
 
         // The data module in network mode: connects, writes the first-run settings file, loads it.
