@@ -107,8 +107,12 @@ void AccountSetList::ensureTable(Db& db) {
 
 QList<AccountSetRow> AccountSetList::rows() {
     QList<AccountSetRow> out;
-    QSqlQuery q =
-        db_->exec(QStringLiteral("SELECT DBName, DBData, DBNote FROM MultiDBTable ORDER BY DBData, DBName"));
+    // The order the sets were added in: SQLite's rowid grows with every insert and stays with its row;
+    // PostgreSQL keeps no such order of its own, and the creation time (to the second, then the name)
+    // is the closest to it.
+    QSqlQuery q = db_->exec(
+        QStringLiteral("SELECT DBName, DBData, DBNote FROM MultiDBTable ORDER BY ") +
+        (db_->type() == DbType::SQLite ? QStringLiteral("rowid") : QStringLiteral("DBData, DBName")));
     while (q.next()) out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }

@@ -63,6 +63,7 @@ public:
     // Creates the list table when it is missing.
     static void ensureTable(Db& db);
 
+    // Every row in the order the sets were added (on PostgreSQL: by creation time, then name).
     QList<AccountSetRow> rows();
     bool contains(const QString& name);
     // True when the name has a row and password matches its stored hash.

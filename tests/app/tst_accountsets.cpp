@@ -485,6 +485,32 @@ private slots:
         QVERIFY(verifyPassword(dbPwd(QStringLiteral("甲")), QStringLiteral("zt-q.mvx")));
     }
 
+    // The list in the order the sets were added (not by name or creation text), at the specified
+    // widths; a name too long for its column is elided and shown whole in its tool tip.
+    void listShowsSetsInTheirOrder() {
+        auto list = openLocalList(*paths);
+        const QString longName = QString(48, u'长') + QStringLiteral("😀");
+        const QStringList added{QStringLiteral("乙"), longName, QStringLiteral("甲"), QStringLiteral("Ａ")};
+        for (const QString& name : added)
+            createLocalAccountSet(*paths, *list, name, QString(), QStringLiteral("pw"));
+        // Changing a password rewrites the row; it keeps its place.
+        list->setPassword(kDefaultAccountSetName, QStringLiteral("新"));
+
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        dlg.show();
+        auto* model = qobject_cast<QStandardItemModel*>(dlg.DBGrid1->model());
+        QStringList shown;
+        for (int r = 0; r < model->rowCount(); ++r) shown << model->item(r, 0)->text();
+        QCOMPARE(shown, QStringList{kDefaultAccountSetName} + added);
+        QCOMPARE(QList<int>(
+                     {dlg.DBGrid1->columnWidth(0), dlg.DBGrid1->columnWidth(1), dlg.DBGrid1->columnWidth(2)}),
+                 QList<int>({80, 110, 235}));
+        QCOMPARE(dlg.DBGrid1->textElideMode(), Qt::ElideRight);
+        QCOMPARE(model->item(2, 0)->toolTip(), longName);
+        QVERIFY(!dlg.DBGrid1->isSortingEnabled());
+    }
+
     void enterNeedsASet() {
         TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
         QVERIFY(dlg.openList());
