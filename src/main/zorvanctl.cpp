@@ -32,20 +32,23 @@ enum Exit { Ok = 0, Refused = 1, Usage = 2 };
 const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
 
 命令:
-  init                      准备程序主目录：建立 data/、账套模板、账套列表和默认账套（已有则不变）
+  init                      准备程序主目录：补建缺少的 data/、账套模板、账套列表和默认账套，完成上次
+                            中断的准备或建立账套（已有则不变）；发现无法自动处理的问题时退出码为 1
   create-set NAME [--note TEXT] [--password]
                             建立账套。单机版在主目录的 data/ 中建立 NAME.db 并登记到账套列表；
                             带 --server 时在 PostgreSQL 服务器上建立数据库 NAME 并登记到 MutilDB。
                             --password 从终端读入账套密码（不回显）；不带时使用默认账套密码。
   list-sets                 列出账套（带 --server 时列出服务器上的账套）
-  upgrade [NAME]            打开账套并把旧版本的账套升级到当前版本（NAME 缺省取 --set）
+  upgrade [NAME]            先做完整性检查，再把旧版本的账套升级到当前版本（NAME 缺省取 --set）；
+                            已损坏的账套不做任何修改
   audit KIND CODE           审核账套 --set 中的单据 CODE 并过帐（KIND 为单据类别：CKJH、CKTH、SXCH、
                             SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、SXSK、JHFK、YSYF）
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
                             资金帐户余额（bank）；没有已审核单据的商品或帐户记为 0
-  check                     核对账套：库存数量与成本、帐户余额、单据已结算金额、往来单位预收预付余额
-                            是否与已审核单据一致，列出每一处不一致（有不一致时退出码为 1）
+  check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
+                            往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
+                            退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
 
 选项:
   --home DIR                程序主目录（同 zorvan --home；也可用环境变量 ZORVAN_HOME）
