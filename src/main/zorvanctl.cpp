@@ -219,6 +219,15 @@ QString noListText(const zv::AppPaths& paths) {
         .arg(paths.home(), paths.listDatabaseFile());
 }
 
+// A failure while working on an open set: a database failure says on which set and why.
+QString failureText(const zv::Error& e, const QString& set) {
+    const auto* db = dynamic_cast<const zv::DbError*>(&e);
+    if (!db) return e.message();
+    const QString cause = zv::DbError::describe(db->kind());
+    return QStringLiteral("账套“%1”的数据库操作失败%2。\n  数据库信息：%3")
+        .arg(set, cause.isEmpty() ? QString() : QStringLiteral("：") + cause, e.message());
+}
+
 // zorvanctl's own words for a set that could not be opened: what, why, where, and what to do next.
 QString openFailureText(const QString& name, const zv::SetOpenError& e, const zv::AppPaths& paths,
                         bool onServer) {
@@ -382,7 +391,14 @@ int main(int argc, char** argv) {
                     return Refused;
                 }
                 auto list = zv::openLocalList(paths);
-                rows = list->rows();
+                try {
+                    rows = list->rows();
+                } catch (const zv::DbError& e) {
+                    err(QStringLiteral("读取账套列表失败。\n") +
+                        zv::dbErrorDetails(e, QStringLiteral("账套列表文件：") + paths.listDatabaseFile())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                    return Refused;
+                }
             }
             // One line per set: a tab or line break inside a field is escaped.
             for (const auto& r : rows) outFields({r.name, r.created, r.note});
@@ -436,7 +452,7 @@ int main(int argc, char** argv) {
                 }
             } catch (const zv::Error& e) {
                 err((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
-                    e.message());
+                    failureText(e, o.set));
                 return Refused;
             }
             out(audit ? QStringLiteral("单据审核成功。") : QStringLiteral("单据去审成功。"));
@@ -489,6 +505,8 @@ int main(int argc, char** argv) {
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));
     } catch (const zv::SetOpenError& e) {
         err(openFailureText(o.set, e, paths, onServer));
+    } catch (const zv::Error& e) {
+        err(failureText(e, o.set));
     } catch (const std::exception& e) {
         err(zv::errorText(e));
     }

@@ -201,6 +201,22 @@ private slots:
             for (const QChar c : text) QVERIFY(c == u'\n' || c.category() != QChar::Other_Control);
     }
 
+    // Another program holds the set's write lock past the busy time-out (five seconds): the failure names
+    // the set and gives the database's message.
+    void lockedSetIsNamed() {
+        const QString h = tmp.filePath(QStringLiteral("lockhome"));
+        QCOMPARE(ctl({QStringLiteral("--home"), h, QStringLiteral("init")}).code, 0);
+        auto holder = zv::Db::openSqlite(h + QStringLiteral("/data/默认账套.db"));
+        holder->beginWrite();
+        const Run r = ctl({QStringLiteral("--home"), h, QStringLiteral("audit"), QStringLiteral("SXCH"),
+                           QStringLiteral("SX.20240301-00001")});
+        holder->rollback();
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("单据审核失败。账套“默认账套”的数据库操作失败")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("数据库信息：database is locked")), qPrintable(r.err));
+    }
+
     void localSets() {
         const QStringList h{QStringLiteral("--home"), home()};
         QCOMPARE(ctl(h + QStringList{QStringLiteral("init")}).code, 0);
