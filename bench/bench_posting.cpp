@@ -2,9 +2,10 @@
 // and the same bills with hand-written prepared statements doing the same row changes (the floor), on
 // SQLite and, when ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD are set, on PostgreSQL. Prints bills
 // per second of both, their ratio (target: at least 0.8), the ratio of a caller that makes a new
-// service for every posting (its statements prepared again each time), and the peak memory of each run
-// (target: flat as N grows). The row sqlite-nosync repeats the SQLite run with synchronous=OFF: without the
-// waits for the disk, the ratio shows what the service's own code costs.
+// service for every posting (the connection keeps the prepared statements, so it should not lose), and
+// the peak memory of each run (target: flat as N grows). The row sqlite-nosync repeats the SQLite run
+// with synchronous=OFF: without the waits for the disk, the ratio shows what the service's own code
+// costs.
 //
 //   bench_posting [--large] [--sizes N,N,...] [--sqlite-only | --pg-only]
 //
@@ -304,8 +305,8 @@ int runOne(const QString& engine, int n) {
         bills::PostingService kept(*db);
         Floor floor(*db);
         // Three ways over the same bills: the service kept for the connection (as the program keeps
-        // it), a new service for every posting (as a caller that does not keep one: its statements are
-        // prepared again each time), and the floor.
+        // it), a new service for every posting (as a caller that does not keep one; the prepared
+        // statements stay with the connection), and the floor.
         qint64 ns[3] = {0, 0, 0};
         QElapsedTimer timer;
         const auto way = [&](int w, int first, int last, bool checkAfterAudits) {

@@ -9,8 +9,8 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 ZV_PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-    libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
+    libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
     fonts-noto-cjk xvfb xauth sqlite3
 )
 
@@ -32,10 +32,16 @@ zv_install() {
     zv_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets (for example zorvan zorvanctl), or everything, tests included, when none
+# are given.
 zv_build() {
     echo "== building in $ZV_BUILD"
     if [ ! -f "$ZV_BUILD/build.ninja" ]; then
         cmake -S "$ZV_ROOT" -B "$ZV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build "$ZV_BUILD"
+    if [ $# -gt 0 ]; then
+        cmake --build "$ZV_BUILD" --target "$@"
+    else
+        cmake --build "$ZV_BUILD"
+    fi
 }

@@ -75,6 +75,7 @@ std::unique_ptr<Db> openServerSet(const PgParams& params, SetOpen mode, int* ver
 // The single-user account set data/<name>.db (an older one is upgraded).
 std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSetName);
 // The account set's database on the PostgreSQL server configured in Servercfg.
+// (The two names are kept for their callers: the set is an SQLite file, the server PostgreSQL.)
 std::unique_ptr<Db> ConnToMSSQL2000(const settings::Settings& ini, const QString& accountSetName,
                                     const ProgressFn& progress = {});
 

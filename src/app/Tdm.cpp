@@ -99,14 +99,16 @@ void Tdm::setToday(std::function<QDate()> today) {
     today_ = today ? std::move(today) : std::function<QDate()>([] { return QDate::currentDate(); });
 }
 
-void Tdm::DataModuleCreate() {
+void Tdm::DataModuleCreate(const ProgressFn& progress) {
     Session& s = session();
     s.AppPath = paths_.home();
     s.HelpFile = paths_.home() + QStringLiteral("Help/index.html");
-    if (s.dbType == DbType::PostgreSQL)
-        con_ = ConnToMSSQL2000(settings_, s.AccountSetName);
-    else
+    if (s.dbType == DbType::PostgreSQL) {
+        con_ = ConnToMSSQL2000(settings_, s.AccountSetName, progress);
+        SetDBTimeOut();
+    } else {
         con_ = ConnToAccess(paths_, s.AccountSetName);
+    }
     // Working on a set that cannot be written would fail only at the first save.
     if (const QString why = readOnlyReason(*con_); !why.isEmpty())
         prompter().ShowWarning(
@@ -118,6 +120,10 @@ void Tdm::DataModuleCreate() {
     InitVar();
     if (!s.settings.SysTip) GetSysTip();
     s.startWarningPending = s.settings.StartWarning;
+}
+
+void Tdm::SetDBTimeOut() {
+    if (con_ && con_->type() == DbType::PostgreSQL) con_->exec(QStringLiteral("SET statement_timeout = 0"));
 }
 
 void Tdm::InitVar() {

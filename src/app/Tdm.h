@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Connections.h"
 #include "schema/Numbering.h"
 #include "services/Db.h"
 #include "services/Money.h"
@@ -32,10 +33,16 @@ public:
     const AppPaths& paths() const { return paths_; }
     settings::Settings& settings() { return settings_; }
 
-    // Connects to the account set session().AccountSetName in the mode session().dbType, runs InitVar,
-    // recounts the reminders unless SysTip is 1, and arms the start-up stock warning from StartWarning.
+    // Connects to the account set session().AccountSetName in the mode session().dbType (in network mode
+    // without a time limit on statements, SetDBTimeOut), runs InitVar, recounts the reminders unless
+    // SysTip is 1, and arms the start-up stock warning from StartWarning. progress, when given, is told
+    // each step of a network connection ("正在连接指定账套...") for the caller's progress window.
     // Throws AccountSetError with the text to show when the connection fails.
-    void DataModuleCreate();
+    void DataModuleCreate(const ProgressFn& progress = {});
+    // Lets the data module's statements run without a time limit. On PostgreSQL it sets the
+    // connection's statement_timeout to 0 (no limit), whatever the server or the login role set as
+    // default; SQLite has no statement time-out (only the busy wait for locks), so there it does nothing.
+    void SetDBTimeOut();
     // Loads the company values, writes the first-run settings when SysSet.ini is missing (a failed
     // write is shown as a warning and the defaults are used), and reads every setting into the session.
     void InitVar();

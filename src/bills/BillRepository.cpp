@@ -314,25 +314,32 @@ SaveResult BillRepository::saveNew(const QString& kindCode, const BillDraft& dra
     putComputed(k, draft, lines, header);
     header[QStringLiteral("BillCode")] = QVariant();
 
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     SaveResult result;
-    if (k.opening &&
-        db_.exists(QStringLiteral("SELECT 1 FROM ZlInitMoney WHERE UnitCode = ?") + Dialect::limit(1),
-                   {draft.header.text(QStringLiteral("UnitCode")).trimmed()}))
-        return {SaveStatus::PartnerHasOpening, {}, {}};
+    const QString unitCode = draft.header.text(QStringLiteral("UnitCode")).trimmed();
+    const auto partnerHasOpening = [&] {
+        return db_.exists(QStringLiteral("SELECT 1 FROM ZlInitMoney WHERE UnitCode = ?") + Dialect::limit(1),
+                          {unitCode});
+    };
+    if (k.opening && partnerHasOpening()) return {SaveStatus::PartnerHasOpening, {}, {}};
 
     // The number is drawn right before the insert. When another workstation has stored it meanwhile,
     // the unique key makes the insert change nothing (no failed statement, so the transaction goes on)
-    // and the next number is drawn.
-    const QString sql =
-        insertSql(k.kind->headerTable, header, QStringLiteral(" ON CONFLICT (BillCode) DO NOTHING"));
+    // and the next number is drawn. An opening balance also meets the partner's unique key: when
+    // another workstation entered one for the partner meanwhile, the insert changes nothing either.
+    const QString sql = insertSql(k.kind->headerTable, header,
+                                  k.opening ? QStringLiteral(" ON CONFLICT DO NOTHING")
+                                            : QStringLiteral(" ON CONFLICT (BillCode) DO NOTHING"));
     QVariantList binds = bindsOf(header);
     const auto codeIndex = std::distance(header.begin(), header.find(QStringLiteral("BillCode")));
     for (int attempt = 0; attempt < kNumberAttempts && result.billCode.isEmpty(); ++attempt) {
         const QString code = numbers_(k.kind->headerTable, prefix).trimmed();
         if (code.isEmpty()) throw DbError(QStringLiteral("不能生成单据编号。"));
         binds[codeIndex] = code;
-        if (db_.execAffected(sql, binds) == 1) result.billCode = code;
+        if (db_.execAffected(sql, binds) == 1)
+            result.billCode = code;
+        else if (k.opening && partnerHasOpening())
+            return {SaveStatus::PartnerHasOpening, {}, {}};
     }
     if (result.billCode.isEmpty())
         throw DbError(QStringLiteral("单据编号已被其它单据占用，保存失败，请重试。"));
@@ -371,7 +378,7 @@ SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& bill
         QStringLiteral("UPDATE %1 SET %2 WHERE BillCode = ?").arg(k.kind->headerTable, sets.join(u','));
     if (!k.opening) sql += QStringLiteral(" AND %1 = 0").arg(k.kind->auditColumn);
 
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     SaveResult result{SaveStatus::Saved, code, {}};
     if (db_.execAffected(sql, binds) != 1) return {guardFailure(db_, k, code), code, {}};
     // Checked after the row is held, so that a receipt saved meanwhile is seen.
@@ -394,7 +401,7 @@ SaveResult BillRepository::saveEdit(const QString& kindCode, const QString& bill
 SaveResult BillRepository::remove(const QString& kindCode, const QString& billCode) {
     const KindInfo k = info(kindCode);
     const QString code = billCode.trimmed();
-    WriteTransaction t(db_);
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     if (k.opening) {
         // Hold the row first, then look for receipts naming it.
         if (db_.execAffected(

@@ -62,7 +62,9 @@ NumberSource numbersOn(Db& db, std::function<QDate()> today = {});
 // empty and must agree with it otherwise. An opening balance named by any such line can no longer be
 // changed or deleted; a partner has at most one opening balance.
 //
-// Refusals return their status and leave nothing written; database failures throw DbError.
+// Refusals return their status and leave nothing written; database failures throw DbError. Inside a
+// transaction the caller has open, each write is a savepoint of it: a refusal or failure undoes that
+// write alone, and a saved bill commits with the caller's transaction.
 class BillRepository {
 public:
     static constexpr int kNumberAttempts = 20;

@@ -30,8 +30,8 @@ QString settledFailure(SettledState s, const QString& busBillCode) {
 // The posting of one bill inside the open transaction, after its audit state has changed.
 class Poster {
 public:
-    Poster(Statements& st, const schema::BillKind& kind, const QString& billCode, int sign)
-        : st_(st), kind_(kind), code_(billCode), sign_(sign) {}
+    Poster(Db& db, const schema::BillKind& kind, const QString& billCode, int sign)
+        : db_(db), kind_(kind), code_(billCode), sign_(sign) {}
 
     PostingResult run() {
         if (const StockRule* r = stockRule(kind_.code)) return goods(*r);
@@ -46,7 +46,7 @@ private:
             // A trade bill that any receipt or payment line names, draft or audited, keeps its audit.
             // Read after the guarded update, so a receipt saved meanwhile is seen here.
             if (const SettlementRule* settling = settlingRuleOf(kind_.code))
-                if (st_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE BusBillCode = ?%2")
+                if (db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE BusBillCode = ?%2")
                                    .arg(settling->kind->lineTable, Dialect::limit(1)),
                                {code_}))
                     return PostingResult::Settled;
@@ -56,7 +56,7 @@ private:
         };
         std::map<QString, Delta> byGoods;  // ordered by code: the fixed order of row changes
         const bool cost = rule.costSign != 0;
-        QSqlQuery& q = st_.run(QStringLiteral("SELECT SpCode, SpQty%1 FROM %2 WHERE BillCode = ?")
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT SpCode, SpQty%1 FROM %2 WHERE BillCode = ?")
                                    .arg(cost ? QStringLiteral(", SpMoney") : QString(), kind_.lineTable),
                                {code_});
         while (q.next()) {
@@ -73,18 +73,18 @@ private:
             const Money count = times(sign_ * rule.countSign, delta.qty);
             int n = 0;
             if (cost)
-                n = st_.affected(costSql,
-                                 {sqlv::money(count), sqlv::money(times(sign_ * rule.costSign, delta.amount)),
-                                  sqlv::money(times(sign_ * rule.costSign, delta.qty)), spCode});
+                n = db_.execAffected(
+                    costSql, {sqlv::money(count), sqlv::money(times(sign_ * rule.costSign, delta.amount)),
+                              sqlv::money(times(sign_ * rule.costSign, delta.qty)), spCode});
             else
-                n = st_.affected(countSql, {sqlv::money(count), spCode});
+                n = db_.execAffected(countSql, {sqlv::money(count), spCode});
             if (n != 1) throw PostingError(QStringLiteral("商品资料中没有该商品：") + spCode);
         }
         return PostingResult::Done;
     }
 
     PostingResult cash(const CashRule& rule) {
-        QSqlQuery& q = st_.run(
+        QSqlQuery q = db_.exec(
             QStringLiteral("SELECT BankID, BillMoney FROM %1 WHERE BillCode = ?").arg(kind_.headerTable),
             {code_});
         q.next();
@@ -96,10 +96,10 @@ private:
     }
 
     PostingResult settlement(const SettlementRule& rule) {
-        QSqlQuery& h =
-            st_.run(QStringLiteral("SELECT UnitCode, BankID, GetedMoney, %1 FROM %2 WHERE BillCode = ?")
-                        .arg(rule.advanceFlag, kind_.headerTable),
-                    {code_});
+        QSqlQuery h =
+            db_.exec(QStringLiteral("SELECT UnitCode, BankID, GetedMoney, %1 FROM %2 WHERE BillCode = ?")
+                         .arg(rule.advanceFlag, kind_.headerTable),
+                     {code_});
         h.next();
         const QString unitCode = h.value(0).toString();
         const QVariant bankId = h.value(1);
@@ -112,10 +112,10 @@ private:
             Money amount;
         };
         std::map<QString, Settle> byBill;  // ordered by number: the fixed order of row changes
-        QSqlQuery& q =
-            st_.run(QStringLiteral("SELECT BusBillCode, BillType, ThisGet FROM %1 WHERE BillCode = ?")
-                        .arg(kind_.lineTable),
-                    {code_});
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT BusBillCode, BillType, ThisGet FROM %1 WHERE BillCode = ?")
+                         .arg(kind_.lineTable),
+                     {code_});
         while (q.next()) {
             const QString bus = q.value(0).toString().trimmed();
             const QString text = q.value(1).toString().trimmed();
@@ -135,9 +135,9 @@ private:
         q.finish();
         for (const auto& [bus, s] : byBill) {
             const Money delta = times(sign_ * s.target->sign, s.amount);
-            if (st_.affected(settleSql(*s.target),
-                             settleBinds(*s.target, sqlv::money(delta), bus, unitCode)) != 1)
-                throw PostingError(settledFailure(settledState(st_.db(), *s.target, bus, unitCode), bus));
+            if (db_.execAffected(settleSql(*s.target),
+                                 settleBinds(*s.target, sqlv::money(delta), bus, unitCode)) != 1)
+                throw PostingError(settledFailure(settledState(db_, *s.target, bus, unitCode), bus));
         }
 
         if (!fromAdvance) {
@@ -147,11 +147,11 @@ private:
         const QString col = rule.advanceColumn;
         if (sign_ > 0) {
             // The balance may not go below zero: checked in the same statement that lowers it.
-            const int n = st_.affected(
+            const int n = db_.execAffected(
                 QStringLiteral("UPDATE ZlCustom SET %1 = %1 - ? WHERE CusCode = ? AND %1 >= ?").arg(col),
                 {sqlv::money(total), unitCode, sqlv::money(total)});
             if (n == 1) return PostingResult::Done;
-            if (st_.exists(QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ?"), {unitCode}))
+            if (db_.exists(QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ?"), {unitCode}))
                 return PostingResult::AdvanceTooLow;
             throw PostingError(QStringLiteral("往来单位资料中没有该单位：") + unitCode);
         }
@@ -160,10 +160,10 @@ private:
     }
 
     PostingResult advance() {
-        QSqlQuery& q =
-            st_.run(QStringLiteral("SELECT BillType, CusCode, BankID, yyMoney FROM %1 WHERE BillCode = ?")
-                        .arg(kind_.headerTable),
-                    {code_});
+        QSqlQuery q =
+            db_.exec(QStringLiteral("SELECT BillType, CusCode, BankID, yyMoney FROM %1 WHERE BillCode = ?")
+                         .arg(kind_.headerTable),
+                     {code_});
         q.next();
         const int type = q.value(0).toInt();
         const QString cusCode = q.value(1).toString();
@@ -178,18 +178,18 @@ private:
     }
 
     void movePartner(const QString& column, const QString& cusCode, Money delta) {
-        if (st_.affected(QStringLiteral("UPDATE ZlCustom SET %1 = %1 + ? WHERE CusCode = ?").arg(column),
-                         {sqlv::money(delta), cusCode}) != 1)
+        if (db_.execAffected(QStringLiteral("UPDATE ZlCustom SET %1 = %1 + ? WHERE CusCode = ?").arg(column),
+                             {sqlv::money(delta), cusCode}) != 1)
             throw PostingError(QStringLiteral("往来单位资料中没有该单位：") + cusCode);
     }
 
     void moveBank(const QVariant& bankId, Money delta) {
-        if (st_.affected(QStringLiteral("UPDATE ZlBank SET BankMoney = BankMoney + ? WHERE iID = ?"),
-                         {sqlv::money(delta), bankId.isNull() ? QVariant(-1) : bankId}) != 1)
+        if (db_.execAffected(QStringLiteral("UPDATE ZlBank SET BankMoney = BankMoney + ? WHERE iID = ?"),
+                             {sqlv::money(delta), bankId.isNull() ? QVariant(-1) : bankId}) != 1)
             throw PostingError(QStringLiteral("没有该结算帐户：") + bankId.toString());
     }
 
-    Statements& st_;
+    Db& db_;
     const schema::BillKind& kind_;
     const QString& code_;
     int sign_;
@@ -215,19 +215,19 @@ PostingResult PostingService::post(const QString& kindCode, const QString& billC
     const QString stateSql =
         QStringLiteral("SELECT %1 FROM %2 WHERE BillCode = ?").arg(kind->auditColumn, kind->headerTable);
     if (kind->code == QLatin1String("INIT"))
-        return st_.scalar(stateSql, {code}).isValid() ? PostingResult::NotPostable : PostingResult::NotFound;
+        return db_.scalar(stateSql, {code}).isValid() ? PostingResult::NotPostable : PostingResult::NotFound;
 
-    WriteTransaction t(st_.db());
+    WriteTransaction t(db_, WriteTransaction::Savepoint);
     // The guarded change of state: exactly one row, or the bill is not in the state this needs.
     const int n =
-        st_.affected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE BillCode = ? AND %2 = ?")
-                         .arg(kind->headerTable, kind->auditColumn, kind->auditorColumn),
-                     {sqlv::boolean(audit), sqlv::text(operName.trimmed()), code, sqlv::boolean(!audit)});
+        db_.execAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE BillCode = ? AND %2 = ?")
+                             .arg(kind->headerTable, kind->auditColumn, kind->auditorColumn),
+                         {sqlv::boolean(audit), sqlv::text(operName.trimmed()), code, sqlv::boolean(!audit)});
     if (n != 1) {
-        if (!st_.scalar(stateSql, {code}).isValid()) return PostingResult::NotFound;
+        if (!db_.scalar(stateSql, {code}).isValid()) return PostingResult::NotFound;
         return audit ? PostingResult::AlreadyAudited : PostingResult::NotAudited;
     }
-    const PostingResult r = Poster(st_, *kind, code, audit ? +1 : -1).run();
+    const PostingResult r = Poster(db_, *kind, code, audit ? +1 : -1).run();
     if (r != PostingResult::Done) return r;  // the transaction rolls back
     t.commit();
     return r;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bills/Statements.h"
 #include "services/Db.h"
 
 #include <QString>
@@ -35,11 +34,13 @@ enum class PostingResult {
 // deadlock. A refusal rolls back and returns its reason; a failure rolls back and throws DbError (the
 // database's message) or PostingError. Either way nothing of the posting remains.
 //
-// Works on the connection it is given and keeps no other state than prepared statements; it must not
-// outlive the connection and must not be used while the connection has a transaction open.
+// When the connection has a transaction open, a posting is a savepoint inside it: a refusal or failure
+// undoes this posting alone, and a done posting commits with the caller's transaction.
+//
+// Works on the connection it is given and must not outlive it.
 class PostingService {
 public:
-    explicit PostingService(Db& db) : st_(db) {}
+    explicit PostingService(Db& db) : db_(db) {}
 
     // kindCode is the kind's code ("CKJH", ..., "JHFK", "YSYF", "INIT"); an unknown code throws
     // std::invalid_argument. operName goes into SHMan (trimmed).
@@ -49,7 +50,7 @@ public:
 private:
     PostingResult post(const QString& kindCode, const QString& billCode, const QString& operName, bool audit);
 
-    Statements st_;
+    Db& db_;
 };
 
 }  // namespace zv::bills

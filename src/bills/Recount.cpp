@@ -83,18 +83,6 @@ QString bankTotals() {
         .arg(bankMovements());
 }
 
-// Runs fn inside the caller's transaction, or inside one of its own.
-template <typename Fn>
-void inTransaction(Db& db, Fn fn) {
-    if (db.inTransaction()) {
-        fn();
-        return;
-    }
-    WriteTransaction t(db);
-    fn();
-    t.commit();
-}
-
 void addMismatches(Db& db, const QString& sql, Mismatch::Invariant invariant, const QString& table,
                    const QStringList& columns, QList<Mismatch>* out) {
     // Rows: key, missing flag, then the stored and the expected value of each column in turn.
@@ -139,30 +127,29 @@ QString Mismatch::describe() const {
 }
 
 void recountStock(Db& db) {
-    inTransaction(db, [&] {
-        db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 0 WHERE SpCount <> 0"));
-        db.exec(
-            QStringLiteral("UPDATE ZlSpInfo SET SpCount = t.Qty FROM (%1) t WHERE t.SpCode = ZlSpInfo.SpCode")
+    WriteTransaction tx(db);
+    db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 0 WHERE SpCount <> 0"));
+    db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = t.Qty FROM (%1) t WHERE t.SpCode = ZlSpInfo.SpCode")
                 .arg(goodsTotals(false)));
-    });
+    tx.commit();
 }
 
 void recountCost(Db& db) {
-    inTransaction(db, [&] {
-        db.exec(QStringLiteral(
-            "UPDATE ZlSpInfo SET SpCosQty = 0, SpCosPrice = 0 WHERE SpCosQty <> 0 OR SpCosPrice <> 0"));
-        db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCosQty = t.Qty, SpCosPrice = t.Amount FROM (%1) t "
-                               "WHERE t.SpCode = ZlSpInfo.SpCode")
-                    .arg(goodsTotals(true)));
-    });
+    WriteTransaction tx(db);
+    db.exec(QStringLiteral(
+        "UPDATE ZlSpInfo SET SpCosQty = 0, SpCosPrice = 0 WHERE SpCosQty <> 0 OR SpCosPrice <> 0"));
+    db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCosQty = t.Qty, SpCosPrice = t.Amount FROM (%1) t "
+                           "WHERE t.SpCode = ZlSpInfo.SpCode")
+                .arg(goodsTotals(true)));
+    tx.commit();
 }
 
 void rebuildBankMoney(Db& db) {
-    inTransaction(db, [&] {
-        db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = 0 WHERE BankMoney <> 0"));
-        db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = t.Amount FROM (%1) t WHERE t.Id = ZlBank.iID")
-                    .arg(bankTotals()));
-    });
+    WriteTransaction tx(db);
+    db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = 0 WHERE BankMoney <> 0"));
+    db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = t.Amount FROM (%1) t WHERE t.Id = ZlBank.iID")
+                .arg(bankTotals()));
+    tx.commit();
 }
 
 QList<Mismatch> checkInvariants(Db& db) {

@@ -3,12 +3,12 @@
 #include "app/AppPaths.h"
 #include "app/Connections.h"
 #include "app/SetAdmin.h"
-#include "bills/PostingRules.h"
-#include "bills/PostingService.h"
+#include "bills/BillActions.h"
 #include "bills/Recount.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
+#include "services/ControlNames.h"
 #include "services/Permissions.h"
 #include "services/SysSettings.h"
 
@@ -254,63 +254,6 @@ QString openFailureText(const QString& name, const zv::SetOpenError& e, const zv
     return text;
 }
 
-// The operator working through zorvanctl: an operator in use, with the rights the program loads.
-struct Operator {
-    QString name;
-    zv::Permissions rights;
-};
-
-std::optional<Operator> loadOperator(zv::Db& db, const QString& code) {
-    const QVariant name =
-        db.scalar(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UserCode = ? AND UseState = 1"),
-                  {code.trimmed()});
-    if (!name.isValid()) return std::nullopt;
-    return Operator{name.toString().trimmed(), zv::Permissions::load(db, code)};
-}
-
-// The rights module and the list button of auditing ("btnSh") or reversing ("btnNoSh") for a bill;
-// advances use their direction's page and its two toolbar buttons.
-std::pair<QString, QString> auditRight(zv::Db& db, const zv::schema::BillKind& kind, const QString& code,
-                                       bool audit) {
-    if (kind.directions.isEmpty())
-        return {kind.listModule, audit ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh")};
-    const QVariant stored =
-        db.scalar(QStringLiteral("SELECT BillType FROM %1 WHERE BillCode = ?").arg(kind.headerTable), {code});
-    const zv::schema::BillDirection* direction = nullptr;
-    for (const auto& d : kind.directions)
-        if (stored.isValid() ? d.billType == stored.toInt() : &d == zv::schema::billDirectionByPrefix(code))
-            direction = &d;
-    if (!direction) direction = &kind.directions.first();
-    return {direction->listModule, audit ? QStringLiteral("ToolButton1") : QStringLiteral("ToolButton2")};
-}
-
-// What the refusals of the posting service say here.
-QString refusalText(const zv::schema::BillKind& kind, zv::bills::PostingResult r, const QString& code) {
-    using zv::bills::PostingResult;
-    const zv::bills::SettlementRule* settling = zv::bills::settlingRuleOf(kind.code);
-    const bool receipt =
-        kind.code == QLatin1String("SXSK") || (settling && settling->kind->code == QLatin1String("SXSK"));
-    switch (r) {
-        case PostingResult::NotFound:
-            return QStringLiteral("找不到该单据：") + code;
-        case PostingResult::AlreadyAudited:
-            return QStringLiteral("单据已经处于审核状态，不需再执行此操作。");
-        case PostingResult::NotAudited:
-            return QStringLiteral("单据已经处于未审核状态，不需再执行此操作。");
-        case PostingResult::Settled:
-            return receipt ? QStringLiteral("单据去审失败，已有收款记录，不能去审。")
-                           : QStringLiteral("单据去审失败，已发生付款记录，此单据不能去审。");
-        case PostingResult::AdvanceTooLow:
-            return receipt ? QStringLiteral("客户预收款余额不足结算本次单据，请取消使用预收款结算。")
-                           : QStringLiteral("预付款余额不足结算本次单据，请取消使用预付款结算。");
-        case PostingResult::NotPostable:
-            return QStringLiteral("期初账款录入时即已审核，不能审核或去审。");
-        case PostingResult::Done:
-            break;
-    }
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,31 +374,36 @@ int main(int argc, char** argv) {
                 return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(0)));
             const QString code = o.positional.at(1).trimmed();
             auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
-            const auto oper = loadOperator(*db, o.oper);
+            const auto oper = zv::Operator::load(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
                 return Refused;
             }
-            const auto [module, control] = auditRight(*db, *kind, code, audit);
-            if (!oper->rights.moduleAllowed(module) || !oper->rights.controlAllowed(module, control)) {
+            // The same service as the program's lists and entry forms: it checks the operator's right,
+            // posts, and answers with the kind's own text.
+            zv::bills::BillActions actions(*db, zv::bills::numbersOn(*db));
+            const zv::bills::ActionResult r =
+                audit ? actions.audit(*oper, kind->code, code) : actions.reverse(*oper, kind->code, code);
+            using Status = zv::bills::ActionResult::Status;
+            if (r.status == Status::RightWithheld) {
                 err(QStringLiteral("操作员 %1 没有%2此类单据的权限。")
                         .arg(o.oper, audit ? QStringLiteral("审核") : QStringLiteral("去审")));
                 return Refused;
             }
-            try {
-                zv::bills::PostingService posting(*db);
-                const auto r = audit ? posting.audit(kind->code, code, oper->name)
-                                     : posting.reverse(kind->code, code, oper->name);
-                if (r != zv::bills::PostingResult::Done) {
-                    err(refusalText(*kind, r, code));
-                    return Refused;
-                }
-            } catch (const zv::Error& e) {
-                err((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
-                    failureText(e, o.set));
+            if (r.status == Status::NotFound) {
+                err(QStringLiteral("找不到该单据：") + code);
                 return Refused;
             }
-            out(audit ? QStringLiteral("单据审核成功。") : QStringLiteral("单据去审成功。"));
+            if (r.status == Status::Failed) {
+                // The database refused: say on which set.
+                err(r.text() + QStringLiteral("\n  账套：") + o.set);
+                return Refused;
+            }
+            if (!r.ok()) {
+                err(r.text());
+                return Refused;
+            }
+            out(r.text());
             return Ok;
         }
         if (cmd == QLatin1String("recount")) {
@@ -465,7 +413,7 @@ int main(int argc, char** argv) {
                      .contains(what))
                 return usage(QStringLiteral("recount 需要 stock、cost 或 bank。"));
             auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
-            const auto oper = loadOperator(*db, o.oper);
+            const auto oper = zv::Operator::load(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
                 return Refused;
@@ -474,7 +422,7 @@ int main(int argc, char** argv) {
             const bool bank = what == QLatin1String("bank");
             const QString module = bank ? QStringLiteral("mmBankView") : QStringLiteral("mmViewStock");
             if (!oper->rights.moduleAllowed(module) ||
-                (bank && !oper->rights.controlAllowed(module, QStringLiteral("ToolButton1")))) {
+                (bank && !oper->rights.controlAllowed(module, zv::controls::ToolButton1))) {
                 err(QStringLiteral("操作员 %1 没有执行此核算的权限。").arg(o.oper));
                 return Refused;
             }

@@ -1,11 +1,228 @@
 #include "schema/BillKinds.h"
 
+#include "services/Prompter.h"
+
 namespace zv::schema {
 
 namespace {
 
 QString s(const char* latin1) {
     return QString::fromLatin1(latin1);
+}
+
+BillText info(const char* text) {
+    return {BillText::Box::Info, QString::fromUtf8(text), false};
+}
+BillText warn(const char* text) {
+    return {BillText::Box::Warning, QString::fromUtf8(text), false};
+}
+BillText ask(const char* text) {
+    return {BillText::Box::Question, QString::fromUtf8(text), false};
+}
+// An error box: the text, then the error's own message.
+BillText errWith(const char* text) {
+    return {BillText::Box::Error, QString::fromUtf8(text), true};
+}
+BillText warnWith(const char* text) {
+    return {BillText::Box::Warning, QString::fromUtf8(text), true};
+}
+
+// What the bill lists and entry forms of the eleven kinds with lines share.
+BillTexts billTexts() {
+    BillTexts t;
+    t.auditDone = info("单据审核成功。");
+    t.auditFailed = errWith("单据审核失败。");
+    t.reverseDone = info("单据去审成功。");
+    t.reverseFailed = errWith("单据去审失败。");
+    t.deleteFailed = errWith("单据删除失败。错误信息：");
+    t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    return t;
+}
+
+// The empty-list texts of the list's edit, delete and view and of its audit and reverse audit.
+void empties(BillTexts& t, const char* record, const char* audit, const char* reverse) {
+    t.editEmpty = t.deleteEmpty = t.viewEmpty = warn(record);
+    t.auditEmpty = info(audit);
+    t.reverseEmpty = info(reverse);
+}
+
+BillTexts textsCKJH() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有采购入库单记录。", "当前没有采购入库单据。", "没有采购入库单据。");
+    t.deleteEmpty = warn("当前没有采购进货单记录。");
+    t.editAudited = warn("已审核单据不能修改，请去审后再修改。");
+    t.deleteAudited = warn("已审核的单据不能删除，请去审后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的采购入库单？");
+    t.deleteFailed = errWith("删除失败。错误信息：");
+    t.alreadyAudited = warn("单据已经处于审核状态，不需再执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态，不需再执行此操作。");
+    t.settled = warn("单据去审失败，已发生付款记录，此单据不能去审。");
+    t.notSaved = warn("单据尚未保存，不能执行审核操作。");
+    t.entryAuditFailed = errWith("错误：");
+    return t;
+}
+
+BillTexts textsCKTH() {
+    BillTexts t = textsCKJH();
+    empties(t, "当前没有采购退货单记录。", "当前没有采购退货单据。", "当前没有采购退货单据。");
+    t.editAudited = warn("已审核的单据不能修改，请去审后再修改。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的采购退货单？");
+    t.alreadyAudited = warn("单据已经处于审核状态，不能执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态。不需执行此操作。");
+    t.settled = warn("单据去审失败，已有付款记录，不能去审。");
+    return t;
+}
+
+BillTexts textsSXCH() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有销售出货单记录。", "当前没有销售出货单据。", "当前没有销售出货单据。");
+    t.editAudited = warn("已审核的单据不能修改，请去审后再修改。");
+    t.deleteAudited = warn("单据已审核不能删除，请去审后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的销售出货单？");
+    t.alreadyAudited = warn("单据已经处于审核状态，不需执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态，不需执行此操作。");
+    t.settled = warn("单据去审失败，已有收款记录，不能去审。");
+    t.notSaved = warn("单据尚未保存，不能执行审核操作。");
+    t.entryAuditFailed = warnWith("提示：");
+    return t;
+}
+
+BillTexts textsSXTH() {
+    BillTexts t = textsSXCH();
+    empties(t, "当前没有销售退货单记录。", "当前没有销售退货单据。", "当前没有销售退货单据。");
+    t.editAudited = warn("已审核单据不能修改，请去审后再修改。。。");
+    t.deleteAudited = warn("已审核的单据不能删除，请去审后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的销售退货单？");
+    t.alreadyAudited = warn("单据已经处于审核状态。不需要执行此操作");
+    t.notAudited = warn("单据已经处于未审核状态。不需要执行此操作");
+    t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    return t;
+}
+
+BillTexts textsSPRK() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有商品入库单记录。", "没有商品入库单据。", "当前没有其它入库单据。");
+    t.editAudited = warn("已审核的单据不能修改，请去审后再修改。");
+    t.deleteAudited = warn("单据已审核不能删除，请去审后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的商品入库单？");
+    t.alreadyAudited = warn("单据已经处于审核状态，不需执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态，不需执行此操作。");
+    t.notSaved = warn("单据尚未保存，不能执行审核操作。");
+    t.entryAuditFailed = warnWith("提示：");
+    return t;
+}
+
+BillTexts textsSPCK() {
+    BillTexts t = textsSPRK();
+    empties(t, "当前没有商品出库单记录。", "当前没有商品出库单据。", "当前没有商品出库单据。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的商品出库？");
+    t.alreadyAudited = warn("单据已经处于审核状态。。。不需要执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态。不需执行此操作。。。");
+    t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    t.entryAuditFailed = errWith("审核失败。");
+    return t;
+}
+
+BillTexts textsKCPD() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有商品库存盘点单记录。", "当前没有商品库存盘点单据。", "当前没有商品库存盘点单据。");
+    t.editEmpty = warn("当前没有库存盘点单记录。");
+    t.editAudited = warn("已审核的单据不能修改，请去审后再修改。");
+    t.deleteAudited = warn("已审核的单据不能删除，请去审后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的商品库存盘点单？");
+    t.alreadyAudited = warn("单据已经处于审核状态，不需再执行此操作。");
+    t.notAudited = warn("单据已经处于未审核状态，不需执行此操作。");
+    t.entryAuditFailed = errWith("错误：");
+    return t;
+}
+
+BillTexts textsSRDJ() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有收入单据记录。", "没有收入单据记录。", "当前没有收入单据记录。");
+    t.editAudited = warn("已审核的单据不能修改，请作去审处理后再修改。");
+    t.deleteAudited = warn("单据已审核不能删除，请作去审处理后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的收入单据？");
+    t.alreadyAudited = warn("此单据已经处于审核状态，不需执行此操作。");
+    t.notAudited = warn("此单据已经处于未审核状态，不需执行此操作。");
+    t.entryAuditFailed = errWith("审核失败。");
+    return t;
+}
+
+BillTexts textsZCDJ() {
+    BillTexts t = textsSRDJ();
+    empties(t, "当前没有支出单据记录。", "没有支出单据记录。", "当前没有支出单据记录。");
+    t.editAudited = warn("本单据已审核，修改失败，请作去审处理后再修改。");
+    t.deleteAudited = warn("本单据已审核不能删除，请作去审处理后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的支出单据？");
+    t.entryAuditFailed = errWith("单据审核失败。");
+    return t;
+}
+
+BillTexts textsSXSK() {
+    BillTexts t = billTexts();
+    empties(t, "当前没有收款单记录。", "当前没有收款单据。", "当前没有收款单据。");
+    // Receipts and payments refuse an audit without a bill as a warning.
+    t.auditEmpty = t.reverseEmpty = warn("当前没有收款单据。");
+    t.editAudited = warn("已审核的单据不能修改，请去审后再修改。");
+    t.deleteAudited = warn("已审核的单据不能删除，请作去审处理后再删除。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的收款单？");
+    t.deleteFailed = errWith("删除失败。错误信息：");
+    t.alreadyAudited = warn("单据已经处于审核状态，不需执行此操作。");
+    t.auditDone = info("单据审核已成功。");
+    t.notAudited = warn("单据已经处于未审核状态，不需执行此操作。");
+    t.reverseDone = info("单据去审已成功。");
+    t.advanceTooLow = warn("客户预收款余额不足结算本次单据，请取消使用预收款结算。");
+    t.entryAuditFailed = errWith("");
+    return t;
+}
+
+BillTexts textsJHFK() {
+    BillTexts t = textsSXSK();
+    t.editEmpty = t.deleteEmpty = t.viewEmpty = warn("当前没有付款单记录。");
+    t.auditEmpty = t.reverseEmpty = warn("当前没有付款单据。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的付款单？");
+    t.deleteFailed = errWith("单据删除失败。错误信息：");
+    t.notAudited = warn("单据已经处于去审状态，不需执行此操作。");
+    t.advanceTooLow = warn("预付款余额不足结算本次单据，请取消使用预付款结算。");
+    t.entryAuditFailed = warnWith("提示：");
+    return t;
+}
+
+// Advance receipts (RS.) and payments (RF.): partner is "预收款" or "预付款".
+BillTexts textsAdvance(bool receipt) {
+    BillTexts t;
+    const BillText empty = receipt ? warn("当前没有预收款信息。") : warn("当前没有预付款信息。");
+    t.editEmpty = t.deleteEmpty = t.viewEmpty = empty;
+    t.auditEmpty = t.reverseEmpty = receipt ? info("没有预收款单据。") : info("没有预付款单据。");
+    t.editAudited = warn("本单据已审核，修改失败，请作去审处理后再修改。");
+    t.deleteAudited = warn("本单据已审核不能删除，请作去审处理后再删除。");
+    t.deleteQuestion =
+        receipt ? ask("是否真的要删除当前选中的预收款信息。") : ask("是否真的要删除当前选中的预付款信息。");
+    t.deleteDone = info("删除成功。");
+    t.deleteFailed = errWith("删除失败。错误信息：");
+    t.alreadyAudited = warn("此单据已经处于审核状态，不需执行此操作。");
+    t.auditDone = info("单据审核成功。");
+    t.auditFailed = errWith("单据审核失败。");
+    t.notAudited = warn("此单据已经处于未审核状态，不需执行此操作。");
+    t.reverseDone = info("单据去审核成功。");
+    t.reverseFailed = errWith("单据去审核失败。");
+    t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    t.entryAuditFailed = errWith("");
+    return t;
+}
+
+// Opening receivables (YS.) and payables (YF.): stored audited, never audited or reversed.
+BillTexts textsOpening(bool receivable) {
+    BillTexts t;
+    t.editEmpty = t.deleteEmpty = t.viewEmpty = warn("当前没有期初账款管理记录。");
+    t.deleteQuestion = ask("是否真的要删除当前选中的期初账款信息。");
+    t.deleteFailed = errWith("删除失败。错误信息：");
+    t.editReferenced = receivable ? warn("不能修改，原因：在销售收款单管理中已有本单据的收款记录")
+                                  : warn("不能修改，原因：在采购付款单管理中已有本单据的付款记录");
+    t.deleteReferenced = receivable ? warn("不能删除，原因：在销售收款单管理中已有本单据的收款记录")
+                                    : warn("不能删除，原因：在采购付款单管理中已有本单据的付款记录");
+    t.partnerHasOpening = warn("提示：此往来单位的期初金额已经录入，请选择其它的往来单位。");
+    return t;
 }
 
 // A kind with a header and a line table named after its code.
@@ -49,6 +266,10 @@ QList<BillKind> build() {
     kinds << linesKind("ZCDJ", "ZC.", "ZCMan", "ZCNote", "ZCRemark", "FeeNote", "mmZCDJ", "btZCDJ", 255);
     kinds << linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255);
     kinds << linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255);
+    const QList<BillTexts> texts = {textsCKJH(), textsCKTH(), textsSXCH(), textsSXTH(),
+                                    textsSPRK(), textsSPCK(), textsKCPD(), textsSRDJ(),
+                                    textsZCDJ(), textsSXSK(), textsJHFK()};
+    for (int i = 0; i < texts.size(); ++i) kinds[i].texts = texts[i];
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");
@@ -61,8 +282,18 @@ QList<BillKind> build() {
     advance.entryForm = QStringLiteral("TfrmYsYfMoneyBill");
     advance.billCodeLength = 50;
     advance.directions = {
-        {QStringLiteral("RS."), 1, QStringLiteral("mmRs"), QStringLiteral("TfrmYsYfMoney"), {}},
-        {QStringLiteral("RF."), 2, QStringLiteral("mmRf"), QStringLiteral("TfrmRfMoney"), {}},
+        {QStringLiteral("RS."),
+         1,
+         QStringLiteral("mmRs"),
+         QStringLiteral("TfrmYsYfMoney"),
+         {},
+         textsAdvance(true)},
+        {QStringLiteral("RF."),
+         2,
+         QStringLiteral("mmRf"),
+         QStringLiteral("TfrmRfMoney"),
+         {},
+         textsAdvance(false)},
     };
     kinds << advance;
 
@@ -78,9 +309,9 @@ QList<BillKind> build() {
     opening.billCodeLength = 50;
     opening.directions = {
         {QStringLiteral("YS."), 1, QStringLiteral("mmYsInit"), QStringLiteral("TfrmYsMoney"),
-         QStringLiteral("期初应收款")},
+         QStringLiteral("期初应收款"), textsOpening(true)},
         {QStringLiteral("YF."), 2, QStringLiteral("mmYfInit"), QStringLiteral("TfrmYfMoney"),
-         QStringLiteral("期初应付款")},
+         QStringLiteral("期初应付款"), textsOpening(false)},
     };
     kinds << opening;
     return kinds;
@@ -93,6 +324,27 @@ bool startsWithPrefix(const QString& billCode, const QString& prefix) {
 }
 
 }  // namespace
+
+QString BillText::caption() const {
+    switch (box) {
+        case Box::Info:
+            return kCaptionInfo;
+        case Box::Warning:
+            return kCaptionWarning;
+        case Box::Error:
+            return kCaptionError;
+        case Box::Question:
+            return kCaptionQuestion;
+    }
+    return kCaptionWarning;
+}
+
+const BillTexts& textsOf(const BillKind& kind, int billType) {
+    if (kind.directions.isEmpty()) return kind.texts;
+    for (const BillDirection& d : kind.directions)
+        if (d.billType == billType) return d.texts;
+    return kind.directions.first().texts;
+}
 
 const QList<BillKind>& billKinds() {
     static const QList<BillKind> kinds = build();

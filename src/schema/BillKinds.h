@@ -6,6 +6,39 @@
 
 namespace zv::schema {
 
+// One message a bill kind shows: the kind of box (which gives the caption) and the text. A text whose
+// box is Error and that ends a sentence with "：" or "。" is usually followed by the error's own message.
+struct BillText {
+    enum class Box { Info, Warning, Error, Question };
+    Box box = Box::Warning;
+    QString text;               // empty: nothing is shown
+    bool appendsError = false;  // the error's message follows the text directly
+
+    bool isEmpty() const { return text.isEmpty() && !appendsError; }
+    // "友情提示", "系统警告", "错误提示" or "系统询问".
+    QString caption() const;
+    // The text with the error's message appended where the text takes one.
+    QString with(const QString& error) const { return appendsError ? text + error : text; }
+};
+
+// Every text a bill kind's list, entry form and services show for its bills, so that shared code never
+// spells out a kind's wording. Texts the kind does not have stay empty.
+struct BillTexts {
+    // No current bill in the list, per action.
+    BillText editEmpty, deleteEmpty, viewEmpty, auditEmpty, reverseEmpty;
+    // Changing and deleting.
+    BillText editAudited, deleteAudited, deleteQuestion, deleteDone, deleteFailed;
+    // Opening balances that a receipt or payment names cannot change or go; a partner has one.
+    BillText editReferenced, deleteReferenced, partnerHasOpening;
+    // Audit and reverse audit.
+    BillText alreadyAudited, auditDone, auditFailed;
+    BillText notAudited, settled, reverseDone, reverseFailed;
+    // A receipt or payment settled from the advance balance that the balance does not cover.
+    BillText advanceTooLow;
+    // The entry form's audit of a bill that is not stored yet, and its failure.
+    BillText notSaved, entryAuditFailed;
+};
+
 // One of the two directions of a table that keeps two bill kinds apart by its integer BillType
 // column: advance receipts and payments (YSYFMoney), opening receivables and payables (ZlInitMoney).
 struct BillDirection {
@@ -14,6 +47,7 @@ struct BillDirection {
     QString listModule;      // rights module of the direction's list page: "mmRs"
     QString listForm;        // "TfrmYsYfMoney"
     QString settlementText;  // BillType text of receipt/payment lines that settle such a row; may be empty
+    BillTexts texts;         // this direction's texts
 };
 
 // The names that differ from one bill kind to another, so that shared code never spells them out.
@@ -37,6 +71,7 @@ struct BillKind {
     // this kind; empty for kinds that are not settled that way or whose text depends on the direction.
     QString settlementText;
     QList<BillDirection> directions;  // YSYF and INIT: one per BillType value; empty for the others
+    BillTexts texts;                  // the kind's texts; YSYF and INIT keep theirs per direction
 
     bool hasLines() const { return !lineTable.isEmpty(); }
 };
@@ -50,6 +85,9 @@ const BillKind* billKindByCode(const QString& code);
 const BillKind* billKindByPrefix(const QString& billCode);
 // The direction of a YSYF or INIT number ("RF.20150301-00001" -> BillType 2); nullptr otherwise.
 const BillDirection* billDirectionByPrefix(const QString& billCode);
+// The texts of a kind's bills; for YSYF and INIT those of the direction with that BillType (the first
+// direction when billType matches none).
+const BillTexts& textsOf(const BillKind& kind, int billType = 0);
 // The BillType text a receipt or payment line stores for the bill with this number: "销售出货单",
 // "期初应收款", ...; empty when such a bill is not settled by receipts or payments.
 QString settlementTextOf(const QString& billCode);

@@ -24,8 +24,8 @@ struct FunModuleRow {
 QString adminOperatorCode();  // "admin"
 QString adminOperatorName();  // "超级管理员"
 
-// The whole catalogue: every main-menu item (IfForm 1), then the form controls rights can disable
-// (IfForm 0), parents before their children.
+// The whole catalogue, derived from the main menu's definition (schema/Modules.h): every main-menu
+// item (IfForm 1), then the form controls rights can disable (IfForm 0), parents before children.
 const QList<FunModuleRow>& funModuleCatalogue();
 
 // Writes the rows a new account set starts with: the catalogue into ZlFunModule, the built-in

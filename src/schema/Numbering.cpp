@@ -2,6 +2,8 @@
 
 #include "schema/Schema.h"
 
+#include <QSqlQuery>
+
 #include <stdexcept>
 #include <utility>
 
@@ -25,39 +27,50 @@ std::pair<QString, QString> knownColumn(const QString& table, const QString& fie
     return {t->name, c->name};
 }
 
-// The next value of a series: prefix + separator + five digits after the largest stored value of
-// table.field that starts with prefix.
+// Whether value is head followed by exactly five digits, the shape of every value the series draws.
+// Case counts: "jh." is not "JH.".
+bool inSeries(const QString& value, const QString& head) {
+    if (value.size() != head.size() + kSerialWidth || !value.startsWith(head)) return false;
+    for (qsizetype i = head.size(); i < value.size(); ++i)
+        if (value.at(i) < u'0' || value.at(i) > u'9') return false;
+    return true;
+}
+
+// The largest serial stored in table.column after head, 0 when there is none. The values from
+// head + "0" up to just before head + ":" (the character after "9") are read downwards through the
+// column's unique index, a few at a time, until one has the series' shape; hand-typed values of
+// another shape ("SP-01", "S12", "S0001X") are passed over. The range compares in byte order: SQLite's
+// binary collation, and account sets on PostgreSQL are created with the C collation.
+int largestSerial(Db& db, const QString& table, const QString& column, const QString& head) {
+    constexpr int kBatch = 16;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC").arg(column, table) +
+        Dialect::limit(kBatch);
+    QString below = head + u':';
+    for (;;) {
+        QSqlQuery q = db.exec(sql, {head + u'0', below});
+        int read = 0;
+        while (q.next()) {
+            ++read;
+            below = q.value(0).toString();
+            if (inSeries(below, head)) return below.mid(head.size()).toInt();
+        }
+        if (read < kBatch) return 0;
+    }
+}
+
+// The next value of a series: head (prefix + separator) + five digits, one above the largest stored.
 QString nextInSeries(Db& db, const QString& table, const QString& field, const QString& prefix,
                      const QString& separator) {
     const auto [t, column] = knownColumn(table, field);
-    // LIKE finds the candidates through the index; the exact comparison of the leading characters
-    // keeps SQLite's case-insensitive LIKE from mixing in numbers of another case.
-    const QString sql =
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 LIKE ? ESCAPE '\\' AND substr(%1, 1, %3) = ?")
-            .arg(column, t)
-            .arg(prefix.size());
-    const QString largest = db.scalar(sql, {Dialect::likeStartsWith(prefix), prefix}).toString().trimmed();
-
-    const bool bill = !separator.isEmpty();
-    int next = 1;
-    if (!largest.isEmpty()) {
-        const QString serial = largest.mid(prefix.size() + separator.size(), kSerialWidth);
-        bool numeric = !serial.isEmpty();
-        for (QChar c : serial)
-            if (c < u'0' || c > u'9') numeric = false;
-        if (!numeric)
-            throw NumberingError(
-                bill ? QStringLiteral("已有的单据编号“%1”的流水号不是数字，无法生成新的单据编号。")
-                           .arg(largest)
-                     : QStringLiteral("已有的编号“%1”在前缀之后不是五位数字，无法生成新的编号。")
-                           .arg(largest));
-        next = serial.toInt() + 1;
-        if (next > kSerialMax)
-            throw NumberingError(
-                bill ? QStringLiteral("今日单据编号已用完（超过99999），无法生成新的单据编号。")
-                     : QStringLiteral("以“%1”开头的编号已用完（超过99999），无法生成新的编号。").arg(prefix));
-    }
-    return prefix + separator + QStringLiteral("%1").arg(next, kSerialWidth, 10, QLatin1Char('0'));
+    const QString head = prefix + separator;
+    const int next = largestSerial(db, t, column, head) + 1;
+    if (next > kSerialMax)
+        throw NumberingError(
+            !separator.isEmpty()
+                ? QStringLiteral("今日单据编号已用完（超过99999），无法生成新的单据编号。")
+                : QStringLiteral("以“%1”开头的编号已用完（超过99999），无法生成新的编号。").arg(prefix));
+    return head + QStringLiteral("%1").arg(next, kSerialWidth, 10, QLatin1Char('0'));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace zv {
 
-// A number or code series cannot give its next value: the serials are used up, or the largest stored
-// value is malformed. message() is the Chinese text to show.
+// A number or code series cannot give its next value: its serials are used up. message() is the
+// Chinese text to show.
 class NumberingError : public Error {
 public:
     using Error::Error;
@@ -24,15 +24,15 @@ public:
 // (the bill repository draws again when its insert finds the number taken).
 
 // The next bill number of the day: trimmed header + today as yyyyMMdd + "-" + five-digit serial, one
-// above the largest stored number with that prefix ("-00001" for the first of the day). Empty when
-// table, field or header is blank. Throws NumberingError when the day's serials are used up or the
-// largest stored serial is not a number.
+// above the largest stored number of that shape ("-00001" for the first of the day); stored values of
+// another shape or letter case are ignored. Empty when table, field or header is blank. Throws
+// NumberingError when the day's serials are used up.
 QString nextBillCode(Db& db, const QString& table, const QString& field, const QString& header,
                      const QDate& today);
 
-// The next automatic code: trimmed prefix + five digits, one above the largest stored code with that
-// prefix (prefix + "00001" for the first). Empty when any argument is blank. Throws NumberingError like
-// nextBillCode.
+// The next automatic code: trimmed prefix + five digits, one above the largest stored code of that
+// shape (prefix + "00001" for the first); hand-typed codes of another shape ("SP-01", "S12") are
+// ignored. Empty when any argument is blank. Throws NumberingError when the serials are used up.
 QString nextAutoCode(Db& db, const QString& table, const QString& field, const QString& prefix);
 
 }  // namespace zv

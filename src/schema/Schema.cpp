@@ -132,9 +132,33 @@ void createAccountSet(Db& db) {
     tx.commit();
 }
 
+namespace {
+
+// Version 2: one opening balance per partner becomes a unique key. Sets that already hold two for one
+// partner are refused with the rows named, since choosing which one to drop is the user's decision.
+void uniqueOpeningPerPartner(Db& db) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT UnitCode, BillCode FROM ZlInitMoney WHERE UnitCode IN "
+                               "(SELECT UnitCode FROM ZlInitMoney GROUP BY UnitCode HAVING COUNT(*) > 1) "
+                               "ORDER BY UnitCode, BillCode"));
+    QStringList twice;
+    while (q.next())
+        twice << q.value(0).toString() + QStringLiteral("（") + q.value(1).toString() + QStringLiteral("）");
+    if (!twice.isEmpty())
+        throw SchemaError(QStringLiteral("账套中有往来单位录入了多笔期初账款，无法升级账套：%"
+                                         "1。请用原版本的软件删除多余的期初账款后再打开。")
+                              .arg(twice.join(QStringLiteral("、"))));
+    db.exec(QStringLiteral("DROP INDEX ix_zlinitmoney_unitcode"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_zlinitmoney_unitcode ON ZlInitMoney (UnitCode)"));
+}
+
+}  // namespace
+
 const QList<Migration>& migrations() {
-    // Version 1 is the first schema; later versions append their steps here.
-    static const QList<Migration> steps;
+    // Version 1 is the first schema; each later version appends its step here.
+    static const QList<Migration> steps{
+        {2, uniqueOpeningPerPartner},
+    };
     return steps;
 }
 

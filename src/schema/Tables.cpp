@@ -306,7 +306,10 @@ void billTables(QList<Table>& out) {
                         text("InNote", 50), boolean("IsSH"), text("SHMan", 50), text("OperMan", 50),
                         dateTime("InputDate"), dateTime("LastDate")},
                        {"BillCode"});
-    indexEach(init, {"BillType", "dDate", "UnitCode", "IsSH"});
+    indexEach(init, {"BillType", "dDate", "IsSH"});
+    // A partner has one opening balance at most, receivable or payable: the key holds it even when two
+    // workstations enter one at the same moment.
+    init.indexes << Index{{s("UnitCode")}, true};
     out << init;
 }
 

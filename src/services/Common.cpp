@@ -38,6 +38,30 @@ QString MoneyToCapital(Money amount) {
     return out;
 }
 
+QString DateText(const QDate& date) {
+    return date.isValid() ? date.toString(kDateFormat) : QString();
+}
+
+QString TimeText(const QTime& time) {
+    return time.isValid() ? time.toString(kTimeFormat) : QString();
+}
+
+QString DateTimeText(const QDateTime& dateTime) {
+    if (!dateTime.isValid()) return {};
+    if (dateTime.time() == QTime(0, 0)) return dateTime.toString(kDateFormat);
+    return dateTime.toString(kDateTimeFormat);
+}
+
+QString CurrencyText(Money amount, const QString& pattern) {
+    QString digits = amount.format(pattern);
+    const bool negative = digits.startsWith(u'-');
+    if (negative) digits.remove(0, 1);
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) point = digits.size();
+    for (qsizetype i = point - 3; i > 0; i -= 3) digits.insert(i, kThousandsSeparator);
+    return (negative ? QStringLiteral("-") : QString()) + kCurrencySymbol + digits;
+}
+
 QDate EndOfMonthDate(const QDate& date) {
     if (!date.isValid()) return {};
     return QDate(date.year(), date.month(), date.daysInMonth());

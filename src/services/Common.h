@@ -3,16 +3,31 @@
 #include "services/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 namespace zv {
 
-// Process-wide formats: dates, times and the currency symbol.
+// Process-wide formats: dates, times, the currency symbol and the thousands separator. They are the
+// program's own and do not follow the desktop's regional settings.
 inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 inline const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 inline const QString kCurrencySymbol = QStringLiteral("￥");
+inline const QChar kThousandsSeparator = u',';
 inline const QString kAppTitle = QStringLiteral("Zorvan管家创业版");
+
+// A date as shown ("2015-03-12"), a time ("08:05:09"), a date-time ("2015-03-12 08:05:09"); a
+// date-time at midnight is a date (bill dates carry no time of day) and shows as one. Empty when
+// invalid.
+QString DateText(const QDate& date);
+QString TimeText(const QTime& time);
+QString DateTimeText(const QDateTime& dateTime);
+
+// An amount with the currency symbol and thousands separators, in the display pattern (see
+// Money::format): "￥1,234,567.50", "-￥12.00".
+QString CurrencyText(Money amount, const QString& pattern = QStringLiteral("0.00"));
 
 // Chinese capital numerals for printed bills, e.g. 123.45 -> 壹佰贰拾叁元肆角伍分. The amount is rounded
 // to two decimals (half away from zero) and every digit is written with its unit, zeros included.

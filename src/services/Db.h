@@ -6,12 +6,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 namespace zv {
 
@@ -82,6 +84,16 @@ private:
     DbType type_;
 };
 
+// How a write transaction opened while another is open on the connection takes part in it.
+enum class Nesting {
+    // Part of the open transaction: its statements commit or roll back with it. Ending without
+    // commit() makes the whole transaction roll back: its outermost commit() then throws.
+    Join,
+    // A savepoint: ending without commit() undoes this work alone (and forgets its failed statements);
+    // the open transaction goes on. For inner work that may refuse or fail on its own.
+    Savepoint,
+};
+
 // One connection to one database, over QSQLITE or QPSQL.
 class Db {
 public:
@@ -100,8 +112,22 @@ public:
     const QString& name() const { return name_; }
 
     // Runs one statement with positional '?' parameters bound in order. Throws DbError with the
-    // database's message. The returned query is positioned before the first row. On PostgreSQL a
-    // failed statement spoils the whole transaction: commit() then rolls back and throws.
+    // database's message. The returned query is positioned before the first row.
+    //
+    // A statement that fails inside a transaction spoils it on both engines, whichever of these
+    // functions ran it (PostgreSQL aborts the transaction; SQLite, which undoes only the statement, is
+    // made to behave alike): later statements throw DbError without running, and commit() rolls back
+    // and throws instead of committing what is left. Only ending the savepoint the statement ran in
+    // without commit() makes the transaction usable again, so code that lets a statement fail on
+    // purpose runs it inside a savepoint (see Nesting).
+    //
+    // A statement with parameters is prepared once per connection and kept for its SQL text (the
+    // most recently used few hundred), so that a save or a posting does not prepare every statement
+    // again. The query returned reads the kept statement and gives it back when the last copy of it is
+    // destroyed or finish()ed; while it is still held, a run of the same text gets a statement of its
+    // own, so that nested loops over one statement read what each asked for. The query cannot run
+    // other statements: exec() and prepare() on it fail. Statements that change the schema (CREATE,
+    // ALTER, DROP) drop every kept statement.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // Runs a statement and returns the number of rows it changed.
     int execAffected(const QString& sql, const QVariantList& binds = {});
@@ -113,32 +139,71 @@ public:
     // Runs several statements separated by ";" (schema scripts; no parameters).
     void execScript(const QString& script);
 
-    // Transactions. beginWrite() takes the write lock at once on SQLite (BEGIN IMMEDIATE); Qt's
-    // transaction() would issue a deferred BEGIN, which can fail at the first write. commit() throws
-    // when nothing could be committed.
-    void beginWrite();
+    // Write transactions; WriteTransaction is the usual way to use them. Without an open transaction
+    // beginWrite() starts one, taking the write lock at once on SQLite (BEGIN IMMEDIATE; Qt's
+    // transaction() would issue a deferred BEGIN, which can fail at the first write). With one open it
+    // opens an inner level that joins it or sets a savepoint (see Nesting), so that a service that
+    // writes in a transaction of its own can also run inside a caller's. commit() and rollback() end
+    // the innermost level. commit() throws DbError when nothing could be committed: the outermost
+    // level then rolls back, a savepoint rolls back to where it was set. rollback() never throws.
+    void beginWrite(Nesting nesting = Nesting::Join);
     void commit();
     void rollback();
-    bool inTransaction() const { return inTransaction_; }
+    bool inTransaction() const { return !levels_.empty(); }
 
 private:
+    friend class WriteTransaction;
+    class StatementCache;
+
+    // One open level of the transaction. The outermost level and each savepoint are scopes that
+    // are undone as a whole; a joined level belongs to the scope it was opened in.
+    struct Level {
+        quint64 id = 0;
+        QString savepoint;  // the savepoint's name; empty for the outermost and for joined levels
+        bool joined = false;
+        // Kept on scopes only: the first statement that failed in the scope. PostgreSQL's COMMIT of a
+        // failed transaction rolls back without an error; the commit reports this instead.
+        QString failure;
+        DbError::Kind failureKind = DbError::Kind::Other;
+        bool incomplete = false;  // a joined level inside ended without commit()
+    };
+
     Db(DbType type, QString connectionName, QString name);
-    [[noreturn]] void raise(const QSqlQuery& q);
+    // A new query on the connection, read as exec() reads it.
+    QSqlQuery newQuery() const;
+    // Throws the error as DbError, noting it as the transaction's failure.
+    [[noreturn]] void raise(const QSqlError& error);
+    // Throws when a statement of the current scope has failed.
+    void refuseAfterFailure() const;
+    // Runs transaction control text (BEGIN, SAVEPOINT, ...); throws DbError on failure.
+    void control(const QString& sql);
+    quint64 openLevel(Nesting nesting);
+    // Ends the level with this id, and any level opened after it, with or without committing. Ending
+    // a level that is no longer open does nothing.
+    void commitLevel(quint64 id);
+    void endLevel(quint64 id) noexcept;
+    void endInnermost() noexcept;
+    // Index of the scope the innermost level belongs to.
+    std::size_t scope() const;
+    void rollbackAll() noexcept;
 
     DbType type_;
     Dialect dialect_;
     QString connectionName_;
     QString name_;
-    bool inTransaction_ = false;
-    // PostgreSQL aborts the whole transaction when one statement fails; its COMMIT then rolls back
-    // without an error. The first failure is kept so that commit() can report it.
-    QString transactionFailure_;
+    std::vector<Level> levels_;  // outermost first
+    quint64 nextLevelId_ = 0;
+    std::unique_ptr<StatementCache> statements_;
 };
 
-// Rolls back unless commit() was called.
+// Opens a write transaction, or a level inside the open one (see Nesting), and ends it when it goes
+// out of scope: rolls back unless commit() was called.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(Db& db);
+    static constexpr Nesting Join = Nesting::Join;
+    static constexpr Nesting Savepoint = Nesting::Savepoint;
+
+    explicit WriteTransaction(Db& db, Nesting nesting = Nesting::Join);
     ~WriteTransaction();
     void commit();
     WriteTransaction(const WriteTransaction&) = delete;
@@ -146,6 +211,7 @@ public:
 
 private:
     Db& db_;
+    quint64 level_;
     bool done_ = false;
 };
 

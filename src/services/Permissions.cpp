@@ -19,9 +19,10 @@ Permissions Permissions::load(Db& db, const QString& operCode) {
         bool allowed;
     };
     QList<Child> children;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, IfForm, CanPop FROM ZlUserModule "
-                                         "WHERE UserCode = ? ORDER BY MainKey"),
-                          {p.operCode_});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, IfForm, CanPop FROM ZlUserModule "
+                               "WHERE UserCode = ? ORDER BY MainKey"),
+                {p.operCode_});
     while (q.next()) {
         const int key = q.value(0).toInt();
         const QString name = q.value(2).toString().trimmed();
@@ -40,7 +41,9 @@ Permissions Permissions::load(Db& db, const QString& operCode) {
     return p;
 }
 
-bool Permissions::isAdmin() const { return operCode_.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0; }
+bool Permissions::isAdmin() const {
+    return operCode_.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
 
 bool Permissions::moduleAllowed(const QString& module) const {
     const auto it = modules_.constFind(module.trimmed().toUpper());
@@ -53,6 +56,14 @@ bool Permissions::controlAllowed(const QString& module, const QString& control) 
     if (m == controls_.constEnd()) return true;
     const auto c = m->constFind(control);
     return c == m->constEnd() || *c;
+}
+
+std::optional<Operator> Operator::load(Db& db, const QString& code) {
+    const QString c = code.trimmed();
+    const QVariant name =
+        db.scalar(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UserCode = ? AND UseState = 1"), {c});
+    if (!name.isValid()) return std::nullopt;
+    return Operator{c, name.toString().trimmed(), Permissions::load(db, c)};
 }
 
 }  // namespace zv

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace zv {
 
 class Db;
@@ -29,11 +31,26 @@ public:
 
 private:
     QString operCode_;
-    QHash<QString, bool> modules_;                  // upper-cased module name -> CanPop
-    QHash<QString, QHash<QString, bool>> controls_; // upper-cased module name -> control name -> CanPop
+    QHash<QString, bool> modules_;                   // upper-cased module name -> CanPop
+    QHash<QString, QHash<QString, bool>> controls_;  // upper-cased module name -> control name -> CanPop
 };
 
 // The logged-in operator's rights (empty before login: nothing allowed).
 Permissions& permissions();
+
+// Who acts on the books: an operator in use with his rights. Services that act for an operator take
+// one and check the right themselves, whichever front door called them.
+struct Operator {
+    QString code;
+    QString name;  // written into the bills as operator (OperMan) and auditor (SHMan)
+    Permissions rights;
+
+    // The operator with this code (compared exactly) when he is in use; nullopt otherwise.
+    static std::optional<Operator> load(Db& db, const QString& code);
+    // True when the module is allowed and the control under it is not withheld.
+    bool may(const QString& module, const QString& control) const {
+        return rights.moduleAllowed(module) && rights.controlAllowed(module, control);
+    }
+};
 
 }  // namespace zv

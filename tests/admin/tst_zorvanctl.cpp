@@ -212,9 +212,9 @@ private slots:
                            QStringLiteral("SX.20240301-00001")});
         holder->rollback();
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.startsWith(QStringLiteral("单据审核失败。账套“默认账套”的数据库操作失败")),
-                 qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("数据库信息：database is locked")), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QStringLiteral("单据审核失败。")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("database is locked")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("账套：默认账套")), qPrintable(r.err));
     }
 
     void localSets() {

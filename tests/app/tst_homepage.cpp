@@ -1,4 +1,4 @@
-#include "app/MainMenuDef.h"
+#include "schema/Modules.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmUI.h"
 #include "services/Prompter.h"

@@ -585,7 +585,8 @@ void TestLogin::unlock() {
     QCOMPARE(dlg.windowTitle(), QStringLiteral("系统锁定"));
     QCOMPARE(dlg.edtPWD->echoMode(), QLineEdit::Password);
     typeInto(dlg.edtPWD, typed);
-    click(dlg, "BitBtn1");
+    // One Enter in the only field presses 解锁.
+    QTest::keyClick(dlg.edtPWD, Qt::Key_Return);
 
     QCOMPARE(dlg.IfLocal(), unlocks);
     QCOMPARE(dlg.isVisible(), !unlocks);

@@ -3,12 +3,15 @@
 // on menu items and reminder links, the close question with the automatic backup, the edition
 // conversion, the first show (reminders, stock warning, start tip) and the manual.
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 #include "app/AppPaths.h"
-#include "app/MainMenuDef.h"
+#include "schema/Modules.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmMain.h"
+#include "app/ui/TfrmShowStockWarning.h"
+#include "app/ui/TfrmStartTip.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
 #include "services/PasswordHash.h"
@@ -22,10 +25,13 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -171,6 +177,23 @@ private slots:
         for (const QString& hidden : {QStringLiteral("mmLog"), QStringLiteral("N3"), QStringLiteral("N13")})
             QVERIFY(!w.menuAction(hidden)->isVisible());
         QVERIFY(w.menuAction(QStringLiteral("N11"))->menu()->toolTipsVisible());
+    }
+
+    // The company is named in the caption only when there is one.
+    void caption_data() {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("company") << QStringLiteral("测试公司") << QStringLiteral(" - 【测试公司】");
+        QTest::newRow("no company") << QString() << QString();
+        QTest::newRow("blank company") << QStringLiteral("  ") << QString();
+    }
+    void caption() {
+        QFETCH(QString, company);
+        QFETCH(QString, suffix);
+        session().CompanyName = company;
+        TfrmMain w;
+        session().CompanyName = QStringLiteral("测试公司");
+        QCOMPARE(w.windowTitle(), QStringLiteral("Velkar创业版 ") + GetShortVersionText() + suffix);
     }
 
     void pages() {
@@ -362,6 +385,99 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QCoreApplication::processEvents();
         QCOMPARE(seen.size(), 2);
+    }
+
+    // The tip remembers "以后不再提示这个窗口" however it is closed.
+    void startTipRemembersChoice_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<bool>("ticked");
+        for (const char* way : {"关闭", "操作手册", "close box", "Escape"})
+            QTest::newRow(way) << QString::fromUtf8(way) << true;
+        QTest::newRow("not ticked") << QStringLiteral("close box") << false;
+    }
+    void startTipRemembersChoice() {
+        QFETCH(QString, closedBy);
+        QFETCH(bool, ticked);
+        ini->setFirstRun(false);
+        TfrmStartTip tip(*ini);
+        tip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tip));
+        tip.chkNoTip->setChecked(ticked);
+        if (closedBy == QStringLiteral("关闭"))
+            tip.btnClose->click();
+        else if (closedBy == QStringLiteral("操作手册"))
+            tip.btnHelp->click();
+        else if (closedBy == QLatin1String("Escape"))
+            QTest::keyClick(&tip, Qt::Key_Escape);
+        else
+            QVERIFY(tip.close());
+        QVERIFY(!tip.isVisible());
+        QCOMPARE(tip.manualRequested(), closedBy == QStringLiteral("操作手册"));
+        QCOMPARE(ini->file().readInteger(settings::kSysSet, QStringLiteral("FirstRun"), -1), ticked ? 1 : 0);
+    }
+
+    // The stock warning opens as wide as its columns, within the screen, and centred: the stock column
+    // is in sight without scrolling, even on the test's small screen.
+    void stockWarningFitsItsColumns() {
+        QList<Tdm::StockWarningRow> rows;
+        for (int i = 0; i < 3; ++i)
+            rows << Tdm::StockWarningRow{QStringLiteral("SP%1").arg(i, 5, 10, QLatin1Char('0')),
+                                         QStringLiteral("非常长的商品名称用来撑宽这一列的内容%1").arg(i),
+                                         QStringLiteral("规格型号甲乙丙丁"),
+                                         QStringLiteral("浅蓝色"),
+                                         QStringLiteral("某某品牌"),
+                                         QStringLiteral("箱"),
+                                         Money::fromUnits(10),
+                                         Money::fromUnits(100),
+                                         Money::fromUnits(2)};
+        TfrmShowStockWarning dlg(rows, QString());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+        const QRect avail = dlg.screen()->availableGeometry();
+        QVERIFY(avail.contains(dlg.frameGeometry()));
+        QVERIFY((dlg.frameGeometry().center() - avail.center()).manhattanLength() <= 2);
+        QHeaderView* header = dlg.DBGrid1->horizontalHeader();
+        const int last = header->count() - 1;
+        QVERIFY(!dlg.DBGrid1->horizontalScrollBar()->isVisible());
+        QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                dlg.DBGrid1->viewport()->width());
+        // The stock column keeps the width its title needs.
+        const QString title = dlg.DBGrid1->model()->headerData(last, Qt::Horizontal).toString();
+        QVERIFY(header->sectionSize(last) >= header->fontMetrics().horizontalAdvance(title));
+    }
+
+    // The export writes the quantities as numbers; without a spreadsheet program the user is told where
+    // the file is.
+    void stockWarningExports() {
+        const Tdm::StockWarningRow r{QStringLiteral("SP00001"),
+                                     QStringLiteral("铅笔"),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     QString(),
+                                     Money::fromUnits(10),
+                                     Money::fromUnits(100),
+                                     Money::fromUnits(2)};
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("库存警报"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        TfrmShowStockWarning dlg({r}, QString());
+        p.files = {file};
+        p.yesNo = {true};
+        dlg.BitBtn1->click();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+
+        QCOMPARE(p.messages.size(), 3);  // file name, "open it?", where the file is
+        QCOMPARE(p.last()->kind, ScriptedPrompter::Kind::Warning);
+        QVERIFY2(p.last()->text.endsWith(QDir::toNativeSeparators(file + QStringLiteral(".xlsx"))),
+                 qPrintable(p.last()->text));
+        const auto cells = zvtest::readFirstSheet(file + QStringLiteral(".xlsx"));
+        QCOMPARE(cells.value(QStringLiteral("A2")).value, QStringLiteral("SP00001"));
+        for (const char* ref : {"G2", "H2", "I2"})
+            QVERIFY2(cells.value(QString::fromLatin1(ref)).number, ref);
+        QCOMPARE(cells.value(QStringLiteral("I2")).value, QStringLiteral("2"));
+        QCOMPARE(cells.value(QStringLiteral("I2")).numberFormat, QStringLiteral("0"));  // CountSet "0."
     }
 
     void manualOpens() {

@@ -5,6 +5,7 @@
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/IniFile.h"
 #include "services/SysSettings.h"
 
 #include <QDir>
@@ -77,8 +78,9 @@ private slots:
         dm->setToday([] { return QDate(2015, 3, 12); });
     }
 
-    // Bill numbers: serial one above the day's largest, per header; exhausted and malformed series
-    // are refused rather than producing a wrong number.
+    // Bill numbers: serial one above the day's largest of the series' shape (header + day + "-" +
+    // five digits), per header; other values are passed over; an exhausted series is refused rather
+    // than producing a wrong number.
     void billCode_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("header");
@@ -113,9 +115,17 @@ private slots:
         QTest::newRow("99998 still gives 99999")
             << ckjh << jh << QStringList{"JH.20150312-99998"} << "JH.20150312-99999"
             << "";
-        QTest::newRow("non-numeric serial")
-            << ckjh << jh << QStringList{"JH.20150312-00A12", "JH.20150312-00001"} << ""
-            << "JH.20150312-00A12";
+        QTest::newRow("non-numeric serial passed over")
+            << ckjh << jh << QStringList{"JH.20150312-00A12", "JH.20150312-00001"} << "JH.20150312-00002"
+            << "";
+        QTest::newRow("serials of another width passed over")
+            << ckjh << jh
+            << QStringList{"JH.20150312-7", "JH.20150312-000009", "JH.20150312-00003", "JH.20150312-9999"}
+            << "JH.20150312-00004"
+            << "";
+        QTest::newRow("only other shapes")
+            << ckjh << jh << QStringList{"JH.20150312-ABCDE", "JH.20150312-"} << "JH.20150312-00001"
+            << "";
         QTest::newRow("blank header") << ckjh << "  " << QStringList{} << ""
                                       << "";
     }
@@ -161,8 +171,18 @@ private slots:
                                    << "";
         QTest::newRow("used up") << sp << spCode << "S" << QStringList{"S99999"} << ""
                                  << "99999";
-        QTest::newRow("non-numeric largest") << sp << spCode << "S" << QStringList{"S00003", "SP-01"} << ""
-                                             << "SP-01";
+        // Hand-typed codes of another shape or letter case do not block the automatic ones.
+        QTest::newRow("hand-typed codes passed over")
+            << sp << spCode << "S"
+            << QStringList{"S00003", "SP-01", "S12", "S0001X", "S000009", "s00042", "S9"} << "S00004"
+            << "";
+        QStringList many{"S00007"};
+        for (int i = 0; i < 40; ++i) many << QStringLiteral("S9A%1").arg(i, 2, 10, QLatin1Char('0'));
+        QTest::newRow("more hand-typed codes than one read") << sp << spCode << "S" << many << "S00008"
+                                                             << "";
+        QTest::newRow("prefix of several letters")
+            << sp << spCode << "SP" << QStringList{"SP00002", "SP-01", "S00009", "SPX00001"} << "SP00003"
+            << "";
         QTest::newRow("blank prefix") << sp << spCode << " " << QStringList{"S00001"} << ""
                                       << "";
     }
@@ -375,6 +395,8 @@ private slots:
     }
 
     // Start-up: the reminders are counted unless SysTip is 1; StartWarning arms the first-paint warning.
+    // In network mode the progress window is told the step, and the data module's statements run
+    // without the time limit that the server's default (here PGOPTIONS) would give them.
     void dataModuleCreate_data() {
         QTest::addColumn<int>("sysTip");
         QTest::addColumn<int>("startWarning");
@@ -382,30 +404,51 @@ private slots:
         QTest::newRow("no tips, warning") << 1 << 1;
     }
     void dataModuleCreate() {
-        if (zvtest::engine() != zv::DbType::SQLite) QSKIP("starts a single-user account set");
         QFETCH(int, sysTip);
         QFETCH(int, startWarning);
+        const bool network = zvtest::engine() == zv::DbType::PostgreSQL;
         QTemporaryDir home;
         zv::AppPaths homePaths(home.path());
-        const QString setName = QStringLiteral("默认账套");
-        QVERIFY(QDir().mkpath(homePaths.dataDir()));
-        {
-            auto set = zv::Db::openSqlite(homePaths.accountSetFile(setName), true);
-            zv::schema::createAccountSet(*set);
-            set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
-        }
         zv::settings::Settings settings(homePaths.settingsFile(), homePaths.home());
+        QString setName = QStringLiteral("默认账套");
+        std::unique_ptr<zv::Db> set;
+        if (network) {
+            const zv::PgParams server = zvtest::pgAdminParams();
+            zv::PgParams p = server;
+            p.database = setName = zvtest::createPgDatabase();
+            set = zv::Db::openPostgres(p);
+            zv::IniFile& file = settings.file();
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), server.host);
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerPort"),
+                             QString::number(server.port));
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("LoginNetName"), server.user);
+            file.writeString(QStringLiteral("Servercfg"), QStringLiteral("PWD"), server.password);
+            settings.setDBType(929);
+        } else {
+            QVERIFY(QDir().mkpath(homePaths.dataDir()));
+            set = zv::Db::openSqlite(homePaths.accountSetFile(setName), true);
+        }
+        zv::schema::createAccountSet(*set);
+        set->exec(QStringLiteral("INSERT INTO SXSK (BillCode, IsSH) VALUES ('SK.1', 0)"));
+        set.reset();
         settings.setSysTip(sysTip == 1);
         settings.setStartWarning(startWarning == 1);
-        zv::session().dbType = zv::DbType::SQLite;
+        zv::session().dbType = zvtest::engine();
         zv::session().AccountSetName = setName;
         zv::session().startWarningPending = !startWarning;
         spoilReminders();
 
         Tdm started(homePaths, settings);
-        started.DataModuleCreate();
+        QStringList steps;
+        qputenv("PGOPTIONS", "-c statement_timeout=4321");
+        started.DataModuleCreate([&steps](const QString& step) { steps << step; });
+        qunsetenv("PGOPTIONS");
         QCOMPARE(zv::session().reminders.sxskNotAudited, sysTip == 1 ? -1 : 1);
         QCOMPARE(zv::session().startWarningPending, startWarning == 1);
+        QCOMPARE(zv::session().dbType, zvtest::engine());
+        QCOMPARE(steps, network ? QStringList{QStringLiteral("正在连接指定账套...")} : QStringList());
+        if (network)
+            QCOMPARE(started.ADOCon().scalar(QStringLiteral("SHOW statement_timeout")).toString(), "0");
     }
 };
 

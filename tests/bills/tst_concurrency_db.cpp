@@ -241,6 +241,43 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH_2")).toInt(), 4 * kRounds);
     }
 
+    // Two workstations enter an opening balance for the same partner at once: one is stored, the other
+    // is told the partner has one (on PostgreSQL both pass the look-up before either inserts; the key
+    // decides).
+    void openingBalanceTwice() {
+        const bool pg = db->type() == DbType::PostgreSQL;
+        for (int round = 0; round < kRounds; ++round) {
+            db->exec(QStringLiteral("DELETE FROM ZlInitMoney"));
+            std::latch drawn(2);
+            SaveResult results[2];
+            const auto saveOn = [&](int i, int type) {
+                return [&, i, type](Db& own) {
+                    const NumberSource numbers = numbersOn(own, [] { return QDate(2024, 3, 1); });
+                    bool first = true;
+                    BillRepository repo(own, [&](const QString& table, const QString& prefix) {
+                        if (first && pg) drawn.arrive_and_wait();
+                        first = false;
+                        return numbers(table, prefix);
+                    });
+                    results[i] = repo.saveNew(
+                        QStringLiteral("INIT"),
+                        zvbills::draftOf(QStringLiteral("INIT"),
+                                         {QStringLiteral("type=%1").arg(type), "unit=K001", "money=10"}),
+                        kOper);
+                };
+            };
+            const QString errors = race(saveOn(0, 1), saveOn(1, 2));
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QStringList outcomes{zvbills::saveStatusName(results[0].status),
+                                 zvbills::saveStatusName(results[1].status)};
+            outcomes.sort();
+            QCOMPARE(outcomes, (QStringList{QStringLiteral("PartnerHasOpening"), QStringLiteral("Saved")}));
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ZlInitMoney WHERE UnitCode = 'K001'"))
+                         .toInt(),
+                     1);
+        }
+    }
+
     // A reverse audit of a sale racing the save of a receipt that names it ends one way or the other,
     // never both: either the sale is a draft again and the receipt was refused, or the receipt holds
     // the sale and the reverse audit was refused.

@@ -24,8 +24,9 @@ const QString kOper = QStringLiteral("审核员");
 //   audit NAME [=> Result] / unaudit NAME [=> Result] / delete NAME [=> SaveStatus]
 //                                                 Result is a PostingResult or "error" (the posting throws)
 //   goods CODE count costTotal costQty | bank ID amount | settled NAME amount | ys CODE amount |
-//   yf CODE amount | state NAME 0|1                expectations
+//   yf CODE amount | state NAME 0|1|-1             expectations (-1: the bill is not stored)
 //   sql STATEMENT                                 a raw change ({NAME} becomes the bill's number)
+//   begin / commit / rollback                     a transaction of the caller around the steps between
 // After every step the books must agree with the audited bills; a refused or failed posting must leave
 // the bill in its previous state.
 class Script {
@@ -53,6 +54,12 @@ public:
             problem = remove(t.value(1), expect.isEmpty() ? QStringLiteral("Saved") : expect);
         else if (op == QLatin1String("sql"))
             db_.exec(substitute(text.mid(4)));
+        else if (op == QLatin1String("begin"))
+            outer_ = std::make_unique<WriteTransaction>(db_);
+        else if (op == QLatin1String("commit"))
+            outer_->commit();
+        else if (op == QLatin1String("rollback"))
+            outer_.reset();
         else
             problem = expectation(t);
         if (!problem.isEmpty()) return problem;
@@ -174,6 +181,7 @@ private:
     BillRepository repo_;
     PostingService posting_;
     QHash<QString, Bill> bills_;
+    std::unique_ptr<WriteTransaction> outer_;
 };
 
 }  // namespace
@@ -441,6 +449,39 @@ private slots:
             "sql UPDATE SXCH_2 SET SpCode = 'S002' WHERE BillCode = '{X1}' AND SpCode = 'S999'",
             "audit X1",
             "goods S002 -1 0 0",
+        };
+        // Saves and postings inside a transaction of the caller: each refusal or failure undoes its own
+        // work alone, and the rest stands or falls with the caller's transaction.
+        QTest::newRow("inside the caller's transaction, committed") << QStringList{
+            "begin",
+            "new J1 CKJH unit=K002 S001:10:150",
+            "audit J1",
+            "audit J1 => AlreadyAudited",
+            "delete J1 => Audited",
+            "new X1 SXCH unit=K001 S001:1:10 S999:1:10",
+            "audit X1 => error",
+            "new K1 SXSK unit=K001 bank=1 X1:10 => SettledNotAudited",
+            "new Z1 ZCDJ bank=1 水电:30",
+            "audit Z1",
+            "commit",
+            "goods S001 10 150 10",
+            "state J1 1",
+            "state X1 0",
+            "bank 1 -30",
+        };
+        QTest::newRow("inside the caller's transaction, rolled back") << QStringList{
+            "new J0 CKJH unit=K002 S001:1:15",
+            "audit J0",
+            "begin",
+            "new J1 CKJH unit=K002 S001:10:150",
+            "audit J1",
+            "audit J1 => AlreadyAudited",
+            "unaudit J0",
+            "goods S001 10 150 10",
+            "rollback",
+            "goods S001 1 15 1",
+            "state J0 1",
+            "state J1 -1",
         };
     }
 

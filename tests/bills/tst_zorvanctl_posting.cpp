@@ -2,6 +2,7 @@
 // codes, messages, the operator's rights, and the books afterwards.
 #include "BillFixtures.h"
 #include "TestSupport.h"
+#include "schema/BillKinds.h"
 
 #include <QMap>
 #include <QProcess>
@@ -121,7 +122,9 @@ private slots:
 
         QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXCH"), x1}).code, 0);
         const QString k1 = save(QStringLiteral("SXSK"), {"unit=K001", "bank=1", x1 + ":80"});
-        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXSK"), k1}).code, 0);
+        r = ctl({QStringLiteral("audit"), QStringLiteral("SXSK"), k1});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("单据审核已成功。"));  // receipts have their own wording
         QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")), Money::fromUnits(80));
         r = ctl({QStringLiteral("unaudit"), QStringLiteral("SXCH"), x1});
         QCOMPARE(r.code, 1);
@@ -225,8 +228,9 @@ private slots:
                     outcomes << (p.exitCode() == 0 ? QStringLiteral("ok") : err);
                 }
                 outcomes.sort();
-                const QString already = audit ? QStringLiteral("单据已经处于审核状态，不需再执行此操作。")
-                                              : QStringLiteral("单据已经处于未审核状态，不需再执行此操作。");
+                // The loser is told in the kind's own words.
+                const schema::BillTexts& t = schema::billKindByCode(bills.at(int(i / 2)).first)->texts;
+                const QString already = audit ? t.alreadyAudited.text : t.notAudited.text;
                 QCOMPARE(outcomes, (QStringList{QStringLiteral("ok"), already}));
             }
             for (auto it = stock.constBegin(); it != stock.constEnd(); ++it)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
-#include "app/MainMenuDef.h"
+#include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
+#include "schema/Modules.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/PasswordHash.h"
@@ -61,6 +62,8 @@ private slots:
     void governedControlsSitUnderTheirModule_data();
     void governedControlsSitUnderTheirModule();
     void adminHoldsEveryRight();
+    void keysStayAsGivenOut();
+    void modulesNamedElsewhereExist();
 
 private:
     QTemporaryDir dir_;
@@ -215,6 +218,42 @@ void TestInitialRows::adminHoldsEveryRight() {
     QCOMPARE(
         db_->scalar(QStringLiteral("SELECT COUNT(*) FROM ZlUserModule WHERE UserCode<>?"), {admin}).toInt(),
         0);
+}
+
+// Operators' stored rights refer to these keys: they must never move.
+void TestInitialRows::keysStayAsGivenOut() {
+    const QList<std::tuple<int, int, QString>> pinned = {
+        {1, 0, "N38"},
+        {115, 1, "mmOut"},
+        {303, 3, "mmSXCH"},
+        {30307, 303, "btnSh"},
+        {30308, 303, "btnNoSh"},
+        {50505, 505, "ToolButton1"},
+        {51402, 514, "ToolButton1"},
+        {80401, 804, "N26"},
+        {20807, 208, "BitBtn2"},
+    };
+    QHash<int, FunModuleRow> byKey;
+    for (const FunModuleRow& r : stored_) byKey.insert(r.MainKey, r);
+    for (const auto& [key, up, name] : pinned) {
+        QVERIFY2(byKey.contains(key), qPrintable(name));
+        QCOMPARE(byKey[key].UpKey, up);
+        QCOMPARE(byKey[key].ModuleEnName, name);
+    }
+}
+
+// Modules that other parts of the program name (bill kinds, the command-line tool) are items of the
+// menu, so a misspelt module cannot silently grant or withhold a right.
+void TestInitialRows::modulesNamedElsewhereExist() {
+    QStringList named = {QStringLiteral("mmViewStock"), QStringLiteral("mmBankView")};
+    for (const zv::schema::BillKind& k : zv::schema::billKinds()) {
+        if (!k.listModule.isEmpty()) named << k.listModule;
+        for (const zv::schema::BillDirection& d : k.directions) named << d.listModule;
+    }
+    for (const QString& module : named) {
+        const zv::MenuItemDef* item = zv::findMainMenuItem(module);
+        QVERIFY2(item && item->name == module, qPrintable(module));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInitialRows)

@@ -57,6 +57,49 @@ private slots:
         QVERIFY(!db->inTransaction());
     }
 
+    // A set of the first version: opening balances kept one per partner only by the program.
+    static void makeVersionOne(Db& db) {
+        db.exec(QStringLiteral("DROP INDEX ix_zlinitmoney_unitcode"));
+        db.exec(QStringLiteral("CREATE INDEX ix_zlinitmoney_unitcode ON ZlInitMoney (UnitCode)"));
+        if (db.type() == DbType::SQLite)
+            db.exec(QStringLiteral("PRAGMA user_version = 1"));
+        else
+            db.exec(QStringLiteral("UPDATE zv_schema SET version = 1"));
+        QCOMPARE(storedVersion(db), 1);
+    }
+    static void addOpening(Db& db, const QString& code, const QString& unit) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO ZlInitMoney (BillCode, BillType, UnitCode, IsSH) VALUES (?, 1, ?, 1)"),
+                {code, unit});
+    }
+
+    // Version 2 makes "one opening balance per partner" a unique key; a set that breaks the rule is
+    // refused with the rows named and stays as it was.
+    void openingBalancesBecomeUniquePerPartner() {
+        auto db = zvtest::openFreshDb(tmp);
+        createAccountSet(*db);
+        makeVersionOne(*db);
+        addOpening(*db, QStringLiteral("YS.1"), QStringLiteral("K001"));
+        addOpening(*db, QStringLiteral("YF.1"), QStringLiteral("K001"));
+        addOpening(*db, QStringLiteral("YS.2"), QStringLiteral("K002"));
+        try {
+            openAccountSet(*db);
+            QFAIL("a set with two opening balances for one partner was upgraded");
+        } catch (const SchemaError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("K001（YF.1）")) &&
+                         e.message().contains(QStringLiteral("K001（YS.1）")) &&
+                         !e.message().contains("K002"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(storedVersion(*db), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ZlInitMoney")).toInt(), 3);
+
+        db->exec(QStringLiteral("DELETE FROM ZlInitMoney WHERE BillCode = 'YF.1'"));
+        openAccountSet(*db);
+        QCOMPARE(storedVersion(*db), kSchemaVersion);
+        QVERIFY_THROWS_EXCEPTION(DbError, addOpening(*db, QStringLiteral("YF.2"), QStringLiteral("K002")));
+    }
+
     void newerAndForeignAreRefused() {
         auto db = zvtest::openFreshDb(tmp);
         QVERIFY_THROWS_EXCEPTION(SchemaError, openAccountSet(*db));  // empty: not an account set

@@ -34,6 +34,8 @@ QString kindName(ScriptedPrompter::Kind k) {
             return QStringLiteral("notice");
         case ScriptedPrompter::Kind::Error:
             return QStringLiteral("error");
+        case ScriptedPrompter::Kind::Warning:
+            return QStringLiteral("warning");
         case ScriptedPrompter::Kind::Input:
             return QStringLiteral("input");
         default:
@@ -92,6 +94,8 @@ private slots:
     void renameClass();
     void deleteClass_data();
     void deleteClass();
+    void changesByAnotherWorkstation_data();
+    void changesByAnotherWorkstation();
     void databaseErrorsAreShown();
     void unknownTablesAreRefused();
 
@@ -101,6 +105,8 @@ private:
     QStringList tableRows();
     // Loads the tree, makes the node at path current (none for an empty path) and clears the prompter.
     void loadAndSelect(const QString& path);
+    // A second connection to the test's database: another workstation.
+    std::unique_ptr<zv::Db> otherWorkstation() const;
 
     QTemporaryDir dir_;
     std::unique_ptr<zv::Db> db_;
@@ -146,6 +152,13 @@ QStringList TestClassTree::tableRows() {
     QSqlQuery q = db_->exec(QStringLiteral("SELECT ParentID, ClsName FROM ZlSpClass ORDER BY MainID"));
     while (q.next()) out << q.value(0).toString() + ':' + q.value(1).toString();
     return out;
+}
+
+std::unique_ptr<zv::Db> TestClassTree::otherWorkstation() const {
+    if (db_->type() == zv::DbType::SQLite) return zv::Db::openSqlite(db_->name());
+    zv::PgParams p = zvtest::pgAdminParams();
+    p.database = db_->name();
+    return zv::Db::openPostgres(p);
 }
 
 void TestClassTree::loadAndSelect(const QString& path) {
@@ -330,6 +343,62 @@ void TestClassTree::deleteClass() {
 
     QCOMPARE(tableRows(), rowsAfter);
     QCOMPARE(messagesOf(prompter_), QStringList{"notice|友情提示|" + notice});
+}
+
+// The tree was loaded, then another workstation changed the table: the outcome follows the table as it
+// is now, and a class that is gone is reported instead of a success.
+void TestClassTree::changesByAnotherWorkstation_data() {
+    QTest::addColumn<QString>("action");  // rename, delete, addSub
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("otherSql");  // run on the second connection after the tree was loaded
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<QString>("message");  // the last message, "kind|caption|text"
+
+    const QString C = kRoot + "/A/B/C", D = kRoot + "/D";
+    const QString deleteC = QStringLiteral("DELETE FROM ZlSpClass WHERE MainID = 3");
+    const QStringList withoutC{"0:A", "1:B", "0:D"};
+    QTest::newRow("rename a deleted class")
+        << "rename" << C << deleteC << withoutC
+        << QStringLiteral("warning|系统警告|修改失败：该分类已被其他用户删除，请刷新后重试。");
+    QTest::newRow("delete a deleted class")
+        << "delete" << C << deleteC << withoutC
+        << QStringLiteral("warning|系统警告|删除失败：该分类已被其他用户删除，请刷新后重试。");
+    QTest::newRow("delete a class that got a subclass")
+        << "delete" << C << QStringLiteral("INSERT INTO ZlSpClass(ParentID, ClsName) VALUES(3, 'E')")
+        << QStringList{"0:A", "1:B", "2:C", "0:D", "3:E"}
+        << QStringLiteral("notice|友情提示|删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。");
+    QTest::newRow("delete a class that got goods")
+        << "delete" << D << QStringLiteral("INSERT INTO ZlSpInfo(SpCode, SpClass) VALUES('SP1', 4)")
+        << QStringList{"0:A", "1:B", "2:C", "0:D"}
+        << QStringLiteral("notice|友情提示|该分类下有商品资料不能删除。");
+    QTest::newRow("add under a deleted class")
+        << "addSub" << C << deleteC << withoutC
+        << QStringLiteral("warning|系统警告|增加失败：上级分类已被其他用户删除，请刷新后重试。");
+}
+
+void TestClassTree::changesByAnotherWorkstation() {
+    QFETCH(QString, action);
+    QFETCH(QString, selected);
+    QFETCH(QString, otherSql);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(QString, message);
+    seed({{0, "A"}, {1, "B"}, {2, "C"}, {0, "D"}});
+    loadAndSelect(selected);
+    otherWorkstation()->exec(otherSql);
+    prompter_.inputs.push_back(QStringLiteral("X"));
+
+    if (action == QLatin1String("rename"))
+        zv::RenameClass(*db_, kTable, tree_.get());
+    else if (action == QLatin1String("delete"))
+        zv::DeleteClass(*db_, kTable, kGoods, tree_.get());
+    else
+        zv::AddSubClass(*db_, kTable, tree_.get());
+
+    QCOMPARE(tableRows(), rowsAfter);
+    const QStringList messages = messagesOf(prompter_);
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last(), message);
+    for (const QString& m : messages) QVERIFY2(!m.contains(QStringLiteral("成功")), qPrintable(m));
 }
 
 // A failing statement is reported with the database's message, prefixed by what failed.

@@ -25,6 +25,8 @@ private slots:
     void moneyToCapital();
     void moneyToCapitalRefuses_data();
     void moneyToCapitalRefuses();
+    void dateAndCurrencyTexts_data();
+    void dateAndCurrencyTexts();
     void endOfMonthDate_data();
     void endOfMonthDate();
     void isDateText_data();
@@ -92,6 +94,31 @@ void TestCommon::moneyToCapitalRefuses() {
     } catch (const MoneyError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("金额超出大写金额的范围"));
     }
+}
+
+// The program's own formats, whatever the desktop's regional settings are.
+void TestCommon::dateAndCurrencyTexts_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date") << DateText(QDate(2015, 3, 12)) << "2015-03-12";
+    QTest::newRow("time") << TimeText(QTime(8, 5, 9)) << "08:05:09";
+    QTest::newRow("date-time") << DateTimeText(QDateTime(QDate(2015, 3, 12), QTime(8, 5, 9)))
+                               << "2015-03-12 08:05:09";
+    QTest::newRow("bill date at midnight")
+        << DateTimeText(QDateTime(QDate(2015, 3, 12), QTime(0, 0))) << "2015-03-12";
+    QTest::newRow("invalid date") << DateText(QDate()) << "";
+    QTest::newRow("money") << CurrencyText(m("1234567.5")) << QStringLiteral("￥1,234,567.50");
+    QTest::newRow("three digits") << CurrencyText(m("999.994")) << QStringLiteral("￥999.99");
+    QTest::newRow("four digits") << CurrencyText(m("1000")) << QStringLiteral("￥1,000.00");
+    QTest::newRow("negative") << CurrencyText(m("-12345.6"), QStringLiteral("0."))
+                              << QStringLiteral("-￥12,346");
+    QTest::newRow("zero") << CurrencyText(m("0")) << QStringLiteral("￥0.00");
+}
+
+void TestCommon::dateAndCurrencyTexts() {
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QCOMPARE(shown, expected);
 }
 
 void TestCommon::endOfMonthDate_data() {

@@ -1,9 +1,11 @@
 #include "services/Money.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/GridDelegate.h"
 #include "services/ui/GridLayout.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -53,6 +55,26 @@ class TestDataGrid : public QObject {
     QTemporaryDir tmp;
 
 private slots:
+    // Cells show in the program's formats: dates as 2015-03-12, date-times with the time of day (bill
+    // dates at midnight as their date), whole numbers without separators, numbers in their column's
+    // pattern.
+    void cellTexts() {
+        QStandardItemModel model;
+        setTitles(model, {"日期", "时间", "数量", "编号"});
+        model.appendRow({cell(QDate(2015, 3, 12)), cell(QDateTime(QDate(2015, 3, 12), QTime(8, 5, 9))),
+                         cell(money("1234.5")), cell(1234567)});
+        model.appendRow({cell(QDateTime(QDate(2015, 3, 12), QTime(0, 0))), cell(QTime(23, 59, 1)), cell(2.25),
+                         cell(QStringLiteral("S00001"))});
+        DataGrid grid;
+        grid.setModel(&model);
+        grid.setColumnPattern(2, QStringLiteral("0.00"));
+        QStringList shown;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c) shown << zv::shownText(grid.view(), grid.proxy()->index(r, c));
+        QCOMPARE(shown, (QStringList{"2015-03-12", "2015-03-12 08:05:09", "1234.50", "1234567",  //
+                                     "2015-03-12", "23:59:01", "2.25", "S00001"}));
+    }
+
     // Footer totals: exact sums of the listed columns (matched by title, case and blanks ignored), the
     // first column's "合计", nothing elsewhere.
     void sums_data() {

@@ -2,18 +2,22 @@
 #include "services/Db.h"
 #include "services/Money.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using zv::DbError;
 using zv::DbType;
 using zv::Dialect;
 using zv::Money;
 namespace sqlv = zv::sqlv;
-
 
 namespace {
 
@@ -34,10 +38,24 @@ private slots:
     void sqlitePragmas();
     void errorsCarryTheDatabaseMessage_data();
     void errorsCarryTheDatabaseMessage();
+    void errorKinds_data();
+    void errorKinds();
     void writeTransaction_data();
     void writeTransaction();
+    void nestedTransactions_data();
+    void nestedTransactions();
+    void nestedCalls();
+    void failedStatementNeverCommitsSilently_data();
     void failedStatementNeverCommitsSilently();
+    void failureInsideInnerLevel_data();
+    void failureInsideInnerLevel();
     void sqliteWriteLockIsTakenAtBegin();
+    void readersSurviveOtherStatements();
+    void nestedReadersOfOneStatement();
+    void keptStatementsHoldNoLock();
+    void keptStatementsOnTheServer();
+    void schemaChangesReachKeptStatements_data();
+    void schemaChangesReachKeptStatements();
     void moneyRoundTrip_data();
     void moneyRoundTrip();
     void moneySumIsExact_data();
@@ -150,6 +168,127 @@ void TestDb::errorsCarryTheDatabaseMessage() {
     QCOMPARE(column("SELECT name FROM zv_err"), QStringList{"first"});
 }
 
+// Each cause a caller may name, provoked for real; the database's own message stays in message().
+void TestDb::errorKinds_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("kind");          // DbError::Kind
+    QTest::addColumn<QString>("fragment");  // of the database's message
+    using K = DbError::Kind;
+    QTest::newRow("constraint") << "constraint" << int(K::Constraint) << "";
+    QTest::newRow("constraint, reported by commit") << "constraint at commit" << int(K::Constraint) << "";
+    QTest::newRow("syntax") << "syntax" << int(K::Other) << "SELEC";
+    if (zvtest::engine() == DbType::SQLite) {
+        QTest::newRow("locked by another connection") << "locked" << int(K::Locked) << "locked";
+        QTest::newRow("read-only connection") << "read-only" << int(K::ReadOnly) << "readonly";
+        QTest::newRow("random bytes") << "not a database" << int(K::NotADatabase) << "not a database";
+        QTest::newRow("corrupted page") << "damaged" << int(K::Damaged) << "malformed";
+        QTest::newRow("disk full") << "disk full" << int(K::DiskFull) << "full";
+        QTest::newRow("folder missing") << "cannot open" << int(K::CannotOpen) << "unable to open";
+        QTest::newRow("file missing") << "file missing" << int(K::CannotOpen) << "";
+    } else {
+        QTest::newRow("missing database") << "missing database" << int(K::CannotOpen) << "does not exist";
+        QTest::newRow("wrong password") << "wrong password" << int(K::Connection) << "password";
+        QTest::newRow("no server") << "no server" << int(K::Connection) << "";
+        QTest::newRow("read-only transaction") << "read-only" << int(K::ReadOnly) << "read-only";
+        QTest::newRow("row locked") << "locked" << int(K::Locked) << "lock";
+    }
+}
+
+void TestDb::errorKinds() {
+    QFETCH(QString, cause);
+    QFETCH(int, kind);
+    QFETCH(QString, fragment);
+    makeTable("zv_kind", "id INTEGER PRIMARY KEY, t TEXT");
+    db_->exec("INSERT INTO zv_kind (id, t) VALUES (?, ?)", {1, "x"});
+    const QString file =
+        QDir(dir_.path()).filePath(QStringLiteral("kind_%1.db").arg(QTest::currentDataTag()));
+    const auto sqliteWith = [&](const QString& ddl, int rows) {
+        auto d = zv::Db::openSqlite(file, true);
+        d->exec(ddl);
+        zv::WriteTransaction t(*d);
+        for (int i = 0; i < rows; ++i) d->exec("INSERT INTO zv_big VALUES (?, ?)", {i, QString(200, u'x')});
+        t.commit();
+        return d;
+    };
+    const auto otherPg = [&](const QString& database, const QString& password, int port) {
+        zv::PgParams p = zvtest::pgAdminParams();
+        p.database = database;
+        if (!password.isNull()) p.password = password;
+        if (port) p.port = port;
+        p.connectTimeoutSeconds = 2;
+        return zv::Db::openPostgres(p);
+    };
+    std::unique_ptr<zv::Db> other;
+    std::optional<zv::WriteTransaction> held;
+    try {
+        if (cause == "constraint") {
+            db_->exec("INSERT INTO zv_kind (id, t) VALUES (?, ?)", {1, "again"});
+        } else if (cause == "constraint at commit") {
+            zv::WriteTransaction t(*db_);
+            QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_kind (id) VALUES (?)", {1}));
+            t.commit();
+        } else if (cause == "syntax") {
+            db_->exec("SELEC 1 FROM zv_kind WHERE id = ?", {1});
+        } else if (cause == "locked" && db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+            other->exec("PRAGMA busy_timeout=50");
+            held.emplace(*db_);
+            other->beginWrite();
+        } else if (cause == "locked") {
+            other = otherPg(db_->name(), QString(), 0);
+            held.emplace(*other);
+            other->exec("UPDATE zv_kind SET t = t WHERE id = ?", {1});
+            db_->exec("SELECT id FROM zv_kind WHERE id = ? FOR UPDATE NOWAIT", {1});
+        } else if (cause == "read-only" && db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+            other->exec("PRAGMA query_only=ON");
+            other->exec("UPDATE zv_kind SET t = ? WHERE id = ?", {"y", 1});
+        } else if (cause == "read-only") {
+            zv::WriteTransaction t(*db_);
+            db_->exec("SET TRANSACTION READ ONLY");
+            db_->exec("UPDATE zv_kind SET t = ? WHERE id = ?", {"y", 1});
+        } else if (cause == "not a database") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray junk(8192, '\0');
+            for (char& c : junk) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+            f.write(junk);
+            f.close();
+            zv::Db::openSqlite(file);
+        } else if (cause == "damaged") {
+            sqliteWith("CREATE TABLE zv_big (id INTEGER PRIMARY KEY, t TEXT)", 200).reset();
+            // The table's root page (page 2, the first table of a new file) gets an invalid page type.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const int pageSize = 4096;
+            QVERIFY(f.seek(pageSize));
+            f.write(QByteArray(16, '\xff'));
+            f.close();
+            zv::Db::openSqlite(file)->scalar("SELECT COUNT(*) FROM zv_big WHERE id >= ?", {0});
+        } else if (cause == "disk full") {
+            auto d = sqliteWith("CREATE TABLE zv_big (id INTEGER PRIMARY KEY, t TEXT)", 0);
+            d->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(d->scalar("PRAGMA page_count").toInt()));
+            d->exec("INSERT INTO zv_big VALUES (?, ?)", {1, QString(100000, u'x')});
+        } else if (cause == "cannot open") {
+            zv::Db::openSqlite(QDir(dir_.path()).filePath("no/such/folder/x.db"), true);
+        } else if (cause == "file missing") {
+            zv::Db::openSqlite(QDir(dir_.path()).filePath("missing.db"));
+        } else if (cause == "missing database") {
+            otherPg(QStringLiteral("zv_no_such_database_%1").arg(QCoreApplication::applicationPid()),
+                    QString(), 0);
+        } else if (cause == "wrong password") {
+            otherPg(QStringLiteral("postgres"), QStringLiteral("not the password"), 0);
+        } else if (cause == "no server") {
+            otherPg(QStringLiteral("postgres"), QString(), 1);
+        }
+        QFAIL("no DbError");
+    } catch (const DbError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QVERIFY2(!e.message().isEmpty() && e.message().contains(fragment, Qt::CaseInsensitive),
+                 qPrintable(e.message()));
+    }
+}
+
 // ---- transactions -------------------------------------------------------------------------------
 
 void TestDb::writeTransaction_data() {
@@ -167,7 +306,6 @@ void TestDb::writeTransaction() {
     {
         zv::WriteTransaction tx(*db_);
         QVERIFY(db_->inTransaction());
-        QVERIFY_THROWS_EXCEPTION(DbError, db_->beginWrite());
         db_->exec("INSERT INTO zv_tx VALUES (?, ?)", {2, QStringLiteral("in 1")});
         db_->exec("INSERT INTO zv_tx VALUES (?, ?)", {3, QStringLiteral("in 2")});
         if (commit) tx.commit();
@@ -179,24 +317,209 @@ void TestDb::writeTransaction() {
     again.commit();
 }
 
-// SQLite undoes only the failed statement, PostgreSQL the whole transaction: either way, commit() must
-// not report success for rows that are not there.
-void TestDb::failedStatementNeverCommitsSilently() {
-    makeTable("zv_txf", "id INTEGER PRIMARY KEY");
-    bool committed = false;
+// A level inside the open transaction: outer work, then a first inner level (and optionally a second
+// one inside it), then more outer work and the outer commit.
+void TestDb::nestedTransactions_data() {
+    QTest::addColumn<int>("first");  // 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("firstCommits");
+    QTest::addColumn<int>("second");  // 0 none, 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("secondCommits");
+    QTest::addColumn<bool>("firstCommitThrows");
+    QTest::addColumn<bool>("outerCommitThrows");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList all{"before", "outer", "first", "second", "after"};
+    QTest::newRow("joined, committed")
+        << 1 << true << 0 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    // Half a job is never committed: the outer commit refuses and rolls everything back.
+    QTest::newRow("joined, not committed")
+        << 1 << false << 0 << false << false << true << QStringList{"before"};
+    QTest::newRow("savepoint, committed")
+        << 2 << true << 0 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("savepoint, not committed")
+        << 2 << false << 0 << false << false << false << QStringList{"before", "outer", "after"};
+    QTest::newRow("everything committed") << 2 << true << 1 << true << false << false << all;
+    QTest::newRow("savepoint in a savepoint, inner not committed")
+        << 2 << true << 2 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("savepoint in a savepoint, outer not committed")
+        << 2 << false << 2 << true << false << false << QStringList{"before", "outer", "after"};
+    // The savepoint cannot commit half its job; its work is undone and the transaction goes on.
+    QTest::newRow("joined level not committed inside a savepoint")
+        << 2 << true << 1 << false << true << false << QStringList{"before", "outer", "after"};
+    QTest::newRow("savepoint not committed inside a joined level")
+        << 1 << true << 2 << false << false << false << QStringList{"before", "outer", "first", "after"};
+    QTest::newRow("joined level not committed inside a joined level")
+        << 1 << true << 1 << false << false << true << QStringList{"before"};
+}
+
+void TestDb::nestedTransactions() {
+    QFETCH(int, first);
+    QFETCH(bool, firstCommits);
+    QFETCH(int, second);
+    QFETCH(bool, secondCommits);
+    QFETCH(bool, firstCommitThrows);
+    QFETCH(bool, outerCommitThrows);
+    QFETCH(QStringList, rows);
+    const auto nesting = [](int n) { return n == 1 ? zv::Nesting::Join : zv::Nesting::Savepoint; };
+    makeTable("zv_nest", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    db_->exec("INSERT INTO zv_nest VALUES (1, 'before')");
+    const auto insert = [&](int id, const char* name) {
+        db_->exec("INSERT INTO zv_nest VALUES (?, ?)", {id, QString::fromLatin1(name)});
+    };
+    bool firstThrew = false, outerThrew = false;
     {
-        zv::WriteTransaction tx(*db_);
-        db_->exec("INSERT INTO zv_txf VALUES (1)");
-        QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_txf VALUES (1)"));
+        zv::WriteTransaction outer(*db_);
+        insert(2, "outer");
+        {
+            zv::WriteTransaction inner(*db_, nesting(first));
+            insert(3, "first");
+            if (second) {
+                zv::WriteTransaction innermost(*db_, nesting(second));
+                insert(4, "second");
+                if (secondCommits) innermost.commit();
+            }
+            if (firstCommits) {
+                try {
+                    inner.commit();
+                } catch (const DbError&) {
+                    firstThrew = true;
+                }
+            }
+        }
+        QVERIFY(db_->inTransaction());
+        insert(5, "after");
         try {
-            tx.commit();
-            committed = true;
+            outer.commit();
         } catch (const DbError&) {
+            outerThrew = true;
         }
     }
     QVERIFY(!db_->inTransaction());
-    QCOMPARE(db_->exists("SELECT 1 FROM zv_txf WHERE id = 1"), committed);
-    QCOMPARE(committed, db_->type() == DbType::SQLite);
+    QCOMPARE(firstThrew, firstCommitThrows);
+    QCOMPARE(outerThrew, outerCommitThrows);
+    QCOMPARE(column("SELECT name FROM zv_nest ORDER BY id"), rows);
+}
+
+// The Db calls end the innermost level, as WriteTransaction does.
+void TestDb::nestedCalls() {
+    makeTable("zv_nestc", "id INTEGER PRIMARY KEY");
+    db_->beginWrite();
+    db_->exec("INSERT INTO zv_nestc VALUES (1)");
+    db_->beginWrite(zv::Nesting::Savepoint);
+    db_->exec("INSERT INTO zv_nestc VALUES (2)");
+    db_->rollback();
+    db_->beginWrite(zv::Nesting::Savepoint);
+    db_->exec("INSERT INTO zv_nestc VALUES (3)");
+    db_->commit();
+    QVERIFY(db_->inTransaction());
+    db_->commit();
+    QVERIFY(!db_->inTransaction());
+    QVERIFY_THROWS_EXCEPTION(DbError, db_->commit());
+    QCOMPARE(column("SELECT id FROM zv_nestc ORDER BY id"), (QStringList{"1", "3"}));
+}
+
+// A failed statement spoils the transaction on both engines, whichever helper ran it: later statements
+// are refused, and commit() rolls back and says why instead of committing what is left.
+void TestDb::failedStatementNeverCommitsSilently_data() {
+    QTest::addColumn<QString>("helper");
+    for (const char* helper :
+         {"exec", "exec unbound", "execAffected", "scalar", "exists", "insertReturningId", "execScript"})
+        QTest::newRow(helper) << helper;
+}
+
+void TestDb::failedStatementNeverCommitsSilently() {
+    QFETCH(QString, helper);
+    makeTable("zv_txf", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    const auto fail = [&] {
+        if (helper == "exec") db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {1, "again"});
+        if (helper == "exec unbound") db_->exec("INSERT INTO zv_txf VALUES (1, 'again')");
+        if (helper == "execAffected") db_->execAffected("UPDATE zv_txf SET id = ? WHERE id = ?", {1, 2});
+        if (helper == "scalar") db_->scalar("SELECT name FROM zv_missing_tbl WHERE id = ?", {1});
+        if (helper == "exists") db_->exists("SELECT name FROM zv_missing_tbl WHERE id = ?", {1});
+        if (helper == "insertReturningId")
+            db_->insertReturningId("INSERT INTO zv_txf (id, name) VALUES (?, ?)" + Dialect::returning("id"),
+                                   {1, "again"});
+        if (helper == "execScript")
+            db_->execScript("INSERT INTO zv_txf VALUES (3, 'c'); INSERT INTO zv_txf VALUES (1, 'again')");
+    };
+    QString failure, refusal, commitError;
+    {
+        zv::WriteTransaction tx(*db_);
+        db_->exec("INSERT INTO zv_txf VALUES (?, ?), (?, ?)", {1, "a", 2, "b"});
+        try {
+            fail();
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        QVERIFY2(!failure.isEmpty(), "the statement did not fail");
+        try {
+            db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {9, "later"});
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        try {
+            tx.commit();
+        } catch (const DbError& e) {
+            commitError = e.message();
+        }
+    }
+    QVERIFY2(refusal.endsWith(failure), qPrintable(refusal));
+    QCOMPARE(commitError, QStringLiteral("事务中有语句失败，全部修改已撤销：") + failure);
+    QVERIFY(!db_->inTransaction());
+    QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_txf").toInt(), 0);
+    // The next transaction starts clean.
+    zv::WriteTransaction tx(*db_);
+    db_->exec("INSERT INTO zv_txf VALUES (?, ?)", {1, "a"});
+    tx.commit();
+    QCOMPARE(column("SELECT name FROM zv_txf"), QStringList{"a"});
+}
+
+// A failure inside a savepoint is forgotten when the savepoint is rolled back to; PostgreSQL's aborted
+// transaction is usable again. Inside a joined level it stays the whole transaction's.
+void TestDb::failureInsideInnerLevel_data() {
+    QTest::addColumn<int>("nesting");  // 1 joins, 2 sets a savepoint
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("innerCommitThrows");
+    QTest::addColumn<bool>("outerCommitThrows");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("savepoint rolled back") << 2 << false << false << false << QStringList{"outer", "after"};
+    QTest::newRow("savepoint committed") << 2 << true << true << false << QStringList{"outer", "after"};
+    QTest::newRow("joined, not committed") << 1 << false << false << true << QStringList{};
+    QTest::newRow("joined, committed") << 1 << true << true << true << QStringList{};
+}
+
+void TestDb::failureInsideInnerLevel() {
+    QFETCH(int, nesting);
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, innerCommitThrows);
+    QFETCH(bool, outerCommitThrows);
+    QFETCH(QStringList, rows);
+    makeTable("zv_txs", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
+    bool innerThrew = false, outerThrew = false;
+    {
+        zv::WriteTransaction outer(*db_);
+        db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {1, "outer"});
+        {
+            zv::WriteTransaction inner(*db_, nesting == 1 ? zv::Nesting::Join : zv::Nesting::Savepoint);
+            db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {2, "inner"});
+            QVERIFY_THROWS_EXCEPTION(DbError, db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {1, "again"}));
+            if (innerCommits) {
+                try {
+                    inner.commit();
+                } catch (const DbError&) {
+                    innerThrew = true;
+                }
+            }
+        }
+        try {
+            db_->exec("INSERT INTO zv_txs VALUES (?, ?)", {3, "after"});
+            outer.commit();
+        } catch (const DbError&) {
+            outerThrew = true;
+        }
+    }
+    QCOMPARE(innerThrew, innerCommitThrows);
+    QCOMPARE(outerThrew, outerCommitThrows);
+    QCOMPARE(column("SELECT name FROM zv_txs ORDER BY id"), rows);
 }
 
 void TestDb::sqliteWriteLockIsTakenAtBegin() {
@@ -221,6 +544,128 @@ void TestDb::sqliteWriteLockIsTakenAtBegin() {
     other->exec("INSERT INTO zv_lock VALUES (2)");
     tx.commit();
     QCOMPARE(column("SELECT id FROM zv_lock ORDER BY id"), (QStringList{"1", "2"}));
+}
+
+// A loop that runs statements while it reads, as a posting of every listed bill would: the reader
+// keeps its rows on both engines.
+void TestDb::readersSurviveOtherStatements() {
+    makeTable("zv_rd", "id INTEGER PRIMARY KEY, done INTEGER");
+    db_->exec("INSERT INTO zv_rd VALUES (1, 0), (2, 0), (3, 0)");
+    QStringList read;
+    QSqlQuery q = db_->exec("SELECT id FROM zv_rd WHERE done = ? ORDER BY id", {0});
+    while (q.next()) {
+        read << q.value(0).toString();
+        db_->exec("UPDATE zv_rd SET done = 1 WHERE id = ?", {q.value(0)});
+        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_rd WHERE done = ?", {1}).toInt(), read.size());
+    }
+    QCOMPARE(read, (QStringList{"1", "2", "3"}));
+}
+
+// ---- kept statements ---------------------------------------------------------------------------------
+
+// Two readers of the same SQL text at once, as in a nested loop: each reads the rows it asked for.
+void TestDb::nestedReadersOfOneStatement() {
+    makeTable("zv_nr", "id INTEGER PRIMARY KEY, grp VARCHAR(5)");
+    db_->exec("INSERT INTO zv_nr VALUES (1, 'a'), (2, 'a'), (3, 'a'), (4, 'b'), (5, 'b')");
+    const QString sql = "SELECT id FROM zv_nr WHERE grp = ? ORDER BY id";
+    QStringList outer, inner;
+    QSqlQuery q = db_->exec(sql, {"a"});
+    while (q.next() && outer.size() < 10) {
+        outer << q.value(0).toString();
+        QSqlQuery i = db_->exec(sql, {"b"});
+        while (i.next()) inner << i.value(0).toString();
+        QCOMPARE(db_->scalar(sql, {"a"}).toString(), QStringLiteral("1"));
+    }
+    QCOMPARE(outer, (QStringList{"1", "2", "3"}));
+    QCOMPARE(inner, (QStringList{"4", "5", "4", "5", "4", "5"}));
+    // A query that was handed out reads only: it runs no other statement.
+    QVERIFY(!q.exec("DELETE FROM zv_nr"));
+    QVERIFY(!q.prepare("DELETE FROM zv_nr"));
+    q = QSqlQuery();
+    QCOMPARE(column(sql, {"b"}), (QStringList{"4", "5"}));
+    QCOMPARE(column("SELECT id FROM zv_nr ORDER BY id"), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// A kept statement that a caller stopped reading half-way is reset when the caller lets go of it: on
+// SQLite an unfinished reader would keep the file's read lock and block every other writer.
+void TestDb::keptStatementsHoldNoLock() {
+    if (db_->type() != DbType::SQLite) QSKIP("SQLite file locks");
+    makeTable("zv_lk", "id INTEGER PRIMARY KEY");
+    db_->exec("INSERT INTO zv_lk VALUES (1), (2), (3)");
+    QVERIFY(db_->exists("SELECT id FROM zv_lk WHERE id > ?", {0}));
+    {
+        QSqlQuery q = db_->exec("SELECT id FROM zv_lk WHERE id < ?", {10});
+        QVERIFY(q.next());
+    }
+    auto other = zv::Db::openSqlite(db_->name());
+    other->exec("PRAGMA busy_timeout=100");
+    zv::WriteTransaction t(*other);
+    other->exec("INSERT INTO zv_lk VALUES (4)");
+    t.commit();
+    QCOMPARE(db_->scalar("SELECT COUNT(*) FROM zv_lk WHERE id > ?", {0}).toInt(), 4);
+}
+
+// On PostgreSQL each kept statement is one prepared statement of the session: repeated runs prepare
+// nothing new, and the number kept is bounded.
+void TestDb::keptStatementsOnTheServer() {
+    if (db_->type() != DbType::PostgreSQL) QSKIP("PostgreSQL prepared statements");
+    makeTable("zv_srv", "id INTEGER PRIMARY KEY");
+    const auto prepared = [&](const QString& fragment) {
+        return db_
+            ->scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%" + fragment + "%'")
+            .toInt();
+    };
+    for (int i = 0; i < 5; ++i) {
+        db_->exec("INSERT INTO zv_srv VALUES (?)", {i});
+        QVERIFY(db_->exists("SELECT 1 FROM zv_srv WHERE id = ?", {i}));
+    }
+    QCOMPARE(prepared("INTO zv_srv"), 1);
+    QCOMPARE(prepared("FROM zv_srv"), 1);
+    for (int i = 0; i < 400; ++i) db_->scalar(QStringLiteral("SELECT %1 + ? FROM zv_srv").arg(i), {1});
+    const int kept = prepared("FROM zv_srv");
+    QVERIFY2(kept >= 100 && kept <= 300, qPrintable(QString::number(kept)));
+}
+
+void TestDb::schemaChangesReachKeptStatements_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("otherConnection");
+    QTest::newRow("alter") << "ALTER TABLE zv_ddl ADD COLUMN c INTEGER" << false;
+    QTest::newRow("script") << "DROP TABLE zv_ddl; CREATE TABLE zv_ddl (id INTEGER, b VARCHAR(5), c INTEGER)"
+                            << false;
+    // Another connection's change cannot drop this one's statements: the first run may fail, the
+    // next one prepares the statement again.
+    QTest::newRow("another connection") << "ALTER TABLE zv_ddl ADD COLUMN c INTEGER" << true;
+}
+
+void TestDb::schemaChangesReachKeptStatements() {
+    QFETCH(QString, change);
+    QFETCH(bool, otherConnection);
+    makeTable("zv_ddl", "id INTEGER, b VARCHAR(5)");
+    db_->exec("INSERT INTO zv_ddl (id, b) VALUES (?, ?)", {1, "x"});
+    const QString sql = "SELECT * FROM zv_ddl WHERE id >= ?";
+    const auto columns = [&] {
+        QSqlQuery q = db_->exec(sql, {0});
+        return q.record().count();
+    };
+    QCOMPARE(columns(), 2);
+    if (otherConnection) {
+        std::unique_ptr<zv::Db> other;
+        if (db_->type() == DbType::SQLite) {
+            other = zv::Db::openSqlite(db_->name());
+        } else {
+            zv::PgParams p = zvtest::pgAdminParams();
+            p.database = db_->name();
+            other = zv::Db::openPostgres(p);
+        }
+        other->execScript(change);
+        try {
+            columns();
+        } catch (const DbError&) {
+        }
+    } else {
+        db_->execScript(change);
+    }
+    QCOMPARE(columns(), 3);
 }
 
 // ---- values ------------------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
+#include "WorkbookReader.h"
 #include "services/Gbk.h"
+#include "services/Money.h"
+#include "services/Prompter.h"
+#include "services/ui/GridDelegate.h"
 #include "services/ui/GridTools.h"
 
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -9,9 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -23,34 +26,28 @@
 
 namespace {
 
-QByteArray unzipEntry(const QString& zip, const QString& entry) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-p"), zip, entry});
-    if (!p.waitForFinished() || p.exitCode() != 0) return {};
-    return p.readAllStandardOutput();
-}
-
-// The first sheet's cells as "A1" -> text; number cells as "#<value>".
+// The first sheet's cells: "A1" -> its text, or "#<value>|<number format>" for a number cell.
 QMap<QString, QString> readCells(const QString& xlsx) {
-    QStringList shared;
-    const QString sst = QString::fromUtf8(unzipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    static const QRegularExpression si(QStringLiteral("<si><t[^>]*>([^<]*)</t></si>"));
-    for (const auto& m : si.globalMatch(sst)) shared << m.captured(1);
-
-    QMap<QString, QString> cells;
-    const QString sheet = QString::fromUtf8(unzipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
-    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>"));
-    for (const auto& m : cell.globalMatch(sheet)) {
-        const bool isString = m.captured(2).contains(QLatin1String("t=\"s\""));
-        cells.insert(m.captured(1), isString ? shared.value(m.captured(3).toInt()) : '#' + m.captured(3));
-    }
-    return cells;
+    QMap<QString, QString> out;
+    const QMap<QString, zvtest::SheetCell> cells = zvtest::readFirstSheet(xlsx);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        out.insert(it.key(), it->number ? '#' + it->value + '|' + it->numberFormat : it->value);
+    return out;
 }
 
-QList<QStandardItem*> row(const QVariant& code, const QString& name, const QString& note) {
+QList<QStandardItem*> row(const QVariant& code, const QString& name, const QString& note, zv::Money quantity,
+                          const QVariant& when) {
     auto* c = new QStandardItem;
     c->setData(code, Qt::EditRole);
-    return {c, new QStandardItem(name), new QStandardItem(note)};
+    auto* q = new QStandardItem;
+    q->setData(QVariant::fromValue(quantity), Qt::DisplayRole);
+    auto* w = new QStandardItem;
+    w->setData(when, Qt::DisplayRole);
+    return {c, new QStandardItem(name), new QStandardItem(note), q, w};
+}
+
+zv::Money money(const char* text) {
+    return *zv::Money::parse(QString::fromLatin1(text));
 }
 
 }  // namespace
@@ -58,11 +55,17 @@ QList<QStandardItem*> row(const QVariant& code, const QString& name, const QStri
 class TestGridTools : public QObject {
     Q_OBJECT
 
+    QList<QUrl> opened_;
+
+public slots:
+    void openUrl(const QUrl& url) { opened_ << url; }
+
 private slots:
     void xlsxFileName_data();
     void xlsxFileName();
     void exportWritesVisibleColumnsInViewOrder();
     void exportFailureLeavesNoFile();
+    void openExportedFile();
     void fitColumns();
     void clearAndLockInputs();
 };
@@ -86,20 +89,29 @@ void TestGridTools::xlsxFileName() {
     QCOMPARE(zv::xlsxFileName(given), expected);
 }
 
+// The sheet holds what the grid shows, in the view's row and column order, hidden columns left out:
+// numbers and money as number cells formatted as the grid shows them, everything else as the text
+// shown (dates in the program's format, a numeric-looking code as typed).
 void TestGridTools::exportWritesVisibleColumnsInViewOrder() {
     QTemporaryDir dir;
     QStandardItemModel model;
-    model.setHorizontalHeaderLabels(
-        {QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("备注")});
-    model.appendRow(row(7, QStringLiteral("铅笔"), QStringLiteral("HIDDEN_NOTE")));
-    model.appendRow(row(12.5, QStringLiteral("橡皮"), QString()));
-    model.appendRow(row(QStringLiteral("A-01"), QString(), QString()));
+    model.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("商品名称"),
+                                     QStringLiteral("备注"), QStringLiteral("数量"), QStringLiteral("日期")});
+    const QDate day(2015, 3, 12);
+    model.appendRow(row(7, QStringLiteral("铅笔"), QStringLiteral("HIDDEN_NOTE"), money("1234.5"), day));
+    model.appendRow(row(12.5, QStringLiteral("橡皮"), QString(), money("3"), QDateTime(day, QTime(8, 5, 9))));
+    model.appendRow(row(QStringLiteral("00123"), QStringLiteral("本子"), QString(), money("-2"),
+                        QDateTime(day, QTime(0, 0))));
+    model.appendRow(row(QStringLiteral("A-01"), QString(), QString(), money("0.25"), QVariant()));
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     QTableView view;
     view.setModel(&proxy);
+    auto* delegate = new zv::GridItemDelegate(&view);
+    delegate->setColumnPattern(3, QStringLiteral("0.00"));
+    view.setItemDelegate(delegate);
     view.setSortingEnabled(true);
-    view.sortByColumn(1, Qt::DescendingOrder);  // 铅笔, 橡皮, then the empty name
+    view.sortByColumn(1, Qt::DescendingOrder);  // 铅笔, 橡皮, 本子, then the empty name
     view.setColumnHidden(2, true);
     view.horizontalHeader()->moveSection(1, 0);  // name first
 
@@ -113,23 +125,48 @@ void TestGridTools::exportWritesVisibleColumnsInViewOrder() {
     QString error;
     QVERIFY2(zv::ExportGridToXls(&view, dir.filePath(QStringLiteral("商品列表")), &error), qPrintable(error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("商品列表.xlsx")});
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.read(2), QByteArray("PK"));
 
-    if (!QFile::exists(QStringLiteral("/usr/bin/unzip")))
-        QSKIP("unzip is not installed; contents not checked");
     const QMap<QString, QString> expected{
         {"A1", QStringLiteral("商品名称")},
-        {"B1", QStringLiteral("编号")},  //
+        {"B1", QStringLiteral("编号")},
+        {"C1", QStringLiteral("数量")},
+        {"D1", QStringLiteral("日期")},
         {"A2", QStringLiteral("铅笔")},
-        {"B2", "#7"},  //
+        {"B2", "#7|0"},
+        {"C2", "#1234.5|0.00"},
+        {"D2", "2015-03-12"},
         {"A3", QStringLiteral("橡皮")},
-        {"B3", "#12.5"},  //
-        {"B4", "A-01"},
+        {"B3", "#12.5|0.0"},
+        {"C3", "#3|0.00"},
+        {"D3", "2015-03-12 08:05:09"},
+        {"A4", QStringLiteral("本子")},
+        {"B4", "00123"},
+        {"C4", "#-2|0.00"},
+        {"D4", "2015-03-12"},
+        {"B5", "A-01"},
+        {"C5", "#0.25|0.00"},
     };
     QCOMPARE(readCells(target), expected);
-    QVERIFY(!unzipEntry(target, QStringLiteral("xl/sharedStrings.xml")).contains("HIDDEN_NOTE"));
+    QVERIFY(!zvtest::readZipEntry(target, QStringLiteral("xl/sharedStrings.xml")).contains("HIDDEN_NOTE"));
+}
+
+// Without a program for spreadsheets the user learns where the file is.
+void TestGridTools::openExportedFile() {
+    zv::ScriptedPrompter prompter;
+    zv::PrompterGuard guard(&prompter);
+    const QString file = QDir::temp().filePath(QStringLiteral("导出.xlsx"));
+    QVERIFY(!zv::OpenExportedFile(file));
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last()->kind, zv::ScriptedPrompter::Kind::Warning);
+    QVERIFY2(prompter.last()->text.endsWith(QDir::toNativeSeparators(file)),
+             qPrintable(prompter.last()->text));
+
+    prompter.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    QVERIFY(zv::OpenExportedFile(file));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(file)});
+    QVERIFY(prompter.messages.isEmpty());
 }
 
 void TestGridTools::exportFailureLeavesNoFile() {

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,10 +25,18 @@ class TestWidgetPrompter : public QObject {
 private slots:
     void boxes_data();
     void boxes();
+    void captionIsNeverCut_data();
+    void captionIsNeverCut();
     void inputDialog_data();
     void inputDialog();
     void answersComeFromTheClickedButton_data();
     void answersComeFromTheClickedButton();
+    void fileDialogsStartInAFolderForThePurpose_data();
+    void fileDialogsStartInAFolderForThePurpose();
+
+private:
+    QTemporaryDir user_;  // the user's home folder, with Documents/
+    QTemporaryDir app_;   // the application home, with Backup/
 };
 
 void TestWidgetPrompter::boxes_data() {
@@ -35,11 +46,11 @@ void TestWidgetPrompter::boxes_data() {
     QTest::addColumn<QString>("defaultText");
 
     const QStringList ok{QStringLiteral("确定")};
-    QTest::newRow("info") << Kind::Info << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
-    QTest::newRow("warning") << Kind::Warning << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
-    QTest::newRow("notice") << Kind::Notice << int(QMessageBox::NoIcon) << ok << QStringLiteral("确定");
+    QTest::newRow("info") << Kind::Info << int(QMessageBox::Information) << ok << QStringLiteral("确定");
+    QTest::newRow("warning") << Kind::Warning << int(QMessageBox::Warning) << ok << QStringLiteral("确定");
+    QTest::newRow("notice") << Kind::Notice << int(QMessageBox::Information) << ok << QStringLiteral("确定");
     QTest::newRow("error") << Kind::Error << int(QMessageBox::Critical) << ok << QStringLiteral("确定");
-    QTest::newRow("question") << Kind::Question << int(QMessageBox::NoIcon)
+    QTest::newRow("question") << Kind::Question << int(QMessageBox::Question)
                               << QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}
                               << QStringLiteral("是(&Y)");
 }
@@ -69,6 +80,25 @@ void TestWidgetPrompter::boxes() {
     QCOMPARE(texts, buttons);
     QVERIFY(box->defaultButton());
     QCOMPARE(box->defaultButton()->text(), defaultText);
+}
+
+// A box with a short message is still as wide as its caption plus the title bar's buttons.
+void TestWidgetPrompter::captionIsNeverCut_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("usual caption") << QStringLiteral("友情提示");
+    QTest::newRow("long caption") << QStringLiteral("这是一个很长的标题，用来检查消息框的宽度是否足够显示");
+}
+
+void TestWidgetPrompter::captionIsNeverCut() {
+    QFETCH(QString, caption);
+    std::unique_ptr<QMessageBox> box(
+        WidgetPrompter::makeBox(Kind::Info, QStringLiteral("好"), caption, nullptr));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QFont bold = box->font();
+    bold.setBold(true);
+    QVERIFY2(box->width() >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(box->width())));
 }
 
 void TestWidgetPrompter::inputDialog_data() {
@@ -131,6 +161,49 @@ void TestWidgetPrompter::answersComeFromTheClickedButton() {
         QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), QStringLiteral("文具"));
     QCOMPARE(answer.has_value(), yes);
     if (yes) QCOMPARE(*answer, QStringLiteral("文具"));
+}
+
+// Relative folders are the application home's; without a usable folder the dialog opens in the user's
+// documents, never in the current directory. The real dialog is opened and asked where it is.
+void TestWidgetPrompter::fileDialogsStartInAFolderForThePurpose_data() {
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("start");  // "~" the user's home, "@" the application home
+
+    QTest::newRow("none") << QString() << "~/Documents";
+    QTest::newRow("purpose folder") << "Backup"
+                                    << "@/Backup";
+    QTest::newRow("proposed file in the purpose folder") << "Backup/备份.db"
+                                                         << "@/Backup/备份.db";
+    QTest::newRow("missing purpose folder") << "Reports"
+                                            << "~/Documents";
+    QTest::newRow("absolute folder") << "@/Backup"
+                                     << "@/Backup";
+    QTest::newRow("absolute folder missing") << "/nonexistent/folder"
+                                             << "~/Documents";
+}
+
+void TestWidgetPrompter::fileDialogsStartInAFolderForThePurpose() {
+    QFETCH(QString, dir);
+    QFETCH(QString, start);
+    qputenv("HOME", QFile::encodeName(user_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user_.filePath(QStringLiteral(".config"))));
+    QVERIFY(QDir(user_.path()).mkpath(QStringLiteral("Documents")));
+    QVERIFY(QDir(app_.path()).mkpath(QStringLiteral("Backup")));
+    auto expand = [&](QString p) { return p.replace(u'~', user_.path()).replace(u'@', app_.path()); };
+    QCOMPARE(WidgetPrompter::startFolder(expand(dir), app_.path()), expand(start));
+
+    WidgetPrompter p;
+    p.setHome(app_.path());
+    QString shownIn;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        shownIn = dlg->directory().absolutePath();
+        dlg->reject();
+    });
+    p.OpenFileName(QStringLiteral("打开"), expand(dir), QStringLiteral("所有文件(*)"));
+    const QFileInfo expected(expand(start));
+    QCOMPARE(shownIn, expected.isDir() ? expected.absoluteFilePath() : expected.absolutePath());
 }
 
 QTEST_MAIN(TestWidgetPrompter)

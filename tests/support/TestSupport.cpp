@@ -58,7 +58,9 @@ QString createPgDatabase() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate64() % 1000000000ULL);
     auto admin = zv::Db::openPostgres(pgAdminParams());
-    admin->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    // Byte-order comparison of texts, as account sets are created with.
+    admin->exec(
+        QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0").arg(name));
     g_created << name;
     return name;
 }

@@ -10,21 +10,32 @@
 #include "app/ui/TfrmSelectDB.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
+#include "services/ui/TfrmProcess.h"
 #include "services/ui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <memory>
 
 namespace zv {
 
 void applyApplicationLook(QApplication& app) {
+    // The name the desktop knows the program by (window class, data folders). No display name is set:
+    // Qt would append it to every window's title.
     app.setApplicationName(QStringLiteral("zorvan"));
-    app.setApplicationDisplayName(kAppTitle);
     // Dates and numbers follow the program's own formats, not the desktop's regional settings.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's own texts (context menus of text boxes, file dialogs, buttons of standard dialogs) in Chinese,
+    // whatever language the desktop speaks.
+    auto* qtTexts = new QTranslator(&app);
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qtTexts);
+    else
+        qWarning("Qt's Chinese translation (qtbase_zh_CN) was not found: Qt's own texts stay English.");
     for (const char* family :
          {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei", "Droid Sans Fallback"}) {
         const QString name = QString::fromLatin1(family);
@@ -44,6 +55,7 @@ int runStartup(QApplication& app) {
 
     AppPaths::init(AppPaths::resolveHome(app.arguments()));
     const AppPaths& paths = AppPaths::get();
+    widgetPrompter.setHome(paths.home());
     // A settings path that is a folder, a pipe or a device could be neither read nor saved.
     if (const QString problem = IniFile::notRegularFileProblem(paths.settingsFile()); !problem.isEmpty()) {
         prompter().ShowError(problem, kCaptionError);
@@ -81,7 +93,15 @@ int runStartup(QApplication& app) {
 
     auto dm = std::make_unique<Tdm>(paths, ini);
     try {
-        dm->DataModuleCreate();
+        // The progress window shows while a network connection is made (the first step creates it) and
+        // is gone before any message.
+        std::unique_ptr<ProgressScope> progress;
+        dm->DataModuleCreate([&progress](const QString& step) {
+            if (progress)
+                progress->setText(step);
+            else
+                progress = std::make_unique<ProgressScope>(step);
+        });
     } catch (const AccountSetError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         if (s.dbType == DbType::PostgreSQL) {

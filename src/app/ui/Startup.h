@@ -8,7 +8,8 @@ namespace zv {
 // the process exit code.
 int runStartup(QApplication& app);
 
-// Process-wide look: the title, a CJK font when one is installed, tooltip timing.
+// Process-wide look: the application's name, the default locale, Qt's own texts in Chinese and a CJK
+// font when one is installed.
 void applyApplicationLook(QApplication& app);
 
 }  // namespace zv

@@ -13,8 +13,6 @@
 
 namespace zv {
 
-namespace {}
-
 TfrmLockSys::TfrmLockSys(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmLockSys"));
     setWindowTitle(QStringLiteral("系统锁定"));
@@ -26,6 +24,8 @@ TfrmLockSys::TfrmLockSys(QWidget* parent) : TfrmBase(parent) {
 
     BitBtn1 = new QPushButton(QStringLiteral("解锁"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    // Enter in the password field unlocks.
+    BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("退出系统"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : {BitBtn1, BitBtn2}) b->setMinimumWidth(100);

@@ -3,7 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/Backup.h"
 #include "app/Connections.h"
-#include "app/MainMenuDef.h"
+#include "schema/Modules.h"
 #include "app/Manual.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
@@ -80,8 +80,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     initHelpResource();
     const Session& s = session();
-    setWindowTitle(QStringLiteral("Velkar创业版 ") + GetShortVersionText() + QStringLiteral(" - 【") +
-                   s.CompanyName + QStringLiteral("】"));
+    // The company is named only when it has a name: no empty 【】.
+    QString caption = QStringLiteral("Velkar创业版 ") + GetShortVersionText();
+    if (!s.CompanyName.trimmed().isEmpty())
+        caption += QStringLiteral(" - 【") + s.CompanyName.trimmed() + QStringLiteral("】");
+    setWindowTitle(caption);
 
     MainPage = new PageTabWidget(this);
     MainPage->setObjectName(QStringLiteral("MainPage"));

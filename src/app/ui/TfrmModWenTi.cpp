@@ -61,6 +61,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
 
     btnYes = new QPushButton(QStringLiteral("确定(&Y)"), this);
     btnYes->setObjectName(QStringLiteral("btnYes"));
+    btnYes->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton* b : {btnYes, btnCancel}) b->setMinimumWidth(100);

@@ -3,26 +3,37 @@
 #include "app/Connections.h"
 #include "app/Session.h"
 #include "services/Prompter.h"
+#include "services/ui/GridDelegate.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/GridTools.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zv {
 
 namespace {
 
 const QString kFormName = QStringLiteral("TfrmShowStockWarning");
+// The columns that hold texts of any length (name, specification, colour, brand, unit); they give way
+// first when the screen is too narrow.
+constexpr int kFirstTextColumn = 1;
+constexpr int kLastTextColumn = 5;
 
 QStandardItem* textItem(const QString& text) {
     auto* item = new QStandardItem(text.trimmed());
@@ -30,8 +41,11 @@ QStandardItem* textItem(const QString& text) {
     return item;
 }
 
-QStandardItem* quantityItem(Money value, const QString& pattern) {
-    QStandardItem* item = textItem(value.format(pattern));
+// The quantity itself, shown in the quantity pattern by the grid (and exported as a number).
+QStandardItem* quantityItem(Money value) {
+    auto* item = new QStandardItem;
+    item->setData(QVariant::fromValue(value), Qt::DisplayRole);
+    item->setEditable(false);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
@@ -54,17 +68,10 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     const int countColumn = titles.size() - 1;
     model_->horizontalHeaderItem(countColumn)->setForeground(Qt::red);
 
-    const QString pattern = session().settings.CountSet;
     for (const Tdm::StockWarningRow& r : rows) {
-        QList<QStandardItem*> line = {textItem(r.SpCode),
-                                      textItem(r.SpName),
-                                      textItem(r.SpKg),
-                                      textItem(r.SpColor),
-                                      textItem(r.SpPinPai),
-                                      textItem(r.SpDW),
-                                      quantityItem(r.SpLow, pattern),
-                                      quantityItem(r.SpHi, pattern),
-                                      quantityItem(r.SpCount, pattern)};
+        QList<QStandardItem*> line = {textItem(r.SpCode),    textItem(r.SpName),   textItem(r.SpKg),
+                                      textItem(r.SpColor),   textItem(r.SpPinPai), textItem(r.SpDW),
+                                      quantityItem(r.SpLow), quantityItem(r.SpHi), quantityItem(r.SpCount)};
         line.last()->setForeground(Qt::red);
         model_->appendRow(line);
     }
@@ -72,6 +79,10 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(model_);
+    auto* delegate = new GridItemDelegate(DBGrid1);
+    for (int c = countColumn - 2; c <= countColumn; ++c)
+        delegate->setColumnPattern(c, session().settings.CountSet);
+    DBGrid1->setItemDelegate(delegate);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,7 +109,6 @@ TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& ro
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
     layout->addLayout(bottom);
-    resize(960, 420);
 
     connect(btnYes, &QPushButton::clicked, this, &TfrmShowStockWarning::accept);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmShowStockWarning::BitBtn1Click);
@@ -111,15 +121,68 @@ void TfrmShowStockWarning::Execute(const QList<Tdm::StockWarningRow>& rows, cons
 }
 
 void TfrmShowStockWarning::showEvent(QShowEvent* event) {
-    if (!layoutRestored_ && !gridDbDir_.isEmpty()) {
+    if (!layoutRestored_) {
         layoutRestored_ = true;
         // A saved layout wins; the first time the columns fit their contents.
-        if (QFileInfo::exists(QDir(gridDbDir_).filePath(kFormName + QStringLiteral(".db"))))
+        if (!gridDbDir_.isEmpty() &&
+            QFileInfo::exists(QDir(gridDbDir_).filePath(kFormName + QStringLiteral(".db"))))
             GetDBGridCol(kFormName, DBGrid1, gridDbDir_);
         else
             FitGridColumns(DBGrid1);
     }
+    if (!event->spontaneous()) fitToColumns();
+    // Centres the window once its size is known.
     TfrmBase::showEvent(event);
+}
+
+void TfrmShowStockWarning::fitToColumns() {
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    // The last column is measured at its own width, not stretched over the room left in the view.
+    header->setStretchLastSection(false);
+    const int count = model_->columnCount();
+    std::vector<int> widths(count, 0);
+    for (int c = 0; c < count; ++c)
+        if (!header->isSectionHidden(c)) widths[c] = header->sectionSize(c);
+
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QMargins margins = layout()->contentsMargins();
+    // Room the grid needs around its columns: frame and a vertical scroll bar.
+    const int gridExtra = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+    const int chrome = margins.left() + margins.right() + gridExtra;
+    const int maxWidth = avail.width() * 95 / 100;
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+
+    if (total + chrome > maxWidth) {
+        // Too wide for the screen: the text columns give up what they have beyond their titles.
+        const int excess = total + chrome - maxWidth;
+        int spare = 0;
+        std::vector<int> floor(count, 0);
+        for (int c = kFirstTextColumn; c <= kLastTextColumn && c < count; ++c) {
+            const QString title = model_->headerData(c, Qt::Horizontal).toString();
+            floor[c] = std::min(widths[c], header->fontMetrics().horizontalAdvance(title) + 16);
+            spare += widths[c] - floor[c];
+        }
+        if (spare > 0) {
+            const int take = std::min(excess, spare);
+            for (int c = kFirstTextColumn; c <= kLastTextColumn && c < count; ++c) {
+                const int cut = static_cast<int>(static_cast<qint64>(widths[c] - floor[c]) * take / spare);
+                widths[c] -= cut;
+                if (widths[c] > 0) header->resizeSection(c, widths[c]);
+            }
+        }
+    }
+    const int columnsWidth = std::accumulate(widths.begin(), widths.end(), 0);
+    const int width = std::clamp(std::max(columnsWidth + chrome, minimumSizeHint().width()), 480, maxWidth);
+
+    const int rowHeight = DBGrid1->verticalHeader()->defaultSectionSize();
+    const int rows = std::clamp(model_->rowCount(), 8, 20);
+    const int gridHeight = header->sizeHint().height() + rows * rowHeight + 2 * DBGrid1->frameWidth() +
+                           DBGrid1->horizontalScrollBar()->sizeHint().height();
+    const int height =
+        std::min(gridHeight + sizeHint().height() - DBGrid1->sizeHint().height(), avail.height() * 85 / 100);
+    resize(width, height);
+    header->setStretchLastSection(true);
 }
 
 void TfrmShowStockWarning::done(int result) {
@@ -148,7 +211,7 @@ void TfrmShowStockWarning::BitBtn1Click() {
     }
     if (prompter().AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"),
                             QStringLiteral("系统询问")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(xlsxFileName(name)));
+        OpenExportedFile(xlsxFileName(name));
 }
 
 }  // namespace zv

@@ -13,7 +13,9 @@ class QTableView;
 namespace zv {
 
 // The stock alarm shown once at start: the goods whose stock lies below their lower or above their
-// upper limit. The grid's column layout is kept per form in the GridDB folder.
+// upper limit. The grid's column layout is kept per form in the GridDB folder. The window opens as wide
+// as its columns need, within the screen; on a screen too narrow for them the text columns give way so
+// that the stock column stays in sight.
 class TfrmShowStockWarning : public TfrmBase {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Sizes the window to the grid's columns and rows, within the available screen area.
+    void fitToColumns();
+
     QStandardItemModel* model_;
     QString gridDbDir_;
     bool layoutRestored_ = false;

@@ -57,6 +57,11 @@ TfrmStartTip::TfrmStartTip(settings::Settings& settings, QWidget* parent)
 }
 
 void TfrmStartTip::finish(bool manual) {
+    manualRequested_ = manual;
+    accept();
+}
+
+void TfrmStartTip::done(int result) {
     if (chkNoTip->isChecked()) {
         try {
             settings_.setFirstRun(true);
@@ -64,8 +69,7 @@ void TfrmStartTip::finish(bool manual) {
             prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         }
     }
-    manualRequested_ = manual;
-    accept();
+    TfrmBase::done(result);
 }
 
 bool TfrmStartTip::Execute(settings::Settings& settings, QWidget* parent) {

@@ -13,7 +13,8 @@ class Settings;
 }
 
 // The welcome tip of the first start: recommends the operator manual and can be switched off for good.
-// Either button writes SysSet/FirstRun := 1 when "以后不再提示这个窗口" is ticked, then closes the tip.
+// However the tip is closed (either button, the close box, Escape), SysSet/FirstRun := 1 is written when
+// "以后不再提示这个窗口" is ticked.
 class TfrmStartTip : public TfrmBase {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     static bool Execute(settings::Settings& settings, QWidget* parent);
 
     bool manualRequested() const { return manualRequested_; }
+
+    void done(int result) override;
 
     QLabel* lblWelcome;
     QCheckBox* chkNoTip;

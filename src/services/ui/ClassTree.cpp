@@ -48,18 +48,37 @@ QTreeWidgetItem* selectedNode(QTreeWidget* tree, const QString& refusal) {
     return item;
 }
 
+// Another workstation may have changed the table since this one loaded its tree.
+const QString kClassGone = QStringLiteral("该分类已被其他用户删除，请刷新后重试。");
+
 void insertClass(Db& db, const QString& table, int parentId) {
     const std::optional<QString> answer = prompter().InputBox(
         QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
     if (!answer) return;
     const QString name = answer->trimmed();
     if (name.isEmpty()) return;
+    int added = 0;
     try {
-        db.exec(QStringLiteral("INSERT INTO %1(ParentID, ClsName) VALUES(?, ?)").arg(table),
-                {parentId, name});
+        if (parentId == 0) {
+            added =
+                db.execAffected(QStringLiteral("INSERT INTO %1(ParentID, ClsName) VALUES(?, ?)").arg(table),
+                                {parentId, name});
+        } else {
+            // The parent is checked in the same statement, so that a class deleted meanwhile never gets
+            // a child the tree could not show.
+            added = db.execAffected(QStringLiteral("INSERT INTO %1(ParentID, ClsName) "
+                                                   "SELECT CAST(? AS INTEGER), CAST(? AS TEXT) "
+                                                   "WHERE EXISTS (SELECT 1 FROM %1 WHERE MainID = ?)")
+                                        .arg(table),
+                                    {parentId, name, parentId});
+        }
     } catch (const std::exception& e) {
         prompter().ShowError(QStringLiteral("保存失败：") + errorText(e), kCaptionError);
+        return;
     }
+    if (added == 0)
+        prompter().ShowWarning(QStringLiteral("增加失败：上级分类已被其他用户删除，请刷新后重试。"),
+                               kCaptionWarning);
 }
 
 // Suspends repainting of a widget for the lifetime of the guard.
@@ -153,11 +172,16 @@ void RenameClass(Db& db, const QString& table, QTreeWidget* tree) {
     if (!answer) return;
     const QString name = answer->trimmed();
     if (name.isEmpty() || name == current.trimmed()) return;
+    int changed = 0;
     try {
-        db.exec(QStringLiteral("UPDATE %1 SET ClsName=? WHERE MainID=?").arg(table),
-                {name, noteOf(item).MainKey});
+        changed = db.execAffected(QStringLiteral("UPDATE %1 SET ClsName=? WHERE MainID=?").arg(table),
+                                  {name, noteOf(item).MainKey});
     } catch (const std::exception& e) {
         prompter().ShowError(QStringLiteral("保存失败：") + errorText(e), kCaptionError);
+        return;
+    }
+    if (changed == 0) {
+        prompter().ShowWarning(QStringLiteral("修改失败：") + kClassGone, kCaptionWarning);
         return;
     }
     prompter().ShowNotice(QStringLiteral("修改成功"), kCaptionInfo);
@@ -174,24 +198,33 @@ void DeleteClass(Db& db, const QString& classTable, const QString& goodsTable, Q
     }
     const int id = noteOf(item).MainKey;
     try {
-        if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE ParentID=?").arg(classTable) + Dialect::limit(1),
-                      {id})) {
+        // One statement decides: the row goes only while it has no subclasses and no goods, whatever
+        // another workstation did since the tree was loaded.
+        const int deleted =
+            db.execAffected(QStringLiteral("DELETE FROM %1 WHERE MainID=? "
+                                           "AND NOT EXISTS (SELECT 1 FROM %1 WHERE ParentID=?) "
+                                           "AND NOT EXISTS (SELECT 1 FROM %2 WHERE SpClass=?)")
+                                .arg(classTable, goodsTable),
+                            {id, id, id});
+        if (deleted == 1) {
+            prompter().ShowNotice(QStringLiteral("删除成功。"), kCaptionInfo);
+            return;
+        }
+        // Nothing was deleted: say which condition stopped it.
+        if (!db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE MainID=?").arg(classTable), {id})) {
+            prompter().ShowWarning(QStringLiteral("删除失败：") + kClassGone, kCaptionWarning);
+        } else if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE ParentID=?").arg(classTable) +
+                                 Dialect::limit(1),
+                             {id})) {
             prompter().ShowNotice(
                 QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"),
                 kCaptionInfo);
-            return;
-        }
-        if (db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE SpClass=?").arg(goodsTable) + Dialect::limit(1),
-                      {id})) {
+        } else {
             prompter().ShowNotice(QStringLiteral("该分类下有商品资料不能删除。"), kCaptionInfo);
-            return;
         }
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID=?").arg(classTable), {id});
     } catch (const std::exception& e) {
         prompter().ShowError(QStringLiteral("删除失败：") + errorText(e), kCaptionError);
-        return;
     }
-    prompter().ShowNotice(QStringLiteral("删除成功。"), kCaptionInfo);
 }
 
 }  // namespace zv

@@ -27,6 +27,9 @@ TNoteRecord noteOf(const QTreeWidgetItem* item);
 // Rebuilds the tree from the table: root "所有类别", the classes under it, all expanded, the root
 // current. An error is shown and leaves the tree as far as it was built.
 void LoadClassTree(Db& db, const QString& table, QTreeWidget* tree);
+// The tree may be out of date: another workstation can have changed the table since it was loaded. The
+// changing functions decide on the table as it is and say so when a class shown in the tree is gone.
+
 // Asks for a name and adds a class beside the current one.
 void AddSameLevelClass(Db& db, const QString& table, QTreeWidget* tree);
 // Asks for a name and adds a class under the current one (top level when the root is current).

@@ -1,5 +1,7 @@
 #include "services/ui/DataGrid.h"
 
+#include "services/ui/GridDelegate.h"
+
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
@@ -139,9 +141,8 @@ private:
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("view"));
-    // Views show Money cells as their exact text.
-    static const bool moneyAsText = QMetaType::registerConverter<Money, QString>(&Money::toString);
-    Q_UNUSED(moneyAsText);
+    delegate_ = new GridItemDelegate(view_);
+    view_->setItemDelegate(delegate_);
     proxy_ = new GridSortProxy(this);
     proxy_->setSortRole(Qt::EditRole);
     view_->setModel(proxy_);
@@ -221,6 +222,8 @@ void DataGrid::DBGridEhSum(const QString& commaSeparatedTitles, const QString& k
 
 void DataGrid::setColumnPattern(int column, const QString& pattern) {
     patterns_.insert(column, pattern);
+    delegate_->setColumnPattern(column, pattern);
+    view_->viewport()->update();
     invalidateFooter();
 }
 

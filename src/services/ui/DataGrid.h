@@ -17,9 +17,12 @@ class QTableView;
 namespace zv {
 
 class GridFooter;
+class GridItemDelegate;
 
 // The program's data grid: a sortable table view with multi-row selection over any item model, and a
-// footer strip under it that shows exact per-column totals. The footer scrolls horizontally with the
+// footer strip under it that shows exact per-column totals. Cells show in the program's formats
+// (GridItemDelegate: dates yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss, numbers in their column's
+// pattern). The footer scrolls horizontally with the
 // grid and follows column widths, order and visibility.
 //
 // Cells to be summed may hold zv::Money, integers, floating-point numbers or decimal text; cells that
@@ -43,8 +46,10 @@ public:
     // text, compared without regard to case) is one of the comma-separated titles shows the total of its
     // cells. kind is "sum" (the only kind); any other kind shows no totals. Empty items are dropped.
     void DBGridEhSum(const QString& commaSeparatedTitles, const QString& kind = QStringLiteral("sum"));
-    // The display pattern of a column's total ("0.00" by default; see Money::format).
+    // The display pattern of a column: its number cells and its total (the total shows "0.00" when the
+    // column has none; see Money::format).
     void setColumnPattern(int column, const QString& pattern);
+    GridItemDelegate* delegate() const { return delegate_; }
     // The footer text of a model column; empty when the footer is off or the column has none.
     QString footerText(int column) const;
     bool footerEnabled() const { return footerOn_; }
@@ -57,6 +62,7 @@ private:
     QTableView* view_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     GridFooter* footer_ = nullptr;
+    GridItemDelegate* delegate_ = nullptr;
     QPointer<QAbstractItemModel> model_;
     QList<QMetaObject::Connection> modelConnections_;
 

@@ -1,21 +1,29 @@
 #include "services/ui/GridTools.h"
 
+#include "services/ControlNames.h"
 #include "services/Gbk.h"
+#include "services/Money.h"
+#include "services/Prompter.h"
+#include "services/ui/GridDelegate.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -38,6 +46,7 @@ void setError(QString* error, const QString& text) {
 }
 
 bool isNumber(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Money>()) return true;
     switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -53,6 +62,25 @@ bool isNumber(const QVariant& v) {
         default:
             return false;
     }
+}
+
+double numberOf(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toDouble();
+    return v.toDouble();
+}
+
+// The spreadsheet number format that shows a number as the grid's text for it does: "0", "0.00",
+// "#,##0.00", with the currency symbol in front when the text has it. Empty (the General format) for
+// a text that is no plain number.
+QString numberFormatFor(const QString& shown) {
+    static const QRegularExpression plain(
+        QStringLiteral("^-?(￥?)-?([0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = plain.match(shown.trimmed());
+    if (!m.hasMatch()) return {};
+    QString format = m.captured(2).contains(u',') ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (!m.captured(3).isEmpty()) format += u'.' + QString(m.captured(3).size(), u'0');
+    if (!m.captured(1).isEmpty()) format.prepend(QStringLiteral("\"￥\""));
+    return format;
 }
 
 // The logical indexes of a header's sections in visual order, hidden ones left out.
@@ -113,6 +141,16 @@ bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error) {
         return false;
     }
     format_set_bold(bold);
+    // One format object per number format, as the workbook wants them.
+    QHash<QString, lxw_format*> numberFormats;
+    auto numberFormat = [&](const QString& code) -> lxw_format* {
+        if (code.isEmpty()) return nullptr;
+        if (lxw_format* f = numberFormats.value(code)) return f;
+        lxw_format* f = workbook_add_format(book);
+        if (f) format_set_num_format(f, code.toUtf8().constData());
+        numberFormats.insert(code, f);
+        return f;
+    };
 
     auto writeText = [&](lxw_row_t r, lxw_col_t c, const QString& text, lxw_format* fmt) {
         if (text.isEmpty()) return LXW_NO_ERROR;
@@ -133,13 +171,13 @@ bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error) {
             const QModelIndex index = model->index(rows[r], columns[c]);
             QVariant value = model->data(index, Qt::EditRole);
             if (!value.isValid()) value = model->data(index, Qt::DisplayRole);
+            const QString shown = shownText(grid, index);
             lxw_error rc = LXW_NO_ERROR;
             if (isNumber(value))
-                rc = worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c), value.toDouble(),
-                                            nullptr);
+                rc = worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c), numberOf(value),
+                                            numberFormat(numberFormatFor(shown)));
             else
-                rc = writeText(sheetRow, static_cast<lxw_col_t>(c),
-                               model->data(index, Qt::DisplayRole).toString(), nullptr);
+                rc = writeText(sheetRow, static_cast<lxw_col_t>(c), shown, nullptr);
             if (rc) return fail(rc);
         }
     }
@@ -210,6 +248,14 @@ bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error) 
     return true;
 }
 
+bool OpenExportedFile(const QString& file) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return true;
+    prompter().ShowWarning(QStringLiteral("没有找到可以打开该文件的电子表格程序，文件已保存在：") +
+                               QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
+                           kCaptionWarning);
+    return false;
+}
+
 void FitGridColumns(QTableView* grid) {
     if (!grid || !grid->model()) return;
     const QAbstractItemModel* model = grid->model();
@@ -221,13 +267,11 @@ void FitGridColumns(QTableView* grid) {
 
     const int charWidth = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int col = 0; col < columns; ++col) {
-        const bool currentEmpty =
-            currentRow < 0 ||
-            model->data(model->index(currentRow, col), Qt::DisplayRole).toString().isEmpty();
+        const bool currentEmpty = currentRow < 0 || shownText(grid, model->index(currentRow, col)).isEmpty();
         int width =
             currentEmpty ? 10 : textWidth(model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
         for (int row = 0; row < rows; ++row) {
-            const QString text = model->data(model->index(row, col), Qt::DisplayRole).toString();
+            const QString text = shownText(grid, model->index(row, col));
             if (!text.isEmpty()) width = std::max(width, textWidth(text.trimmed()));
         }
         grid->setColumnWidth(col, (width + 5) * charWidth);
@@ -251,7 +295,7 @@ namespace {
 
 bool isKeptButton(const QWidget* w) {
     return w->objectName().compare(QLatin1String("btnClose"), Qt::CaseInsensitive) == 0 ||
-           w->objectName().compare(QLatin1String("btnPrint"), Qt::CaseInsensitive) == 0;
+           w->objectName().compare(controls::btnPrint, Qt::CaseInsensitive) == 0;
 }
 
 // Disables each child of parent unless it is, or holds, a kept button; those are enabled and their

@@ -11,13 +11,20 @@ namespace zv {
 QString xlsxFileName(const QString& fileName);
 
 // Writes every row of the grid's model (in the view's order) and its visible columns (in visual
-// order, header texts first) to an .xlsx workbook at xlsxFileName(fileName). Numeric values become
-// number cells, everything else text. The workbook is written to a temporary file beside the target
-// and moved over it only when complete, so a failure never leaves a partial file. An existing file is
-// replaced without asking. On failure returns false and sets *error.
+// order, header texts first) to an .xlsx workbook at xlsxFileName(fileName). Numbers and money become
+// number cells whose number format shows them as the grid does ("0.00", "#,##0", ...); everything else
+// becomes a text cell holding the text the grid shows (dates as 2015-03-12, codes such as 00123 as
+// typed). The workbook is written to a temporary file beside the target and moved over it only when
+// complete, so a failure never leaves a partial file. An existing file is replaced without asking. On
+// failure returns false and sets *error.
 bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error = nullptr);
 
-// Sizes each column to its widest text (header or cell, measured in GBK bytes) plus 5 characters.
+// Opens an exported file with the desktop's program for it. When there is none, the user is told
+// where the file is; returns whether it was opened.
+bool OpenExportedFile(const QString& file);
+
+// Sizes each column to its widest shown text (header or cell, measured in GBK bytes) plus 5
+// characters.
 void FitGridColumns(QTableView* grid);
 
 // Empties every line, text and plain-text edit of the form and sets its date / date-time edits to now.

@@ -1,9 +1,13 @@
 #include "services/ui/TfrmBase.h"
 
+#include "services/Common.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
+#include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -26,6 +30,41 @@ QWidget* mainWindow(const QWidget* except) {
     return nullptr;
 }
 
+constexpr const char* kFormatSet = "zvFormatSet";
+
+// A date, time or date-time edit shows the program's format, unless its form set one of its own (its
+// format is then not the locale's default any more). Each edit is looked at once.
+void useProgramFormat(QDateTimeEdit* edit) {
+    if (edit->property(kFormatSet).toBool()) return;
+    edit->setProperty(kFormatSet, true);
+    const QLocale locale = edit->locale();
+    QString localeDefault;
+    QString ours;
+    if (qobject_cast<QTimeEdit*>(edit)) {
+        localeDefault = locale.timeFormat(QLocale::ShortFormat);
+        ours = kTimeFormat;
+    } else if (qobject_cast<QDateEdit*>(edit)) {
+        localeDefault = locale.dateFormat(QLocale::ShortFormat);
+        ours = kDateFormat;
+    } else {
+        localeDefault = locale.dateTimeFormat(QLocale::ShortFormat);
+        ours = kDateTimeFormat;
+    }
+    if (edit->displayFormat() == localeDefault) edit->setDisplayFormat(ours);
+}
+
+// A widget that takes input and is reached with Tab; buttons are not fields.
+bool isField(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           !qobject_cast<const QAbstractButton*>(w);
+}
+
+// The date and time edits o is or holds.
+void useProgramFormats(QObject* o) {
+    if (auto* edit = qobject_cast<QDateTimeEdit*>(o)) useProgramFormat(edit);
+    for (QDateTimeEdit* edit : o->findChildren<QDateTimeEdit*>()) useProgramFormat(edit);
+}
+
 }  // namespace
 
 TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
@@ -39,22 +78,26 @@ TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
 void TfrmBase::childEvent(QChildEvent* event) {
     QDialog::childEvent(event);
     if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    // A widget is complete once polished (ChildAdded comes from inside its constructor).
+    if (event->polished()) useProgramFormats(event->child());
 }
 
 void TfrmBase::showEvent(QShowEvent* event) {
     watchChildren();
     // Runs before the window reaches the screen, so the window appears in its final place.
-    if (isWindow() && !event->spontaneous()) centreOnMainWindow();
+    if (isWindow() && !event->spontaneous()) centreOnHost();
     QDialog::showEvent(event);
 }
 
-void TfrmBase::centreOnMainWindow() {
+void TfrmBase::centreOnHost() {
     const QWidget* host = mainWindow(this);
-    if (!host) return;
+    const QScreen* screen = host ? host->screen() : this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!host && !screen) return;
     QRect frame = frameGeometry();
-    frame.moveCenter(host->frameGeometry().center());
-    // Keep the title bar reachable on the host's screen.
-    if (const QScreen* screen = host->screen()) {
+    frame.moveCenter(host ? host->frameGeometry().center() : screen->availableGeometry().center());
+    // Keep the title bar reachable on the screen.
+    if (screen) {
         const QRect avail = screen->availableGeometry();
         frame.moveLeft(
             std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() - frame.width())));
@@ -65,20 +108,58 @@ void TfrmBase::centreOnMainWindow() {
 }
 
 void TfrmBase::watchChildren() {
+    useProgramFormats(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         w->removeEventFilter(this);
         w->installEventFilter(this);
     }
 }
 
+bool TfrmBase::ownsWidget(const QWidget* w) const {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<const TfrmBase*>(p)) return p == this;
+        if (p->isWindow()) return false;
+    }
+    return false;
+}
+
+bool TfrmBase::isLastField(QWidget* w) const {
+    // The tab order is the window's focus chain; this form's part of it ends at the form itself (a
+    // window) or at the first widget outside the form (a form embedded as a page).
+    for (QWidget* next = w->nextInFocusChain(); next && next != w && next != this;
+         next = next->nextInFocusChain()) {
+        if (!isAncestorOf(next)) break;
+        if (ownsWidget(next) && isField(next)) return false;
+    }
+    return true;
+}
+
+QPushButton* TfrmBase::usableDefaultButton() const {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->isDefault() && b->isVisible() && b->isEnabled() && ownsWidget(b)) return b;
+    return nullptr;
+}
+
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
+    // Widgets added to the form's containers after it was shown.
+    if (event->type() == QEvent::ChildPolished) useProgramFormats(static_cast<QChildEvent*>(event)->child());
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
         // Buttons act on Enter; multi-line editors take Enter as a new line.
         const bool memo = qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
-        if (enter && plain && !qobject_cast<QAbstractButton*>(watched) && (!memo || enterLeavesMemos_)) {
+        if (enter && plain && widget && ownsWidget(widget) && !qobject_cast<QAbstractButton*>(watched) &&
+            (!memo || enterLeavesMemos_)) {
+            QWidget* current = QApplication::focusWidget();
+            if (!current || !ownsWidget(current)) current = widget;
+            if (isLastField(current)) {
+                if (QPushButton* button = usableDefaultButton()) {
+                    button->click();
+                    return true;
+                }
+            }
             focusNextChild();
             return true;
         }

@@ -11,9 +11,13 @@ class QPushButton;
 namespace zv {
 
 // Root of every form: Enter (and the keypad's Enter) moves the focus to the next field, as Tab does;
-// the background colour is the program's form colour. Push buttons keep Enter for themselves. A form
-// shown as a window of its own opens centred on the main window (when there is one); a form embedded
-// as a page (Qt::Widget) stays where its container puts it.
+// on the form's last field it presses the form's default button when there is one, so that a short
+// form is sent with one Enter. The rule covers the form's own fields only: a dialog opened on top of
+// the form (an input box, a message box) keeps Enter for itself. Push buttons keep Enter for
+// themselves. Date and time edits show the program's formats (yyyy-MM-dd, HH:mm:ss) unless the form
+// gave them a format of its own. The background colour is the program's form colour. A form shown as a window
+// of its own opens centred on the main window, or on the screen while there is no main window yet (the
+// dialogs of the start); a form embedded as a page (Qt::Widget) stays where its container puts it.
 class TfrmBase : public QDialog {
     Q_OBJECT
 public:
@@ -34,8 +38,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // True when w is one of this form's own widgets: the nearest form above it, within its window, is
+    // this one.
+    bool ownsWidget(const QWidget* w) const;
+    // True when no field of this form follows w in the tab order.
+    bool isLastField(QWidget* w) const;
+    // The form's default push button when it can be pressed, else nullptr.
+    QPushButton* usableDefaultButton() const;
     void watchChildren();
-    void centreOnMainWindow();
+    void centreOnHost();
     bool enterLeavesMemos_ = false;
 };
 

@@ -1,15 +1,20 @@
 #include "services/ui/TfrmProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace zv {
 
 namespace {
 constexpr int kWidth = 511;
 constexpr int kHeight = 63;
+// How long setText() waits at most for the window system to put a newly shown panel on the screen.
+constexpr int kExposeWaitMs = 1000;
 // The program's light-yellow notice colour.
 const QColor kBackground(255, 255, 215);
 }  // namespace
@@ -40,7 +45,16 @@ QString TfrmProcess::text() const {
 
 void TfrmProcess::setText(const QString& text) {
     label_->setText(text);
-    label_->repaint();
+    // The caller blocks as soon as this returns: a panel that the window system has not mapped yet
+    // would stay blank (or unseen) for the whole wait, so wait for it first.
+    QElapsedTimer waited;
+    waited.start();
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -19,7 +19,8 @@ public:
     explicit TfrmProcess(QWidget* parent = nullptr);
 
     QString text() const;
-    // Shows text and paints it immediately (user input stays queued).
+    // Shows text and paints it immediately (user input stays queued); a panel just shown is first given
+    // the moment the window system needs to put it on the screen.
     void setText(const QString& text);
     // Moves the panel to the middle of its screen's available area.
     void centreOnScreen();

@@ -27,10 +27,6 @@ class TestBackup : public QObject {
 
 private slots:
     void initTestCase() {
-        if (zvtest::engine() != DbType::SQLite)
-            QSKIP(
-                "Network account sets are backed up on the server with its own dump tool, not by a file "
-                "copy.");
         db = zvtest::openFreshDb(tmp);
         schema::createAccountSet(*db);
         for (const char* brand : {"甲牌", "乙牌", "丙牌"})
@@ -126,4 +122,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestBackup)
-#include "tst_backup_db.moc"
+#include "tst_backup_sqlite.moc"

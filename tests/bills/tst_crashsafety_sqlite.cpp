@@ -1,7 +1,8 @@
 // A single-user account set survives a process killed in the middle of posting: a child process audits
 // and reverse-audits a batch of bills over and over and is killed with SIGKILL at different points;
 // after reopening the file every bill is either fully posted or untouched and the books agree with the
-// audited bills.
+// audited bills. Crash safety of the file and its rollback journal is an SQLite matter; PostgreSQL's own
+// recovery is not the program's.
 #include "BillFixtures.h"
 #include "TestSupport.h"
 #include "bills/PostingService.h"
@@ -72,10 +73,6 @@ class TestCrashSafety : public QObject {
 
 private slots:
     void initTestCase() {
-        if (zvtest::engine() != DbType::SQLite)
-            QSKIP(
-                "crash safety of the account-set file and its rollback journal is an SQLite matter; "
-                "PostgreSQL's own recovery is not the program's");
         auto db = zvtest::openFreshDb(dir);
         file = db->name();
         zvbills::createSet(*db);
@@ -163,4 +160,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_crashsafety_db.moc"
+#include "tst_crashsafety_sqlite.moc"

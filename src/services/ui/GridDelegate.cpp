@@ -1,0 +1,108 @@
+#include "services/ui/GridDelegate.h"
+
+#include "services/Common.h"
+#include "services/Money.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+bool isWholeNumber(int typeId) {
+    switch (typeId) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isNumeric(const QVariant& v) {
+    const int id = v.typeId();
+    return isWholeNumber(id) || id == QMetaType::Double || id == QMetaType::Float ||
+           v.metaType() == QMetaType::fromType<Money>();
+}
+
+}  // namespace
+
+QString formatCell(const QVariant& value, const QString& pattern) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = value.value<Money>();
+        return pattern.isEmpty() ? m.toString() : m.format(pattern);
+    }
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return DateText(value.toDate());
+        case QMetaType::QTime:
+            return TimeText(value.toTime());
+        case QMetaType::QDateTime:
+            return DateTimeText(value.toDateTime());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (!pattern.isEmpty() && std::isfinite(d)) {
+                if (const auto m = Money::parse(QString::number(d, 'f', 8))) return m->format(pattern);
+            }
+            return QString::number(d, 'g', 15);
+        }
+        default:
+            break;
+    }
+    if (isWholeNumber(value.typeId())) {
+        if (!pattern.isEmpty()) {
+            if (const auto m = Money::parse(value.toString())) return m->format(pattern);
+        }
+        return value.toString();
+    }
+    return value.toString();
+}
+
+GridItemDelegate::GridItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+    // Anything that reads a Money cell as text gets its exact value.
+    static const bool moneyAsText = QMetaType::registerConverter<Money, QString>(&Money::toString);
+    Q_UNUSED(moneyAsText);
+}
+
+void GridItemDelegate::setColumnPattern(int column, const QString& pattern) {
+    if (pattern.isEmpty())
+        patterns_.remove(column);
+    else
+        patterns_.insert(column, pattern);
+}
+
+QString GridItemDelegate::displayTextAt(const QModelIndex& index) const {
+    return formatCell(index.data(Qt::DisplayRole), patterns_.value(index.column()));
+}
+
+void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (!value.isValid()) return;
+    option->text = displayTextAt(index);
+    if (isNumeric(value) && !index.data(Qt::TextAlignmentRole).isValid())
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QString shownText(const QAbstractItemView* view, const QModelIndex& index) {
+    QAbstractItemDelegate* delegate = view ? view->itemDelegateForIndex(index) : nullptr;
+    if (const auto* ours = qobject_cast<const GridItemDelegate*>(delegate)) return ours->displayTextAt(index);
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (const auto* styled = qobject_cast<const QStyledItemDelegate*>(delegate))
+        return value.isValid() ? styled->displayText(value, view->locale()) : QString();
+    return value.toString();
+}
+
+}  // namespace zv
