@@ -1,5 +1,6 @@
 // zorvanctl as an administrator uses it: exit codes, local and server account sets.
 #include "TestSupport.h"
+#include "schema/Schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -199,6 +200,34 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("账套“账\\x1b]0;标题\\x07套”")), qPrintable(r.err));
         for (const QString& text : {r.out, r.err})
             for (const QChar c : text) QVERIFY(c == u'\n' || c.category() != QChar::Other_Control);
+    }
+
+    // check leaves a set of an older version alone and says to upgrade it; upgrade does.
+    void olderSetIsUpgradedOnlyByUpgrade() {
+        const QString h = tmp.filePath(QStringLiteral("olderhome"));
+        QCOMPARE(ctl({QStringLiteral("--home"), h, QStringLiteral("init")}).code, 0);
+        const QString file = h + QStringLiteral("/data/默认账套.db");
+        zv::Db::openSqlite(file)->exec(
+            QStringLiteral("PRAGMA user_version = %1").arg(zv::schema::kSchemaVersion - 1));
+        const QByteArray before = readFile(file);
+
+        Run r = ctl({QStringLiteral("--home"), h, QStringLiteral("check")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("账套的数据版本 %1 低于本软件的版本 %2")
+                                    .arg(zv::schema::kSchemaVersion - 1)
+                                    .arg(zv::schema::kSchemaVersion)),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("请先运行 zorvanctl upgrade 默认账套 升级该账套。")),
+                 qPrintable(r.err));
+        QCOMPARE(readFile(file), before);
+
+        r = ctl({QStringLiteral("--home"), h, QStringLiteral("upgrade")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("已从数据版本 %1 升级到 %2")
+                                    .arg(zv::schema::kSchemaVersion - 1)
+                                    .arg(zv::schema::kSchemaVersion)),
+                 qPrintable(r.out));
+        QCOMPARE(ctl({QStringLiteral("--home"), h, QStringLiteral("check")}).code, 0);
     }
 
     // Another program holds the set's write lock past the busy time-out (five seconds): the failure names
