@@ -1,11 +1,8 @@
 #include "app/SetAdmin.h"
 
 #include "app/AppPaths.h"
+#include "app/Connections.h"
 #include "schema/Schema.h"
-
-#include <QFileInfo>
-
-#include <functional>
 
 namespace zv {
 
@@ -26,6 +23,15 @@ QString quotedIdentifier(const QString& name) {
     return u'"' + q + u'"';
 }
 
+// Account sets and the list are created with byte-order collation: comparisons and ORDER BY on codes
+// follow the bytes, as on SQLite, and a range look-up on a code (>= 'SP' AND < 'SQ') can use the
+// column's ordinary index. The character classification stays the server's, so that ILIKE still
+// ignores case.
+void createDatabase(Db& admin, const QString& name) {
+    admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                   .arg(quotedIdentifier(name)));
+}
+
 bool databaseExists(Db& admin, const QString& name) {
     return admin.exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name});
 }
@@ -35,8 +41,7 @@ std::unique_ptr<Db> openServerListForWrite(const ServerTarget& server) {
         auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
         if (!databaseExists(*admin, kServerListDatabase)) {
             try {
-                admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                                .arg(quotedIdentifier(kServerListDatabase)));
+                createDatabase(*admin, kServerListDatabase);
             } catch (const DbError&) {
                 // Another administrator may have created it a moment ago.
                 if (!databaseExists(*admin, kServerListDatabase)) throw;
@@ -74,6 +79,8 @@ void createServerAccountSet(const ServerTarget& server, const QString& name, con
                             const QString& password) {
     const QString problem = accountSetNameProblem(name, true);
     if (!problem.isEmpty()) throw AccountSetError(problem);
+    if (const QString noteProblem = accountSetNoteProblem(note); !noteProblem.isEmpty())
+        throw AccountSetError(noteProblem);
     try {
         AccountSetList list(openServerListForWrite(server));
         if (list.contains(name)) throw AccountSetError(QStringLiteral("账套列表中已有该账套，请重新输入。"));
@@ -81,18 +88,21 @@ void createServerAccountSet(const ServerTarget& server, const QString& name, con
             auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
             if (databaseExists(*admin, name))
                 throw AccountSetError(QStringLiteral("服务器上已有同名数据库，请重新输入。"));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                            .arg(quotedIdentifier(name)));
+            createDatabase(*admin, name);
         }
+        // Without its schema or its list row the database could never be chosen, and it would block the
+        // name: it goes again.
         try {
-            auto db = Db::openPostgres(params(server, name));
-            schema::createAccountSet(*db);
+            {
+                auto db = Db::openPostgres(params(server, name));
+                schema::createAccountSet(*db);
+            }
+            list.addRow(name, note, password);
         } catch (...) {
             auto admin = Db::openPostgres(params(server, QStringLiteral("postgres")));
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(name)));
             throw;
         }
-        list.addRow(name, note, password);
     } catch (const DbError& e) {
         throw AccountSetError(QStringLiteral("建立账套失败。") + e.message());
     }
@@ -109,29 +119,16 @@ QList<AccountSetRow> listServerAccountSets(const ServerTarget& server) {
     }
 }
 
-namespace {
-// Opens a set through `open` and upgrades it; returns the version it had before.
-int upgrade(const std::function<std::unique_ptr<Db>()>& open) {
-    try {
-        auto db = open();
-        const int before = schema::storedVersion(*db);
-        schema::openAccountSet(*db);
-        return before;
-    } catch (const Error& e) {
-        throw AccountSetError(e.message());
-    }
-}
-}  // namespace
-
 int upgradeLocalAccountSet(const AppPaths& paths, const QString& name) {
-    const QString file = paths.accountSetFile(name);
-    if (!accountSetNameProblem(name).isEmpty() || !QFileInfo::exists(file))
-        throw AccountSetError(QStringLiteral("账套文件不存在：") + file);
-    return upgrade([&] { return Db::openSqlite(file); });
+    int before = 0;
+    openLocalSet(paths, name, SetOpen::Upgrade, &before);
+    return before;
 }
 
 int upgradeServerAccountSet(const ServerTarget& server, const QString& name) {
-    return upgrade([&] { return Db::openPostgres(params(server, name)); });
+    int before = 0;
+    openServerSet(params(server, name), SetOpen::Upgrade, &before);
+    return before;
 }
 
 }  // namespace zv

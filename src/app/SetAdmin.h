@@ -26,7 +26,8 @@ bool parseServer(const QString& text, ServerTarget* out);
 void createServerAccountSet(const ServerTarget& server, const QString& name, const QString& note,
                             const QString& password);
 QList<AccountSetRow> listServerAccountSets(const ServerTarget& server);
-// Opens a set (which upgrades an older one). Returns the version it had before.
+// Opens a set to upgrade it (SetOpen::Upgrade: a damaged file is refused before anything is written).
+// Returns the version it had before; throws SetOpenError.
 int upgradeLocalAccountSet(const AppPaths& paths, const QString& name);
 int upgradeServerAccountSet(const ServerTarget& server, const QString& name);
 

@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
+#include "services/Prompter.h"
 #include "services/SysSettings.h"
 
 #include <QFileInfo>
@@ -108,6 +109,14 @@ void Tdm::DataModuleCreate(const ProgressFn& progress) {
     } else {
         con_ = ConnToAccess(paths_, s.AccountSetName);
     }
+    // Working on a set that cannot be written would fail only at the first save.
+    if (const QString why = readOnlyReason(*con_); !why.isEmpty())
+        prompter().ShowWarning(
+            (s.dbType == DbType::PostgreSQL
+                 ? QStringLiteral("账套数据库为只读，只能查看数据，不能保存任何修改。\r\n账套：")
+                 : QStringLiteral("账套文件为只读，只能查看数据，不能保存任何修改。\r\n账套文件：")) +
+                con_->name() + QStringLiteral("\r\n") + why,
+            kCaptionWarning);
     InitVar();
     if (!s.settings.SysTip) GetSysTip();
     s.startWarningPending = s.settings.StartWarning;
@@ -130,7 +139,17 @@ void Tdm::InitVar() {
         s.CompanyMan = q.value(4).toString().trimmed();
         s.CompanyEmail = q.value(5).toString().trimmed();
     }
-    if (!QFileInfo::exists(settings_.path())) settings_.writeFirstRun();
+    if (!QFileInfo::exists(settings_.path())) {
+        try {
+            settings_.writeFirstRun();
+        } catch (const IniError& e) {
+            // Not a reason to stop: the program runs on the defaults, and the user knows that
+            // settings changed now may not be kept.
+            prompter().ShowWarning(
+                e.message() + QStringLiteral("\r\n本次运行使用默认设置，修改的设置可能无法保存。"),
+                kCaptionWarning);
+        }
+    }
     s.settings = settings_.values();
     s.settings.IME = GetIME();
     s.dbType = s.settings.DBType == 929 ? DbType::PostgreSQL : DbType::SQLite;

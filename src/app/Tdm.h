@@ -43,8 +43,8 @@ public:
     // connection's statement_timeout to 0 (no limit), whatever the server or the login role set as
     // default; SQLite has no statement time-out (only the busy wait for locks), so there it does nothing.
     void SetDBTimeOut();
-    // Loads the company values, writes the first-run settings when SysSet.ini is missing, and reads
-    // every setting into the session.
+    // Loads the company values, writes the first-run settings when SysSet.ini is missing (a failed
+    // write is shown as a warning and the defaults are used), and reads every setting into the session.
     void InitVar();
 
     Db& ADOCon() { return *con_; }

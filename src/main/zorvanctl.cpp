@@ -32,20 +32,23 @@ enum Exit { Ok = 0, Refused = 1, Usage = 2 };
 const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
 
 命令:
-  init                      准备程序主目录：建立 data/、账套模板、账套列表和默认账套（已有则不变）
+  init                      准备程序主目录：补建缺少的 data/、账套模板、账套列表和默认账套，完成上次
+                            中断的准备或建立账套（已有则不变）；发现无法自动处理的问题时退出码为 1
   create-set NAME [--note TEXT] [--password]
                             建立账套。单机版在主目录的 data/ 中建立 NAME.db 并登记到账套列表；
                             带 --server 时在 PostgreSQL 服务器上建立数据库 NAME 并登记到 MutilDB。
                             --password 从终端读入账套密码（不回显）；不带时使用默认账套密码。
   list-sets                 列出账套（带 --server 时列出服务器上的账套）
-  upgrade [NAME]            打开账套并把旧版本的账套升级到当前版本（NAME 缺省取 --set）
+  upgrade [NAME]            先做完整性检查，再把旧版本的账套升级到当前版本（NAME 缺省取 --set）；
+                            已损坏的账套不做任何修改
   audit KIND CODE           审核账套 --set 中的单据 CODE 并过帐（KIND 为单据类别：CKJH、CKTH、SXCH、
                             SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、SXSK、JHFK、YSYF）
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
                             资金帐户余额（bank）；没有已审核单据的商品或帐户记为 0
-  check                     核对账套：库存数量与成本、帐户余额、单据已结算金额、往来单位预收预付余额
-                            是否与已审核单据一致，列出每一处不一致（有不一致时退出码为 1）
+  check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
+                            往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
+                            退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
 
 选项:
   --home DIR                程序主目录（同 zorvan --home；也可用环境变量 ZORVAN_HOME）
@@ -59,11 +62,64 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
 退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
 )";
 
+// The text as it may go to a terminal: every character that could move the cursor, change colours,
+// turn the text around or hide itself (control, format, separator, private-use, surrogate and
+// unassigned characters) is written as an escape (\x1b, \u202e, \n), so that a set name, a note or a
+// path cannot rewrite what the administrator sees. Line breaks stay when keepLineBreaks.
+QString shown(const QString& text, bool keepLineBreaks) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        bool safe = !QChar::isNonCharacter(c);
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_Surrogate:
+            case QChar::Other_NotAssigned:
+                safe = false;
+                break;
+            default:
+                break;
+        }
+        if (c == u'\n' && keepLineBreaks) safe = true;
+        if (safe) {
+            result += QString::fromUcs4(&c, 1);
+        } else if (c == u'\n') {
+            result += QStringLiteral("\\n");
+        } else if (c == u'\t') {
+            result += QStringLiteral("\\t");
+        } else if (c == u'\r') {
+            result += QStringLiteral("\\r");
+        } else if (c < 0x100) {
+            result += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if (c < 0x10000) {
+            result += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            result += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+        }
+    }
+    return result;
+}
+
 void err(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", shown(text, true).toUtf8().constData());
 }
 void out(const QString& text) {
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", shown(text, true).toUtf8().constData());
+}
+// Writes fields separated by tabs, each escaped with its tabs and line breaks.
+void outFields(const QStringList& fields) {
+    QStringList escaped;
+    for (const QString& f : fields) escaped << shown(f, false);
+    std::fprintf(stdout, "%s\n", escaped.join(u'\t').toUtf8().constData());
 }
 
 int usage(const QString& why) {
@@ -139,17 +195,63 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
     return true;
 }
 
-// Opens the account set named by --set, on the server with --server.
-std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths) {
-    if (!server) return zv::ConnToAccess(paths, o.set);
+zv::PgParams serverParams(const zv::ServerTarget& server, const QString& database) {
     zv::PgParams p;
-    p.host = server->host;
-    p.port = server->port;
-    p.user = server->user;
-    p.database = o.set;
-    auto db = zv::Db::openPostgres(p);
-    zv::schema::openAccountSet(*db);
-    return db;
+    p.host = server.host;
+    p.port = server.port;
+    p.user = server.user;
+    p.database = database;
+    return p;
+}
+
+// Opens the account set named by --set, on the server with --server.
+std::unique_ptr<zv::Db> openSet(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths,
+                                zv::SetOpen mode) {
+    if (!server) return zv::openLocalSet(paths, o.set, mode);
+    return zv::openServerSet(serverParams(*server, o.set), mode);
+}
+
+// A home without the list of account sets is most likely the wrong folder, or one never prepared.
+QString noListText(const zv::AppPaths& paths) {
+    return QStringLiteral(
+               "主目录 %1 中没有账套列表 %2。请先运行 zorvanctl init 准备该主目录，或用 --home "
+               "指定正确的主目录。")
+        .arg(paths.home(), paths.listDatabaseFile());
+}
+
+// A failure while working on an open set: a database failure says on which set and why.
+QString failureText(const zv::Error& e, const QString& set) {
+    const auto* db = dynamic_cast<const zv::DbError*>(&e);
+    if (!db) return e.message();
+    const QString cause = zv::DbError::describe(db->kind());
+    return QStringLiteral("账套“%1”的数据库操作失败%2。\n  数据库信息：%3")
+        .arg(set, cause.isEmpty() ? QString() : QStringLiteral("：") + cause, e.message());
+}
+
+// zorvanctl's own words for a set that could not be opened: what, why, where, and what to do next.
+QString openFailureText(const QString& name, const zv::SetOpenError& e, const zv::AppPaths& paths,
+                        bool onServer) {
+    using Reason = zv::SetOpenError::Reason;
+    if (e.reason() == Reason::Missing) {
+        if (!onServer && !QFileInfo::exists(paths.listDatabaseFile())) return noListText(paths);
+        return QStringLiteral("账套“%1”不存在（%2）。用 zorvanctl list-sets 查看已有的账套。")
+            .arg(name, e.where());
+    }
+    QString text = QStringLiteral("无法打开账套“%1”").arg(name);
+    if (!e.cause().isEmpty()) text += QStringLiteral("：") + e.cause();
+    text += QStringLiteral("。\n  ") + e.where();
+    if (!e.detail().isEmpty()) text += QStringLiteral("\n  数据库信息：") + e.detail();
+    switch (e.reason()) {
+        case Reason::Older:
+            text += QStringLiteral("\n  请先运行 zorvanctl upgrade %1 升级该账套。").arg(name);
+            break;
+        case Reason::Damaged:
+            text += QStringLiteral("\n  未对该账套做任何修改。请从备份恢复该账套。");
+            break;
+        default:
+            break;
+    }
+    return text;
 }
 
 }  // namespace
@@ -165,6 +267,7 @@ int main(int argc, char** argv) {
         return Ok;
     }
     if (o.positional.isEmpty()) return usage(QStringLiteral("缺少命令。"));
+    if (o.set.trimmed().isEmpty()) return usage(QStringLiteral("--set 的账套名称不能为空。"));
     const QString cmd = o.positional.takeFirst();
 
     zv::ServerTarget server;
@@ -178,20 +281,29 @@ int main(int argc, char** argv) {
 
     QStringList homeArgs;
     if (!o.home.isEmpty()) homeArgs << QStringLiteral("--home") << o.home;
-    zv::AppPaths::init(zv::AppPaths::resolveHome(homeArgs));
-    const zv::AppPaths& paths = zv::AppPaths::get();
+    // Only init and create-set create anything in the home: a mistyped --home makes no folder.
+    const zv::AppPaths paths(zv::AppPaths::resolveHome(homeArgs));
+    if (const QString problem = zv::IniFile::notRegularFileProblem(paths.settingsFile());
+        !problem.isEmpty()) {
+        err(QStringLiteral("zorvanctl: ") + problem);
+        return Refused;
+    }
     zv::settings::Settings ini(paths.settingsFile(), paths.home());
 
     try {
         if (cmd == QLatin1String("init")) {
             if (!o.positional.isEmpty()) return usage(QStringLiteral("init 不接受参数。"));
-            zv::prepareHome(paths, ini);
+            const zv::HomeReport report = zv::prepareHome(paths, ini);
+            for (const QString& line : report.done) out(line);
+            for (const QString& line : report.problems) err(line);
+            if (!report.problems.isEmpty()) return Refused;
             out(QStringLiteral("主目录已准备好：") + paths.home());
             return Ok;
         }
         if (cmd == QLatin1String("create-set")) {
             if (o.positional.size() != 1) return usage(QStringLiteral("create-set 需要一个账套名称。"));
             const QString name = o.positional.first().trimmed();
+            if (name.isEmpty()) return usage(QStringLiteral("create-set 的账套名称不能为空。"));
             QString password = ini.AccountSetDefaultPwd();
             if (o.askPassword) {
                 password = readPassword(QStringLiteral("账套密码: "));
@@ -217,18 +329,41 @@ int main(int argc, char** argv) {
             if (onServer) {
                 rows = zv::listServerAccountSets(server);
             } else {
+                if (!QFileInfo::exists(paths.listDatabaseFile())) {
+                    err(noListText(paths));
+                    return Refused;
+                }
                 auto list = zv::openLocalList(paths);
-                rows = list->rows();
+                try {
+                    rows = list->rows();
+                } catch (const zv::DbError& e) {
+                    err(QStringLiteral("读取账套列表失败。\n") +
+                        zv::dbErrorDetails(e, QStringLiteral("账套列表文件：") + paths.listDatabaseFile())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                    return Refused;
+                }
             }
-            for (const auto& r : rows) out(r.name + u'\t' + r.created + u'\t' + r.note);
+            // One line per set: a tab or line break inside a field is escaped.
+            for (const auto& r : rows) outFields({r.name, r.created, r.note});
             return Ok;
         }
         if (cmd == QLatin1String("upgrade")) {
             if (o.positional.size() > 1) return usage(QStringLiteral("upgrade 至多接受一个账套名称。"));
-            const QString name = o.positional.isEmpty() ? o.set : o.positional.first();
-            const int before = onServer ? zv::upgradeServerAccountSet(server, name)
-                                        : zv::upgradeLocalAccountSet(paths, name);
-            out(QStringLiteral("账套 %1 的数据版本：%2 → 当前").arg(name).arg(before));
+            const QString name = (o.positional.isEmpty() ? o.set : o.positional.first()).trimmed();
+            if (name.isEmpty()) return usage(QStringLiteral("upgrade 的账套名称不能为空。"));
+            try {
+                const int before = onServer ? zv::upgradeServerAccountSet(server, name)
+                                            : zv::upgradeLocalAccountSet(paths, name);
+                out(before == zv::schema::kSchemaVersion
+                        ? QStringLiteral("账套“%1”已是当前数据版本 %2，无需升级。").arg(name).arg(before)
+                        : QStringLiteral("账套“%1”已从数据版本 %2 升级到 %3。")
+                              .arg(name)
+                              .arg(before)
+                              .arg(zv::schema::kSchemaVersion));
+            } catch (const zv::SetOpenError& e) {
+                err(openFailureText(name, e, paths, onServer));
+                return Refused;
+            }
             return Ok;
         }
         if (cmd == QLatin1String("audit") || cmd == QLatin1String("unaudit")) {
@@ -238,7 +373,7 @@ int main(int argc, char** argv) {
             if (!kind || kind->code != o.positional.at(0).toUpper())
                 return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(0)));
             const QString code = o.positional.at(1).trimmed();
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
             const auto oper = zv::Operator::load(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
@@ -259,6 +394,11 @@ int main(int argc, char** argv) {
                 err(QStringLiteral("找不到该单据：") + code);
                 return Refused;
             }
+            if (r.status == Status::Failed) {
+                // The database refused: say on which set.
+                err(r.text() + QStringLiteral("\n  账套：") + o.set);
+                return Refused;
+            }
             if (!r.ok()) {
                 err(r.text());
                 return Refused;
@@ -272,7 +412,7 @@ int main(int argc, char** argv) {
                 !QStringList{QStringLiteral("stock"), QStringLiteral("cost"), QStringLiteral("bank")}
                      .contains(what))
                 return usage(QStringLiteral("recount 需要 stock、cost 或 bank。"));
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
             const auto oper = zv::Operator::load(*db, o.oper);
             if (!oper) {
                 err(QStringLiteral("操作员不存在或已停用：") + o.oper);
@@ -300,7 +440,7 @@ int main(int argc, char** argv) {
         }
         if (cmd == QLatin1String("check")) {
             if (!o.positional.isEmpty()) return usage(QStringLiteral("check 不接受参数。"));
-            auto db = openSet(o, onServer ? &server : nullptr, paths);
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Check);
             const QList<zv::recount::Mismatch> found = zv::recount::checkInvariants(*db);
             for (const auto& m : found) out(m.describe());
             if (!found.isEmpty()) {
@@ -311,6 +451,10 @@ int main(int argc, char** argv) {
             return Ok;
         }
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));
+    } catch (const zv::SetOpenError& e) {
+        err(openFailureText(o.set, e, paths, onServer));
+    } catch (const zv::Error& e) {
+        err(failureText(e, o.set));
     } catch (const std::exception& e) {
         err(zv::errorText(e));
     }

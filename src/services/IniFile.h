@@ -2,6 +2,7 @@
 
 #include "services/Error.h"
 
+#include <QList>
 #include <QString>
 
 namespace zv {
@@ -12,6 +13,10 @@ public:
     using Error::Error;
 };
 
+// The reason a file operation failed with errno err, in the user's words where the cause is a common
+// one (磁盘空间已满, 没有访问权限, ...), followed by the system's own text.
+QString fileErrorText(int err);
+
 // A Windows-style INI text file ("[Section]" lines followed by "key=value" lines), stored as UTF-8.
 //
 // Section and key names compare without regard to case. Lines starting with ';' or '#' are comments;
@@ -19,9 +24,12 @@ public:
 // "\r\n" or "\n"; a rewrite writes "\n". When a section or key occurs twice, the first one counts, for
 // reads and for writes alike.
 //
-// Every call goes to the file itself (it is small): two objects on the same path always agree.
-// Reads never fail; writes replace the file atomically and leave it readable by its owner only,
-// because it holds passwords.
+// The file is parsed once per process and kept; a read looks at the file's identity (device, inode,
+// size, modification time) and parses it again only when it changed, so two objects on the same path
+// always agree and other programs' changes are seen. Reads never fail. A write replaces the file atomically:
+// it writes a temporary file beside it, checks every step up to the data being on the disk, and renames it
+// over the file only then, so that a full disk or an I/O error leaves the old file as it was. The file is
+// readable by its owner only, because it holds passwords; a symbolic link is followed and stays a link.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -42,8 +50,21 @@ public:
     // a line break or a name cannot be stored on one INI line.
     void writeInteger(const QString& section, const QString& key, int value);
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Several values in one replacement of the file: all of them are stored or none. Each entry goes
+    // where writeString would put it, in order.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    void writeStrings(const QList<Entry>& entries);
 
     bool sectionExists(const QString& section) const;
+
+    // A path that exists but is no regular file (a folder, a named pipe, a device) is never opened:
+    // reads give their defaults and writes throw IniError. This gives the text that tells the user,
+    // naming the path ("配置文件 … 不是普通文件…"); empty when the path is a regular file or missing.
+    static QString notRegularFileProblem(const QString& path);
 
 private:
     QString path_;

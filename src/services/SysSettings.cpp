@@ -55,18 +55,49 @@ bool Settings::stored(Key key) const {
     return file_.readString(k.section, k.key, kMissing) != kMissing;
 }
 
+namespace {
+QString storedText(const QString& value) {
+    return value;
+}
+QString storedText(int value) {
+    return QString::number(value);
+}
+QString storedText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+}  // namespace
+
+void Changes::add(Key key, QString text) {
+    entries_.append({key, std::move(text)});
+}
+
+#define ZV_X(section, key, type, written, firstRun, absent)           \
+    Changes& Changes::set##key(const ZV_SETTING_TYPE_##type& value) { \
+        add(Key::key, storedText(value));                             \
+        return *this;                                                 \
+    }
+ZV_SETTINGS_KEYS(ZV_X)
+#undef ZV_X
+
+void Settings::write(const Changes& changes) {
+    QList<IniFile::Entry> entries;
+    entries.reserve(changes.entries_.size());
+    for (const auto& [key, text] : changes.entries_) {
+        const KeyInfo& k = info(key);
+        entries.append({k.section, k.key, text});
+    }
+    file_.writeStrings(entries);
+}
+
 #define ZV_GET_Text(key) return text(Key::key);
 #define ZV_GET_Integer(key) return integer(Key::key);
 #define ZV_GET_Flag(key) return integer(Key::key) == 1;
-#define ZV_SET_Text(key) write(Key::key, value);
-#define ZV_SET_Integer(key) write(Key::key, QString::number(value));
-#define ZV_SET_Flag(key) write(Key::key, value ? QStringLiteral("1") : QStringLiteral("0"));
 #define ZV_X(section, key, type, written, firstRun, absent)        \
     ZV_SETTING_TYPE_##type Settings::key() const {                 \
         ZV_GET_##type(key)                                         \
     }                                                              \
     void Settings::set##key(const ZV_SETTING_TYPE_##type& value) { \
-        ZV_SET_##type(key)                                         \
+        write(Key::key, storedText(value));                        \
     }
 ZV_SETTINGS_KEYS(ZV_X)
 #undef ZV_X
@@ -80,10 +111,10 @@ Values Settings::values() const {
 }
 
 void Settings::writeFirstRun() {
-    for (const KeyInfo& k : keys()) {
-        if (!k.writtenAtFirstRun) continue;
-        write(k.id, k.id == Key::AutoDir ? backupDir(appHome_) : k.firstRun);
-    }
+    Changes changes;
+    for (const KeyInfo& k : keys())
+        if (k.writtenAtFirstRun) changes.add(k.id, k.id == Key::AutoDir ? backupDir(appHome_) : k.firstRun);
+    write(changes);
 }
 
 }  // namespace zv::settings

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // The keys of the settings file SysSet.ini, defined once: section, key, type, whether the first run
 // writes it, the value the first run writes and the value used when the key is missing. Everything
 // else here is generated from this list, so a key is read and written only through its own typed
@@ -98,6 +100,24 @@ struct Values {
 #undef ZV_X
 };
 
+// Values to be stored together by Settings::write: one replacement of the file, so that either all
+// of them are stored or, when the write fails, none.
+class Changes {
+public:
+#define ZV_X(section, key, type, written, firstRun, absent) \
+    Changes& set##key(const ZV_SETTING_TYPE_##type& value);
+    ZV_SETTINGS_KEYS(ZV_X)
+#undef ZV_X
+    bool isEmpty() const {
+        return entries_.isEmpty();
+    }
+
+private:
+    friend class Settings;
+    void add(Key key, QString text);
+    QList<std::pair<Key, QString>> entries_;
+};
+
 // Typed access to one settings file: a getter (the stored value, or the catalogue's value when the key
 // is missing) and a setter per key. Reads never fail; setters throw IniError when the file cannot be
 // written (the file is then left as it was). appHome is the application home ending in '/': AutoDir
@@ -126,7 +146,9 @@ public:
     }
     // Every value at once.
     Values values() const;
-    // Writes every first-run value, in catalogue order (existing values are overwritten).
+    // Stores the changes in one write; throws IniError (and stores none of them) when it fails.
+    void write(const Changes& changes);
+    // Writes every first-run value, in catalogue order (existing values are overwritten), in one write.
     void writeFirstRun();
 
 private:

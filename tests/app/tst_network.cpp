@@ -54,17 +54,20 @@ private slots:
     void cleanupTestCase() {
         try {
             auto db = Db::openPostgres(admin);
-            db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(setName));
+            for (const QString& name : {setName, setName + QStringLiteral("乙")})
+                db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
             // The list database is shared with other tests running at the same time: only this test's row
             // goes.
             auto list = Db::openPostgres(
                 PgParams{admin.host, admin.port, admin.user, admin.password, QStringLiteral("MutilDB"), 10});
-            list->exec(QStringLiteral("DELETE FROM MultiDBTable WHERE DBName = ?"), {setName});
+            list->exec(QStringLiteral("DELETE FROM MultiDBTable WHERE DBName IN (?, ?)"),
+                       {setName, setName + QStringLiteral("乙")});
         } catch (...) {
         }
     }
 
     void createListAndOpen() {
+        const PgParams adminParams = admin;
         createServerAccountSet(server, setName, QStringLiteral("总部"), QStringLiteral("pw"));
         bool listed = false;
         for (const AccountSetRow& r : listServerAccountSets(server))
@@ -72,6 +75,25 @@ private slots:
         QVERIFY(listed);
         QVERIFY_THROWS_EXCEPTION(AccountSetError,
                                  createServerAccountSet(server, setName, QString(), QString()));
+        // A note PostgreSQL would cut off is refused before anything is created; one of 255 characters
+        // (two of them outside the BMP) fits VARCHAR(255).
+        const QString fits = QString(253, u'说') + QStringLiteral("😀😀");
+        const QString other = setName + QStringLiteral("乙");
+        try {
+            createServerAccountSet(server, other, fits + u'.', QString());
+            QFAIL("a note of 256 characters was accepted");
+        } catch (const AccountSetError& e) {
+            QCOMPARE(e.message(), accountSetNoteProblem(fits + u'.'));
+        }
+        {
+            auto admin = Db::openPostgres(adminParams);
+            QVERIFY(!admin->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {other}));
+        }
+        createServerAccountSet(server, other, fits, QString());
+        bool stored = false;
+        for (const AccountSetRow& r : listServerAccountSets(server))
+            stored |= r.name == other && r.note == fits;
+        QVERIFY(stored);
 
         settings::Settings iniSettings(tmp.filePath(QStringLiteral("SysSet.ini")), QString());
 
@@ -83,6 +105,12 @@ private slots:
 
         auto db = ConnToMSSQL2000(iniSettings, setName);
         QCOMPARE(schema::storedVersion(*db), schema::kSchemaVersion);
+        // Byte order for comparisons and sorting, the server's character classes for ILIKE.
+        QCOMPARE(db->scalar(QStringLiteral(
+                                "SELECT datcollate FROM pg_database WHERE datname = current_database()"))
+                     .toString(),
+                 QStringLiteral("C"));
+        QVERIFY(db->scalar(QStringLiteral("SELECT 'ABC' ILIKE 'abc'")).toBool());
         QCOMPARE(upgradeServerAccountSet(server, setName), schema::kSchemaVersion);
 
         // The data module in network mode: connects, writes the first-run settings file, loads it.

@@ -3,12 +3,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -46,6 +52,37 @@ QStringList entries(const QString& path) {
     return out;
 }
 
+// Runs one write in a child process whose files may grow to at most maxFileSize bytes (as on a full
+// disk, the write fails part-way; root is bound by the limit too). Returns the IniError message the
+// child got, or "<no error>" when the write reported success.
+QString writeInLimitedChild(const QString& path, rlim_t maxFileSize) {
+    int fds[2];
+    if (::pipe(fds) != 0) return QStringLiteral("<no pipe>");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead
+        const rlimit limit{maxFileSize, maxFileSize};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray report = "<no error>";
+        try {
+            IniFile(path).writeString(QStringLiteral("S"), QStringLiteral("K"), QString(200, u'新'));
+        } catch (const IniError& e) {
+            report = e.message().toUtf8();
+        }
+        (void)!::write(fds[1], report.constData(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(report);
+}
+
 }  // namespace
 
 class TestSettings : public QObject {
@@ -67,6 +104,13 @@ private slots:
     void permissionsOwnerOnly();
     void writeFailures_data();
     void writeFailures();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void writeThroughSymlink();
+    void notARegularFile_data();
+    void notARegularFile();
+    void changesAreSeen_data();
+    void changesAreSeen();
 
     void firstRunWritesTableInOrder();
     void absentDefaults();
@@ -293,6 +337,141 @@ void TestSettings::writeFailures() {
     QCOMPARE(readAll(iniPath()), before);  // nothing half-written
 }
 
+void TestSettings::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("maxFileSize");
+    // The new content is "; kept\n[S]\nK=" + 600 bytes + "\n": 614 bytes.
+    QTest::newRow("no byte fits") << true << 0;
+    QTest::newRow("a few bytes fit") << true << 7;
+    QTest::newRow("all but the last byte fit") << true << 613;
+    QTest::newRow("no old file") << false << 5;
+}
+
+void TestSettings::failedWriteKeepsOldFile() {
+    QFETCH(bool, existing);
+    QFETCH(int, maxFileSize);
+    const QByteArray before = "; kept\n[S]\nK=old\n";
+    if (existing) writeAll(iniPath(), before);
+
+    const QString message = writeInLimitedChild(iniPath(), static_cast<rlim_t>(maxFileSize));
+    QVERIFY2(message.startsWith(QStringLiteral("无法写入配置文件 ") + iniPath() + QStringLiteral("：")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("文件超过系统允许的大小")), qPrintable(message));
+    if (existing)
+        QCOMPARE(readAll(iniPath()), before);
+    else
+        QVERIFY(!QFile::exists(iniPath()));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList{QStringLiteral("SysSet.ini")} : QStringList{});
+
+    // Without the limit the same write succeeds.
+    QCOMPARE(writeInLimitedChild(iniPath(), RLIM_INFINITY), QStringLiteral("<no error>"));
+    QCOMPARE(IniFile(iniPath()).readString(QStringLiteral("S"), QStringLiteral("K"), {}),
+             QString(200, u'新'));
+}
+
+void TestSettings::writeThroughSymlink() {
+    // A settings file kept elsewhere through a link: the write goes to the file, the link stays.
+    const QString real = tmpPath(QStringLiteral("elsewhere/real.ini"));
+    QVERIFY(QDir().mkpath(tmpPath(QStringLiteral("elsewhere"))));
+    writeAll(real, "[S]\nK=old\n");
+    QVERIFY(QFile::link(real, iniPath()));
+    IniFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    QVERIFY(QFileInfo(iniPath()).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("[S]\nK=new\n"));
+    QCOMPARE(QDir(tmpPath(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("real.ini")});
+}
+
+void TestSettings::notARegularFile_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder" << QStringLiteral("是一个文件夹");
+    // Opening a named pipe for reading would wait for a writer for ever.
+    QTest::newRow("named pipe") << "fifo" << QStringLiteral("是一个命名管道");
+}
+
+void TestSettings::notARegularFile() {
+    QFETCH(QString, what);
+    QFETCH(QString, kind);
+    const QByteArray native = QFile::encodeName(iniPath());
+    QVERIFY(what == QLatin1String("folder") ? ::mkdir(native.constData(), 0700) == 0
+                                            : ::mkfifo(native.constData(), 0600) == 0);
+
+    IniFile ini(iniPath());
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")),
+             QStringLiteral("DEF"));
+    QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+    QVERIFY(!ini.sectionExists(QStringLiteral("S")));
+
+    const QString problem = IniFile::notRegularFileProblem(iniPath());
+    QVERIFY2(problem.startsWith(QStringLiteral("配置文件 ") + iniPath() + QStringLiteral(" 不是普通文件（") +
+                                kind + QStringLiteral("）")),
+             qPrintable(problem));
+    try {
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        QFAIL("no IniError");
+    } catch (const IniError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("无法写入配置文件 ") + iniPath()),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(kind), qPrintable(e.message()));
+    }
+    // Left as it was.
+    struct stat st {};
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QVERIFY(what == QLatin1String("folder") ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+
+    // A regular file and a missing one are no problem.
+    QVERIFY(IniFile::notRegularFileProblem(tmpPath(QStringLiteral("missing.ini"))).isEmpty());
+    writeAll(tmpPath(QStringLiteral("plain.ini")), "[S]\n");
+    QVERIFY(IniFile::notRegularFileProblem(tmpPath(QStringLiteral("plain.ini"))).isEmpty());
+}
+
+void TestSettings::changesAreSeen_data() {
+    // How the file changes after a reader has read it. The new value always has the old one's length,
+    // so that the size does not give the change away.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another object writes") << "object";
+    QTest::newRow("rewritten in place at once") << "in place";
+    QTest::newRow("replaced, old modification time") << "replaced";
+    QTest::newRow("removed") << "removed";
+}
+
+void TestSettings::changesAreSeen() {
+    QFETCH(QString, how);
+    writeAll(iniPath(), "[S]\nK=aaaa\n");
+    const IniFile reader(iniPath());
+    QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("aaaa"));
+
+    QString expected = QStringLiteral("bbbb");
+    if (how == QLatin1String("object")) {
+        IniFile(iniPath()).writeString(QStringLiteral("S"), QStringLiteral("K"), expected);
+    } else if (how == QLatin1String("in place")) {
+        // Within the same tick of the file system's clock as the first write: same inode, size and
+        // modification time.
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(iniPath()).constData(), &before), 0);
+        writeAll(iniPath(), "[S]\nK=bbbb\n");
+        const struct timespec same[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(iniPath()).constData(), same, 0), 0);
+    } else if (how == QLatin1String("replaced")) {
+        // Another program's atomic save, dated back: only the file's identity shows the change.
+        const QString other = tmpPath(QStringLiteral("other.ini"));
+        writeAll(other, "[S]\nK=bbbb\n");
+        const struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(iniPath()).constData(), old, 0), 0);
+        QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("aaaa"));
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), old, 0), 0);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(iniPath()).constData()), 0);
+    } else {
+        QVERIFY(QFile::remove(iniPath()));
+        expected = QStringLiteral("DEF");
+    }
+    QCOMPARE(reader.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("DEF")), expected);
+    QCOMPARE(reader.sectionExists(QStringLiteral("S")), how != QLatin1String("removed"));
+}
+
 void TestSettings::firstRunWritesTableInOrder() {
     settings::Settings ini(iniPath(), QStringLiteral("/opt/账务/"));
     ini.writeFirstRun();
@@ -382,6 +561,11 @@ void TestSettings::typedValues() {
     const IniFile raw(iniPath());
     QCOMPARE(raw.readString(settings::kSysSet, QStringLiteral("AutoBackup"), {}), QStringLiteral("1"));
     QCOMPARE(raw.readInteger(settings::kSysSet, QStringLiteral("FontSize"), 0), 11);
+    // Several values in one write.
+    s.write(settings::Changes().setLinkFlag(2).setWanUser(QStringLiteral("李四")).setShowZero(true));
+    QCOMPARE(s.LinkFlag(), 2);
+    QCOMPARE(s.WanUser(), QStringLiteral("李四"));
+    QCOMPARE(s.ShowZero(), true);
     const settings::Values v = s.values();
     QCOMPARE(v.DefaultEmp, QStringLiteral("张三"));
     QCOMPARE(v.AutoBackup, true);

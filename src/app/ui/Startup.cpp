@@ -56,6 +56,11 @@ int runStartup(QApplication& app) {
     AppPaths::init(AppPaths::resolveHome(app.arguments()));
     const AppPaths& paths = AppPaths::get();
     widgetPrompter.setHome(paths.home());
+    // A settings path that is a folder, a pipe or a device could be neither read nor saved.
+    if (const QString problem = IniFile::notRegularFileProblem(paths.settingsFile()); !problem.isEmpty()) {
+        prompter().ShowError(problem, kCaptionError);
+        return 1;
+    }
     settings::Settings ini(paths.settingsFile(), paths.home());
     Session& s = session();
     s.AppPath = paths.home();

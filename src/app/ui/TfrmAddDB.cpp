@@ -71,13 +71,19 @@ void TfrmAddDB::btnYesClick() {
     if (name.isEmpty()) return refuse(QStringLiteral("请输入账套名称！"), false);
     const QString problem = accountSetNameProblem(name);
     if (!problem.isEmpty()) return refuse(problem, true);
+    const QString note = mmNote->toPlainText().trimmed();
+    if (const QString noteProblem = accountSetNoteProblem(note); !noteProblem.isEmpty()) {
+        prompter().ShowWarning(noteProblem, QStringLiteral("系统警告"));
+        mmNote->setFocus();
+        return;
+    }
     QString password = edtPWD->text().trimmed();
     if (password.isEmpty()) password = settings_.AccountSetDefaultPwd();
     if (QFileInfo::exists(paths_.accountSetFile(name)))
         return refuse(QStringLiteral("该账套文件已存在，请重新输入。"), true);
 
     try {
-        createLocalAccountSet(paths_, list_, name, mmNote->toPlainText().trimmed(), password);
+        createLocalAccountSet(paths_, list_, name, note, password);
         prompter().ShowInfo(QStringLiteral("建立账套成功。"), QStringLiteral("友情提示"));
     } catch (const AccountSetError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));

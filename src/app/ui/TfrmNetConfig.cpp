@@ -193,22 +193,20 @@ void TfrmNetConfig::save() {
             return refuse(edtWanPSW_, QStringLiteral("请输入ZorvanTavrel的验证密码。"));
     }
 
+    // One write for all of them: a failed save leaves the old server settings whole.
+    settings::Changes changes;
+    if (lan) {
+        changes.setLinkFlag(1).setServerIP(ip);
+    } else {
+        // The encoder breaks long output into lines; an INI value is one line, and the decoder
+        // ignores the breaks anyway.
+        QString encoded = EncodeBase64Text(wanPassword);
+        encoded.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        changes.setLinkFlag(2).setWanUser(wanUser).setWanPsw(encoded);
+    }
+    changes.setServerPort(port).setLoginNetName(name).setPWD(password);
     try {
-        if (lan) {
-            ini_.setLinkFlag(1);
-            ini_.setServerIP(ip);
-        } else {
-            ini_.setLinkFlag(2);
-            ini_.setWanUser(wanUser);
-            // The encoder breaks long output into lines; an INI value is one line, and the decoder
-            // ignores the breaks anyway.
-            QString encoded = EncodeBase64Text(wanPassword);
-            encoded.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            ini_.setWanPsw(encoded);
-        }
-        ini_.setServerPort(port);
-        ini_.setLoginNetName(name);
-        ini_.setPWD(password);
+        ini_.write(changes);
     } catch (const IniError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         return;

@@ -38,7 +38,10 @@ TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, 
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The rows stay in the list's own order: the view never sorts them.
+    DBGrid1->setSortingEnabled(false);
+    DBGrid1->setTextElideMode(Qt::ElideRight);
+    DBGrid1->setWordWrap(false);
 
     auto makeButton = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -124,15 +127,23 @@ void TfrmSelectDB::LoadMultiDB() {
         for (const AccountSetRow& r : rows) {
             QList<QStandardItem*> items{new QStandardItem(r.name), new QStandardItem(r.created),
                                         new QStandardItem(r.note)};
+            // A cell too narrow for its text shows it elided; the tool tip shows all of it.
+            for (QStandardItem* item : items) item->setToolTip(item->text());
             model_->appendRow(items);
         }
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("读取账套管理文件失败。") + dbErrorDetails(e, listWhere()),
+                             kCaptionError);
     }
-    // Widths of the name and creation-time columns; the note takes what is left.
-    DBGrid1->setColumnWidth(0, 120);
-    DBGrid1->setColumnWidth(1, 165);
+    DBGrid1->setColumnWidth(0, 80);
+    DBGrid1->setColumnWidth(1, 110);
+    DBGrid1->setColumnWidth(2, 235);
     if (model_->rowCount() > 0) DBGrid1->selectRow(0);
+}
+
+QString TfrmSelectDB::listWhere() const {
+    if (type_ == DbType::SQLite) return QStringLiteral("账套列表文件：") + paths_.listDatabaseFile();
+    return QStringLiteral("账套列表：") + kServerListDatabase;
 }
 
 bool TfrmSelectDB::listEmpty() const {
@@ -188,7 +199,8 @@ void TfrmSelectDB::btnDelClick() {
         list_->removeRow(name);
         prompter().ShowInfo(QStringLiteral("该账套已删除。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("删除账套发生错误:") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("删除账套发生错误:") + dbErrorDetails(e, listWhere()),
+                             kCaptionError);
     }
     LoadMultiDB();
 }
@@ -221,7 +233,7 @@ void TfrmSelectDB::btnModClick() {
         list_->setPassword(name, newPwd.trimmed());
         prompter().ShowInfo(QStringLiteral("该账套的新密码修改成功，请记住新密码。"), kCaptionInfo);
     } catch (const DbError& e) {
-        prompter().ShowError(QStringLiteral("修改失败：") + e.message(), kCaptionError);
+        prompter().ShowError(QStringLiteral("修改失败：") + dbErrorDetails(e, listWhere()), kCaptionError);
     }
 }
 

@@ -53,6 +53,8 @@ public slots:
 private:
     QString selectedName() const;
     bool listEmpty() const;
+    // The list database, as messages name it.
+    QString listWhere() const;
 
     const AppPaths& paths_;
     settings::Settings& settings_;
