@@ -10,6 +10,7 @@
 // bench_posting. The repository draws its numbers on 2024-03-01 and the floor on 2024-03-02, so both
 // write the same tables without sharing a series; the floor looks its largest number up through the
 // unique index (a range on the day's prefix, descending, first row).
+#include "BenchHarness.h"
 #include "bills/BillRepository.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
@@ -19,13 +20,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +32,7 @@
 #include <vector>
 
 using namespace zv;
+using namespace zvbench;
 
 namespace {
 
@@ -44,36 +42,6 @@ constexpr int kPartners = 100;
 constexpr int kChunk = 250;  // bills per alternation between the repository and the floor
 const QDate kServiceDay(2024, 3, 1);
 const QDate kFloorDay(2024, 3, 2);
-
-void say(const QString& text) {
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString& text) {
-    throw std::runtime_error(text.toStdString());
-}
-
-long peakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-bool havePg() {
-    return !qEnvironmentVariable("ZORVAN_TEST_PGHOST").isEmpty() &&
-           !qEnvironmentVariable("ZORVAN_TEST_PGUSER").isEmpty();
-}
-
-PgParams pgParams(const QString& database) {
-    PgParams p;
-    p.host = qEnvironmentVariable("ZORVAN_TEST_PGHOST");
-    p.port = qEnvironmentVariable("ZORVAN_TEST_PGPORT", QStringLiteral("5432")).toInt();
-    p.user = qEnvironmentVariable("ZORVAN_TEST_PGUSER");
-    p.password = qEnvironmentVariable("ZORVAN_TEST_PGPASSWORD");
-    p.database = database;
-    return p;
-}
 
 // Purchase-in and sales-out bills, alternating.
 const schema::BillKind& kindOf(int bill) {
@@ -149,11 +117,9 @@ void generate(Db& db) {
 // columns: the number lookup, the header insert (a taken number changes no row), the line insert run
 // once per line; for a change the guarded header update, the delete of the lines and the inserts. One
 // transaction per save, as the repository.
-class Floor {
+class Floor : RawStatements {
 public:
-    explicit Floor(Db& db) : db_(db) {
-        begin_ =
-            db.type() == DbType::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    explicit Floor(Db& db) : RawStatements(db) {
         for (int i = 0; i < 2; ++i) {
             const schema::BillKind& k = kindOf(i);
             PerKind& p = kinds_[k.code];
@@ -184,7 +150,7 @@ public:
         PerKind& p = kinds_[k.code];
         const std::vector<Line> lines = linesOf(bill, false);
         const QVariant now = sqlv::dateTime(QDateTime::currentDateTime());
-        plain(begin_);
+        begin();
         const QString prefix = k.prefixes.value(0) + kFloorDay.toString(QStringLiteral("yyyyMMdd")) + u'-';
         QSqlQuery& l = run(*p.largest, {prefix + u'0', prefix + u':'});
         int serial = 1;
@@ -217,7 +183,7 @@ public:
             total += line.amount;
             qty += line.qty;
         }
-        plain(begin_);
+        begin();
         if (run(*p.updateHeader,
                 {sqlv::date(kServiceDay), partnerCode(bill % kPartners),
                  QStringLiteral("单位%1").arg(bill % kPartners), QStringLiteral("张三"),
@@ -241,28 +207,7 @@ private:
             run(*p.insertLine, {code, ++sh, l.spCode, QStringLiteral("商品") + l.spCode, sqlv::money(l.qty),
                                 sqlv::money(l.price), sqlv::money(l.amount)});
     }
-    std::unique_ptr<QSqlQuery> prepare(const QString& sql) {
-        auto q = std::make_unique<QSqlQuery>(db_.handle());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) fail(q->lastError().text());
-        return q;
-    }
-    QSqlQuery& run(QSqlQuery& q, const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-        if (!q.exec()) fail(q.lastError().text());
-        return q;
-    }
-    void plain(const QString& sql) {
-        QSqlQuery q(db_.handle());
-        if (!q.exec(sql)) fail(q.lastError().text());
-    }
-    [[noreturn]] void refuse(const QString& what) {
-        plain(QStringLiteral("ROLLBACK"));
-        fail(QStringLiteral("floor refused: ") + what);
-    }
 
-    Db& db_;
-    QString begin_;
     std::map<QString, PerKind> kinds_;
 };
 
@@ -293,30 +238,9 @@ void checkSame(Db& db, int n) {
 
 // One (engine, N): prints "RESULT engine n newRepo newFloor editRepo editFloor peakKb".
 int runOne(const QString& engine, int n) {
-    QTemporaryDir tmp;
-    std::unique_ptr<Db> db;
-    QString pgName;
-    if (engine.startsWith(QLatin1String("sqlite"))) {
-        db = Db::openSqlite(tmp.filePath(QStringLiteral("bench.db")), true);
-        if (engine == QLatin1String("sqlite-nosync")) db->exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    } else {
-        pgName = QStringLiteral("zvbench_%1_%2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(QRandomGenerator::global()->bounded(1000000));
-        Db::openPostgres(pgParams(QStringLiteral("postgres")))
-            ->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
-                                  "TEMPLATE template0")
-                       .arg(pgName));
-        db = Db::openPostgres(pgParams(pgName));
-    }
-    const auto dropPg = [&] {
-        if (pgName.isEmpty()) return;
-        db.reset();
-        Db::openPostgres(pgParams(QStringLiteral("postgres")))
-            ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(pgName));
-    };
-
-    try {
+    ScratchDb scratch(engine);
+    Db* db = &scratch.db();
+    return guarded("bench_billsave", [&] {
         generate(*db);
         bills::BillRepository repo(*db, bills::numbersOn(*db, [] { return kServiceDay; }));
         // The administrator: every right, checked by the repository like any operator's.
@@ -361,17 +285,7 @@ int runOne(const QString& engine, int n) {
                 .arg(n)
                 .arg(bps(0, 0), bps(1, 0), bps(0, 1), bps(1, 1))
                 .arg(peakKb()));
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "bench_billsave: %s\n", e.message().toUtf8().constData());
-        dropPg();
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_billsave: %s\n", e.what());
-        dropPg();
-        return 1;
-    }
-    dropPg();
-    return 0;
+    });
 }
 
 }  // namespace
@@ -382,30 +296,9 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args.at(1) == QLatin1String("--run"))
         return runOne(args.at(2), args.at(3).toInt());
 
-    QList<int> sizes{1000, 5000};
-    QStringList engines{QStringLiteral("sqlite"), QStringLiteral("sqlite-nosync")};
-    if (havePg()) engines << QStringLiteral("pg");
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--sizes") && i + 1 < args.size()) {
-            sizes.clear();
-            for (const QString& s : args.at(++i).split(u','))
-                if (s.toInt() > 0) sizes << s.toInt();
-        } else if (args.at(i) == QLatin1String("--sqlite-only")) {
-            engines = {QStringLiteral("sqlite"), QStringLiteral("sqlite-nosync")};
-        } else if (args.at(i) == QLatin1String("--pg-only")) {
-            if (!havePg()) {
-                std::fprintf(stderr,
-                             "bench_billsave: --pg-only needs ZORVAN_TEST_PGHOST, _PGPORT, _PGUSER, "
-                             "_PGPASSWORD\n");
-                return 2;
-            }
-            engines = {QStringLiteral("pg")};
-        } else {
-            std::fprintf(stderr, "usage: bench_billsave [--sizes N,N,...] [--sqlite-only | --pg-only]\n");
-            return 2;
-        }
-    }
-    if (!havePg()) say(QStringLiteral("(PostgreSQL skipped: ZORVAN_TEST_PGHOST etc. not set)"));
+    const auto planned = planFrom("bench_billsave", args, {1000, 5000});
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    const Plan& plan = std::get<Plan>(planned);
 
     say(QStringLiteral("N goods bills of %1 lines (purchase-in and sales-out) saved new, then each changed; "
                        "one transaction per save")
@@ -413,7 +306,7 @@ int main(int argc, char** argv) {
     say(QStringLiteral("sqlite-nosync: the same file with synchronous=OFF, leaving the code's own work"));
     say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
             .arg(QStringLiteral("engine"), -13)
-            .arg(QStringLiteral("N"), 6)
+            .arg(QStringLiteral("N"), 7)
             .arg(QStringLiteral("new: repo/s"), 12)
             .arg(QStringLiteral("floor/s"), 9)
             .arg(QStringLiteral("ratio"), 6)
@@ -421,35 +314,19 @@ int main(int argc, char** argv) {
             .arg(QStringLiteral("floor/s"), 9)
             .arg(QStringLiteral("ratio"), 6)
             .arg(QStringLiteral("peak RSS MiB"), 13));
-    int status = 0;
-    for (const QString& engine : engines)
-        for (int n : sizes) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), engine, QString::number(n)});
-            child.waitForFinished(-1);
-            const QString output = QString::fromUtf8(child.readAllStandardOutput());
-            const qsizetype at = output.indexOf(QStringLiteral("RESULT "));
-            if (child.exitCode() != 0 || at < 0) {
-                say(QStringLiteral("%1 %2 failed").arg(engine, -13).arg(n, 6));
-                status = 1;
-                continue;
-            }
-            // RESULT engine n newRepo newFloor editRepo editFloor peakKb
-            const QStringList f = output.mid(at).section(u'\n', 0, 0).split(u' ');
-            const double newRepo = f.value(3).toDouble(), newFloor = f.value(4).toDouble(),
-                         editRepo = f.value(5).toDouble(), editFloor = f.value(6).toDouble();
-            say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                    .arg(engine, -13)
-                    .arg(n, 6)
-                    .arg(newRepo, 12, 'f', 0)
-                    .arg(newFloor, 9, 'f', 0)
-                    .arg(newRepo / newFloor, 6, 'f', 2)
-                    .arg(editRepo, 15, 'f', 0)
-                    .arg(editFloor, 9, 'f', 0)
-                    .arg(editRepo / editFloor, 6, 'f', 2)
-                    .arg(f.value(7).toDouble() / 1024.0, 13, 'f', 1));
-        }
-    return status;
+    // RESULT engine n newRepo newFloor editRepo editFloor peakKb
+    return runAll(plan, [](const QStringList& f) {
+        const double newRepo = f.value(3).toDouble(), newFloor = f.value(4).toDouble(),
+                     editRepo = f.value(5).toDouble(), editFloor = f.value(6).toDouble();
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+            .arg(f.value(1), -13)
+            .arg(f.value(2), 7)
+            .arg(newRepo, 12, 'f', 0)
+            .arg(newFloor, 9, 'f', 0)
+            .arg(newRepo / newFloor, 6, 'f', 2)
+            .arg(editRepo, 15, 'f', 0)
+            .arg(editFloor, 9, 'f', 0)
+            .arg(editRepo / editFloor, 6, 'f', 2)
+            .arg(f.value(7).toDouble() / 1024.0, 13, 'f', 1);
+    });
 }

@@ -11,6 +11,7 @@
 //
 // Each (engine, N) runs in a child process of its own (bench_posting --run ENGINE N), so that its peak
 // resident size (getrusage ru_maxrss) belongs to that run alone.
+#include "BenchHarness.h"
 #include "bills/PostingService.h"
 #include "bills/Recount.h"
 #include "schema/InitialRows.h"
@@ -20,13 +21,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +34,7 @@
 #include <vector>
 
 using namespace zv;
+using namespace zvbench;
 
 namespace {
 
@@ -44,37 +42,6 @@ constexpr int kLines = 10;
 constexpr int kGoods = 2000;
 constexpr int kPartners = 100;
 constexpr int kChunk = 250;  // bills per alternation between the service and the floor
-
-void say(const QString& text) {
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// A run that cannot go on: the database refused something, or the books came out wrong.
-[[noreturn]] void fail(const QString& text) {
-    throw std::runtime_error(text.toStdString());
-}
-
-long peakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-bool havePg() {
-    return !qEnvironmentVariable("ZORVAN_TEST_PGHOST").isEmpty() &&
-           !qEnvironmentVariable("ZORVAN_TEST_PGUSER").isEmpty();
-}
-
-PgParams pgParams(const QString& database) {
-    PgParams p;
-    p.host = qEnvironmentVariable("ZORVAN_TEST_PGHOST");
-    p.port = qEnvironmentVariable("ZORVAN_TEST_PGPORT", QStringLiteral("5432")).toInt();
-    p.user = qEnvironmentVariable("ZORVAN_TEST_PGUSER");
-    p.password = qEnvironmentVariable("ZORVAN_TEST_PGPASSWORD");
-    p.database = database;
-    return p;
-}
 
 // The kinds of the run: purchase-in moves stock and cost, sales-out stock only, and the reverse
 // audit of each looks for payments or receipts that name it.
@@ -182,12 +149,9 @@ void generate(Db& db, int n) {
 // two kinds and prepared once: the guarded change of state, the reverse audit's look for receipts or
 // payments naming the bill, the lines, one relative update per goods in code order, all in one
 // transaction per bill.
-class Floor {
+class Floor : RawStatements {
 public:
-    explicit Floor(Db& db) : db_(db) {
-        const bool pg = db.type() == DbType::PostgreSQL;
-        // Transaction control cannot be prepared on every driver; like the service, it is sent as is.
-        begin_ = pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    explicit Floor(Db& db) : RawStatements(db) {
         count_ = prepare(QStringLiteral("UPDATE ZlSpInfo SET SpCount = SpCount + ? WHERE SpCode = ?"));
         cost_ =
             prepare(QStringLiteral("UPDATE ZlSpInfo SET SpCount = SpCount + ?, SpCosPrice = SpCosPrice + ?, "
@@ -207,7 +171,7 @@ public:
 
     void post(const Kind& k, const QString& code, bool audit) {
         PerKind& p = kinds_[QLatin1String(k.code)];
-        plain(begin_);
+        begin();
         if (run(*p.state, {audit ? 1 : 0, QStringLiteral("bench"), code, audit ? 0 : 1}).numRowsAffected() !=
             1)
             refuse(QStringLiteral("state of ") + code);
@@ -243,28 +207,6 @@ private:
         std::unique_ptr<QSqlQuery> state, blocked, lines;
     };
 
-    std::unique_ptr<QSqlQuery> prepare(const QString& sql) {
-        auto q = std::make_unique<QSqlQuery>(db_.handle());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) fail(q->lastError().text());
-        return q;
-    }
-    QSqlQuery& run(QSqlQuery& q, const QVariantList& binds) {
-        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-        if (!q.exec()) fail(q.lastError().text());
-        return q;
-    }
-    void plain(const QString& sql) {
-        QSqlQuery q(db_.handle());
-        if (!q.exec(sql)) fail(q.lastError().text());
-    }
-    [[noreturn]] void refuse(const QString& what) {
-        plain(QStringLiteral("ROLLBACK"));
-        fail(QStringLiteral("floor refused: ") + what);
-    }
-
-    Db& db_;
-    QString begin_;
     std::unique_ptr<QSqlQuery> count_, cost_;
     std::map<QString, PerKind> kinds_;
 };
@@ -276,29 +218,9 @@ void checkBooks(Db& db, const char* when) {
 
 // One (engine, N): prints "RESULT engine n keptBps freshBps floorBps peakKb generationSeconds".
 int runOne(const QString& engine, int n) {
-    QTemporaryDir tmp;
-    std::unique_ptr<Db> db;
-    QString pgName;
-    if (engine.startsWith(QLatin1String("sqlite"))) {
-        db = Db::openSqlite(tmp.filePath(QStringLiteral("bench.db")), true);
-        // Without waiting for the disk, what remains is the work of the code itself.
-        if (engine == QLatin1String("sqlite-nosync")) db->exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    } else {
-        pgName = QStringLiteral("zvbench_%1_%2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(QRandomGenerator::global()->bounded(1000000));
-        Db::openPostgres(pgParams(QStringLiteral("postgres")))
-            ->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(pgName));
-        db = Db::openPostgres(pgParams(pgName));
-    }
-    const auto dropPg = [&] {
-        if (pgName.isEmpty()) return;
-        db.reset();
-        Db::openPostgres(pgParams(QStringLiteral("postgres")))
-            ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(pgName));
-    };
-
-    try {
+    ScratchDb scratch(engine);
+    Db* db = &scratch.db();
+    return guarded("bench_posting", [&] {
         QElapsedTimer gen;
         gen.start();
         generate(*db, n);
@@ -357,17 +279,7 @@ int runOne(const QString& engine, int n) {
                 .arg(bps(0), bps(1), bps(2))
                 .arg(peakKb())
                 .arg(genSeconds, 0, 'f', 1));
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "bench_posting: %s\n", e.message().toUtf8().constData());
-        dropPg();
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_posting: %s\n", e.what());
-        dropPg();
-        return 1;
-    }
-    dropPg();
-    return 0;
+    });
 }
 
 }  // namespace
@@ -378,34 +290,9 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args.at(1) == QLatin1String("--run"))
         return runOne(args.at(2), args.at(3).toInt());
 
-    QList<int> sizes{1000, 10000};
-    QStringList engines{QStringLiteral("sqlite"), QStringLiteral("sqlite-nosync")};
-    if (havePg()) engines << QStringLiteral("pg");
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--large"))
-            sizes << 100000;
-        else if (args.at(i) == QLatin1String("--sizes") && i + 1 < args.size()) {
-            sizes.clear();
-            for (const QString& s : args.at(++i).split(u','))
-                if (s.toInt() > 0) sizes << s.toInt();
-        } else if (args.at(i) == QLatin1String("--sqlite-only"))
-            engines = {QStringLiteral("sqlite"), QStringLiteral("sqlite-nosync")};
-        else if (args.at(i) == QLatin1String("--pg-only")) {
-            if (!havePg()) {
-                std::fprintf(stderr,
-                             "bench_posting: --pg-only needs ZORVAN_TEST_PGHOST, _PGPORT, _PGUSER, "
-                             "_PGPASSWORD\n");
-                return 2;
-            }
-            engines = {QStringLiteral("pg")};
-        } else {
-            std::fprintf(stderr,
-                         "usage: bench_posting [--large] [--sizes N,N,...] [--sqlite-only | --pg-only]\n");
-            return 2;
-        }
-    }
-    if (!havePg() && !engines.contains(QStringLiteral("pg")))
-        say(QStringLiteral("(PostgreSQL skipped: ZORVAN_TEST_PGHOST etc. not set)"));
+    const auto planned = planFrom("bench_posting", args, {1000, 10000}, 100000);
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    const Plan& plan = std::get<Plan>(planned);
 
     say(QStringLiteral(
             "N goods bills of %1 lines (purchase-in and sales-out) over %2 goods; a bill is its audit "
@@ -421,33 +308,17 @@ int main(int argc, char** argv) {
             .arg(QStringLiteral("ratio"), 6)
             .arg(QStringLiteral("ratio, new service per posting"), 31)
             .arg(QStringLiteral("peak RSS MiB"), 13));
-    int status = 0;
-    for (const QString& engine : engines)
-        for (int n : sizes) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), engine, QString::number(n)});
-            child.waitForFinished(-1);
-            const QString output = QString::fromUtf8(child.readAllStandardOutput());
-            const qsizetype at = output.indexOf(QStringLiteral("RESULT "));
-            if (child.exitCode() != 0 || at < 0) {
-                say(QStringLiteral("%1 %2 failed").arg(engine, -13).arg(n, 7));
-                status = 1;
-                continue;
-            }
-            // RESULT engine n kept fresh floor peakKb genSeconds
-            const QStringList f = output.mid(at).section(u'\n', 0, 0).split(u' ');
-            const double kept = f.value(3).toDouble(), fresh = f.value(4).toDouble(),
-                         floorBps = f.value(5).toDouble();
-            say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                    .arg(engine, -13)
-                    .arg(n, 7)
-                    .arg(kept, 16, 'f', 0)
-                    .arg(floorBps, 14, 'f', 0)
-                    .arg(kept / floorBps, 6, 'f', 2)
-                    .arg(fresh / floorBps, 31, 'f', 2)
-                    .arg(f.value(6).toDouble() / 1024.0, 13, 'f', 1));
-        }
-    return status;
+    // RESULT engine n kept fresh floor peakKb genSeconds
+    return runAll(plan, [](const QStringList& f) {
+        const double kept = f.value(3).toDouble(), fresh = f.value(4).toDouble(),
+                     floorBps = f.value(5).toDouble();
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(f.value(1), -13)
+            .arg(f.value(2), 7)
+            .arg(kept, 16, 'f', 0)
+            .arg(floorBps, 14, 'f', 0)
+            .arg(kept / floorBps, 6, 'f', 2)
+            .arg(fresh / floorBps, 31, 'f', 2)
+            .arg(f.value(6).toDouble() / 1024.0, 13, 'f', 1);
+    });
 }
