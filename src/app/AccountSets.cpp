@@ -1,10 +1,10 @@
 #include "app/AccountSets.h"
 
 #include "schema/Schema.h"
+#include "services/Common.h"
+#include "services/IniFile.h"
 #include "services/PasswordHash.h"
 #include "services/SysSettings.h"
-
-#include "services/IniFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,29 +19,6 @@
 #include <cerrno>
 
 namespace zv {
-
-namespace {
-
-// True for a character that cannot be seen or that changes the direction of the text around it:
-// format characters (bidirectional controls, zero-width characters, the byte order mark), line and
-// paragraph separators, private-use, unpaired surrogate halves, unassigned code points and
-// non-characters. Such a name could look like another set's name.
-bool invisibleOrDirectional(char32_t c) {
-    if (QChar::isNonCharacter(c)) return true;
-    switch (QChar::category(c)) {
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-        case QChar::Other_PrivateUse:
-        case QChar::Other_Surrogate:
-        case QChar::Other_NotAssigned:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 QString accountSetNameProblem(const QString& rawName, bool forServer) {
     const QString name = rawName;
@@ -62,7 +39,8 @@ QString accountSetNameProblem(const QString& rawName, bool forServer) {
             c = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
             ++i;
         }
-        if (invisibleOrDirectional(c)) return kInvisibleNameRefusal;
+        // Such a name could look like another set's name.
+        if (IsHiddenCharacter(c)) return kInvisibleNameRefusal;
     }
     if (name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(u'.') ||
         name.endsWith(u'.') || name.startsWith(u' ') || name.endsWith(u' '))

@@ -8,6 +8,7 @@
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
+#include "services/Common.h"
 #include "services/ControlNames.h"
 #include "services/Permissions.h"
 #include "services/SysSettings.h"
@@ -75,20 +76,7 @@ QString shown(const QString& text, bool keepLineBreaks) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         }
-        bool safe = !QChar::isNonCharacter(c);
-        switch (QChar::category(c)) {
-            case QChar::Other_Control:
-            case QChar::Other_Format:
-            case QChar::Separator_Line:
-            case QChar::Separator_Paragraph:
-            case QChar::Other_PrivateUse:
-            case QChar::Other_Surrogate:
-            case QChar::Other_NotAssigned:
-                safe = false;
-                break;
-            default:
-                break;
-        }
+        bool safe = QChar::category(c) != QChar::Other_Control && !zv::IsHiddenCharacter(c);
         if (c == u'\n' && keepLineBreaks) safe = true;
         if (safe) {
             result += QString::fromUcs4(&c, 1);

@@ -178,4 +178,19 @@ bool IsIPAddress(const QString& text) {
     return true;
 }
 
+bool IsHiddenCharacter(char32_t c) {
+    if (QChar::isNonCharacter(c)) return true;
+    switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace zv

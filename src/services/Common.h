@@ -70,4 +70,10 @@ QString DecodeBase64Text(const QString& text);
 // True for a dotted IPv4 address "a.b.c.d" with parts 0..255 written in digits, a not 0.
 bool IsIPAddress(const QString& text);
 
+// True for a character that is not seen as itself or that changes the direction of the text around
+// it: format characters (bidirectional controls, zero-width characters, the byte order mark), line and
+// paragraph separators, private-use characters, unpaired surrogate halves, unassigned code points and
+// non-characters. Control characters are the caller's to judge.
+bool IsHiddenCharacter(char32_t c);
+
 }  // namespace zv

@@ -29,13 +29,13 @@ bool isWholeNumber(int typeId) {
     }
 }
 
-bool isNumeric(const QVariant& v) {
+}  // namespace
+
+bool isNumberCell(const QVariant& v) {
     const int id = v.typeId();
     return isWholeNumber(id) || id == QMetaType::Double || id == QMetaType::Float ||
            v.metaType() == QMetaType::fromType<Money>();
 }
-
-}  // namespace
 
 QString formatCell(const QVariant& value, const QString& pattern) {
     if (!value.isValid() || value.isNull()) return {};
@@ -92,7 +92,7 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     const QVariant value = index.data(Qt::DisplayRole);
     if (!value.isValid()) return;
     option->text = displayTextAt(index);
-    if (isNumeric(value) && !index.data(Qt::TextAlignmentRole).isValid())
+    if (isNumberCell(value) && !index.data(Qt::TextAlignmentRole).isValid())
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 

@@ -45,23 +45,10 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
+// A number a spreadsheet can hold: not infinite, not NaN.
 bool isNumber(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<Money>()) return true;
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Float:
-        case QMetaType::Double:
-            return std::isfinite(v.toDouble());
-        default:
-            return false;
-    }
+    if (!isNumberCell(v)) return false;
+    return v.metaType() == QMetaType::fromType<Money>() || std::isfinite(v.toDouble());
 }
 
 double numberOf(const QVariant& v) {
