@@ -1,0 +1,203 @@
+#include "services/Select.h"
+
+#include "services/Common.h"
+
+#include <QDateTime>
+
+#include <utility>
+
+namespace zv {
+
+namespace {
+
+QVariant dayStart(const QDate& day) {
+    return sqlv::dateTime(QDateTime(day, QTime(0, 0)));
+}
+
+// The name a column has in the statement's result: the part after a table qualifier.
+QString resultName(const QString& column) {
+    const qsizetype dot = column.lastIndexOf(u'.');
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+
+}  // namespace
+
+Select::Select(const Dialect& dialect, QString base, QList<Field> fields)
+    : dialect_(dialect), base_(std::move(base)), fields_(std::move(fields)) {}
+
+const Field* Select::field(const QString& column) const {
+    for (const Field& f : fields_)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+const Field& Select::require(const QString& column) const {
+    if (const Field* f = field(column)) return *f;
+    throw FieldError(QStringLiteral("不能按字段“%1”查询或排序：它不在本页的字段列表中。").arg(column));
+}
+
+Select& Select::equals(const QString& column, const QVariant& value) {
+    const Field& f = require(column);
+    conditions_ << f.column + QStringLiteral(" = ?");
+    binds_ << value;
+    return *this;
+}
+
+Select& Select::contains(const QString& column, const QString& text) {
+    const Field& f = require(column);
+    conditions_ << dialect_.likeInsensitive(f.column);
+    binds_ << Dialect::likeContains(text);
+    return *this;
+}
+
+Select& Select::onDay(const QString& column, const QDate& day) {
+    return period(column, day, day);
+}
+
+Select& Select::period(const QString& column, const QDate& from, const QDate& to) {
+    const Field& f = require(column);
+    if (from.isValid()) {
+        conditions_ << f.column + QStringLiteral(" >= ?");
+        binds_ << dayStart(from);
+    }
+    if (to.isValid()) {
+        conditions_ << f.column + QStringLiteral(" < ?");
+        binds_ << dayStart(to.addDays(1));
+    }
+    return *this;
+}
+
+Select& Select::flag(const QString& column, bool value) {
+    const Field& f = require(column);
+    conditions_ << f.column + QStringLiteral(" = ?");
+    binds_ << sqlv::boolean(value);
+    return *this;
+}
+
+Select& Select::in(const QString& column, const QList<int>& values) {
+    const Field& f = require(column);
+    if (values.isEmpty()) {
+        conditions_ << QStringLiteral("1 = 0");
+        return *this;
+    }
+    QString marks;
+    marks.reserve(values.size() * 2);
+    for (int i = 0; i < values.size(); ++i) {
+        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        binds_ << values.at(i);
+    }
+    conditions_ << f.column + QStringLiteral(" IN (") + marks + u')';
+    return *this;
+}
+
+Select& Select::where(const QString& condition, const QVariantList& binds) {
+    conditions_ << condition;
+    binds_ << binds;
+    return *this;
+}
+
+Select& Select::groupBy(const QString& text) {
+    groupBy_ = text;
+    return *this;
+}
+
+Select& Select::orderBy(const QString& column, Qt::SortOrder order, const QString& tieBreakers) {
+    const Field& f = require(column);
+    orderBy_ = f.column + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    if (!tieBreakers.isEmpty()) orderBy_ += QStringLiteral(", ") + tieBreakers;
+    return *this;
+}
+
+Select& Select::limit(int rows) {
+    limit_ = rows;
+    return *this;
+}
+
+Select& Select::offset(int rows) {
+    offset_ = rows;
+    return *this;
+}
+
+QString Select::core() const {
+    QString sql = base_;
+    if (!conditions_.isEmpty())
+        sql += QStringLiteral(" WHERE (") + conditions_.join(QStringLiteral(") AND (")) + u')';
+    if (!groupBy_.isEmpty()) sql += QStringLiteral(" GROUP BY ") + groupBy_;
+    return sql;
+}
+
+QString Select::sql() const {
+    QString sql = core();
+    if (!orderBy_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy_;
+    if (limit_) sql += Dialect::limit(*limit_);
+    if (offset_) {
+        // SQLite accepts OFFSET only after a LIMIT; -1 there means no limit.
+        if (!limit_ && dialect_.type() == DbType::SQLite) sql += QStringLiteral(" LIMIT -1");
+        sql += QStringLiteral(" OFFSET %1").arg(*offset_);
+    }
+    return sql;
+}
+
+QSqlQuery Select::run(Db& db) const {
+    return db.exec(sql(), binds_);
+}
+
+qint64 Select::count(Db& db) const {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + core() + QStringLiteral(") zv_rows"), binds_)
+        .toLongLong();
+}
+
+QList<Money> Select::sums(Db& db, const QStringList& moneyColumns) const {
+    if (moneyColumns.isEmpty()) return {};
+    QStringList parts;
+    for (const QString& column : moneyColumns) {
+        const Field& f = require(column);
+        if (f.kind != FieldKind::Money)
+            throw FieldError(QStringLiteral("字段“%1”不是金额或数量，不能合计。").arg(column));
+        parts << QStringLiteral("SUM(zv_rows.%1)").arg(resultName(f.column));
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM (") + core() + QStringLiteral(") zv_rows"),
+                          binds_);
+    QList<Money> out;
+    const bool row = q.next();
+    for (int i = 0; i < moneyColumns.size(); ++i) out << (row ? sqlv::toMoney(q.value(i)) : Money());
+    return out;
+}
+
+std::optional<QString> applySearch(Select& select, const QString& column, const QString& value, bool exact) {
+    const Field* f = select.field(column);
+    if (!f) throw FieldError(QStringLiteral("不能按字段“%1”查询：它不在本页的字段列表中。").arg(column));
+    const QString typed = value.trimmed();
+    if (typed.isEmpty()) return std::nullopt;
+    switch (f->kind) {
+        case FieldKind::DateTime: {
+            if (!IsDateText(typed)) return QStringLiteral("日期非法，请重新输入。格式如：2011-01-01");
+            select.onDay(f->column, QDate::fromString(typed, QStringLiteral("yyyy-M-d")));
+            return std::nullopt;
+        }
+        case FieldKind::Money: {
+            const std::optional<Money> m = Money::parse(typed);
+            if (!m) return QStringLiteral("请输入一个数值。");
+            select.equals(f->column, sqlv::money(*m));
+            return std::nullopt;
+        }
+        case FieldKind::Integer:
+        case FieldKind::Boolean: {
+            bool ok = false;
+            const qlonglong n = typed.toLongLong(&ok);
+            if (!ok) return QStringLiteral("请输入一个整数。");
+            select.equals(f->column, n);
+            return std::nullopt;
+        }
+        case FieldKind::Text:
+            break;
+    }
+    if (exact)
+        select.equals(f->column, typed);
+    else
+        select.contains(f->column, typed);
+    return std::nullopt;
+}
+
+}  // namespace zv
