@@ -25,6 +25,15 @@ QString resultName(const QString& column) {
 Select::Select(const Dialect& dialect, QString base, QList<Field> fields)
     : dialect_(dialect), base_(std::move(base)), fields_(std::move(fields)) {}
 
+Select::Select(const Dialect& dialect, const QString& selectList, QString from, QList<Field> fields,
+               QString key)
+    : dialect_(dialect),
+      base_(QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + from),
+      from_(std::move(from)),
+      key_(std::move(key)),
+      selectList_(selectList),
+      fields_(std::move(fields)) {}
+
 const Field* Select::field(const QString& column) const {
     for (const Field& f : fields_)
         if (f.column.compare(column, Qt::CaseInsensitive) == 0) return &f;
@@ -118,24 +127,33 @@ Select& Select::offset(int rows) {
     return *this;
 }
 
-QString Select::core() const {
-    QString sql = base_;
+QString Select::conditionsAndGroup() const {
+    QString sql;
     if (!conditions_.isEmpty())
         sql += QStringLiteral(" WHERE (") + conditions_.join(QStringLiteral(") AND (")) + u')';
     if (!groupBy_.isEmpty()) sql += QStringLiteral(" GROUP BY ") + groupBy_;
     return sql;
 }
 
+QString Select::core() const {
+    return base_ + conditionsAndGroup();
+}
+
 QString Select::sql() const {
-    QString sql = core();
-    if (!orderBy_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy_;
-    if (limit_) sql += Dialect::limit(*limit_);
+    QString tail;
+    if (!orderBy_.isEmpty()) tail += QStringLiteral(" ORDER BY ") + orderBy_;
+    QString cut;
+    if (limit_) cut += Dialect::limit(*limit_);
     if (offset_) {
         // SQLite accepts OFFSET only after a LIMIT; -1 there means no limit.
-        if (!limit_ && dialect_.type() == DbType::SQLite) sql += QStringLiteral(" LIMIT -1");
-        sql += QStringLiteral(" OFFSET %1").arg(*offset_);
+        if (!limit_ && dialect_.type() == DbType::SQLite) cut += QStringLiteral(" LIMIT -1");
+        cut += QStringLiteral(" OFFSET %1").arg(*offset_);
     }
-    return sql;
+    if (cut.isEmpty() || key_.isEmpty() || !groupBy_.isEmpty()) return core() + tail + cut;
+    // Sort and cut the keys, then read the rows of the chosen keys in the same order.
+    return QStringLiteral("SELECT ") + selectList_ + QStringLiteral(" FROM ") + from_ +
+           QStringLiteral(" WHERE ") + key_ + QStringLiteral(" IN (SELECT ") + key_ +
+           QStringLiteral(" FROM ") + from_ + conditionsAndGroup() + tail + cut + u')' + tail;
 }
 
 QSqlQuery Select::run(Db& db) const {

@@ -46,6 +46,12 @@ public:
 class Select {
 public:
     Select(const Dialect& dialect, QString base, QList<Field> fields);
+    // The same with the base in its parts, "SELECT selectList FROM from", and the column that tells
+    // the rows of `from` apart. A limited statement then sorts and cuts the keys alone and looks the
+    // chosen rows up by key afterwards, so that sorting a wide table by a column without an index
+    // carries only that column and the key through the sort:
+    //   SELECT list FROM from WHERE key IN (SELECT key FROM from WHERE … ORDER BY … LIMIT …) ORDER BY …
+    Select(const Dialect& dialect, const QString& selectList, QString from, QList<Field> fields, QString key);
 
     const QList<Field>& fields() const { return fields_; }
     // The field of that column (compared without regard to case), or nullptr.
@@ -94,11 +100,13 @@ private:
     const Field& require(const QString& column) const;
     // The base, FROM clause and conditions, without the tail.
     QString core() const;
-    // The base with its select list replaced (for count and sums).
-    QString fromPart() const;
+    QString conditionsAndGroup() const;
 
     Dialect dialect_;
     QString base_;
+    QString from_;  // with key_: the FROM part of the base
+    QString key_;
+    QString selectList_;
     QList<Field> fields_;
     QStringList conditions_;
     QVariantList binds_;

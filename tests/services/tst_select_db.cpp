@@ -145,6 +145,26 @@ private slots:
         QCOMPARE(codesOf(s), (QStringList{"S001", "S004"}));
     }
 
+    // The keyed form sorts and cuts the keys first: the same pages, in the same order, as the plain
+    // statement, under conditions too.
+    void keyedPagesEqualPlainPages() {
+        for (const bool condition : {false, true})
+            for (int offset = 0; offset < 4; ++offset) {
+                Select plain(db_->dialect(), QStringLiteral("SELECT SpCode, SpName FROM ZlSpInfo"), kFields);
+                Select keyed(db_->dialect(), QStringLiteral("SpCode, SpName"), QStringLiteral("ZlSpInfo"),
+                             kFields, QStringLiteral("SpCode"));
+                for (Select* s : {&plain, &keyed}) {
+                    if (condition) s->contains(QStringLiteral("SpName"), QStringLiteral("c"));
+                    s->orderBy(QStringLiteral("SpPrice"), Qt::DescendingOrder, QStringLiteral("SpCode"))
+                        .limit(2)
+                        .offset(offset);
+                }
+                QVERIFY(keyed.sql().contains(QStringLiteral(" IN (SELECT SpCode FROM ZlSpInfo")));
+                QCOMPARE(codesOf(keyed), codesOf(plain));
+                QCOMPARE(keyed.count(*db_), plain.count(*db_));
+            }
+    }
+
     void sumsAreExactOverTheConditions() {
         Select s(db_->dialect(), QStringLiteral("SELECT SpCode, SpPrice, SpCount FROM ZlSpInfo"), kFields);
         s.in(QStringLiteral("SpClass"), {1, 3}).orderBy(QStringLiteral("SpCode")).limit(1);

@@ -1,0 +1,226 @@
+// bench_list: the goods list on a generated account set of N goods in 200 classes (20 top-level
+// classes of 9 subclasses each), on SQLite and, when ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD
+// are set, on PostgreSQL. Times what a user does on the goods page: open it (the first 50 goods by
+// code), select a top-level class (the class and its subclasses), search by part of a name and by a
+// lower-case mnemonic, sort by a money column, and compute the footers (exact sums over all goods);
+// each next to one full scan of ZlSpInfo in the same run (a count under a condition no
+// index serves, so the database visits every row), with their ratio (target: at most 3) and the
+// peak memory of the run (target: the same for every N, since only the visible rows are fetched).
+//
+//   bench_list [--large] [--sizes N,N,...] [--sqlite-only | --pg-only]
+//
+// Each (engine, N) runs in a child process of its own (bench_list --run ENGINE N). Every figure is
+// the median of 7 runs after one warm-up.
+#include "BenchHarness.h"
+#include "schema/Schema.h"
+#include "services/Db.h"
+#include "services/Select.h"
+
+#include <QElapsedTimer>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace zv;
+using namespace zvbench;
+
+namespace {
+
+constexpr int kTopClasses = 20;
+constexpr int kSubClasses = 9;
+constexpr int kScreen = 50;  // the rows a page shows at first
+constexpr int kRepeats = 7;
+
+const QList<Field> kGoodsFields{
+    {QStringLiteral("SpCode"), QStringLiteral("编码"), FieldKind::Text},
+    {QStringLiteral("SpName"), QStringLiteral("商品名称"), FieldKind::Text},
+    {QStringLiteral("SpKg"), QStringLiteral("规格型号"), FieldKind::Text},
+    {QStringLiteral("SpDw"), QStringLiteral("计量单位"), FieldKind::Text},
+    {QStringLiteral("SpState"), QStringLiteral("状态"), FieldKind::Text},
+    {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), FieldKind::Text},
+    {QStringLiteral("SpClass"), QStringLiteral("所属类别"), FieldKind::Integer},
+    {QStringLiteral("SpPrice"), QStringLiteral("预设进价"), FieldKind::Money},
+    {QStringLiteral("SpOutPrice"), QStringLiteral("预设售价"), FieldKind::Money},
+    {QStringLiteral("SpCount"), QStringLiteral("库存数量"), FieldKind::Money},
+};
+const QString kGoodsColumns = QStringLiteral(
+    "SpCode, SpName, SpPinPai, SpColor, SpKg, SpSn, SpClass, SpDw, SpPrice, SpOutPrice, SpNote, SpCount, "
+    "InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode");
+const QStringList kFooterColumns{QStringLiteral("SpPrice"), QStringLiteral("SpOutPrice"),
+                                 QStringLiteral("SpCount")};
+
+// Ideographs and their initials, for names and mnemonic codes that look like real ones.
+const QString kHanzi = QStringLiteral("红绿茶饮料果汁牛奶面包饼干糖酒水米油盐酱醋鸡鸭鱼肉纸笔本布鞋帽衣裤");
+const QString kInitials = QStringLiteral("HLCYLGZNNMBBGTJSMYYJCJYYRZBBBXMYK");
+
+void generate(Db& db, int n) {
+    schema::createAccountSet(db);
+    WriteTransaction t(db);
+    int id = 0;
+    for (int top = 1; top <= kTopClasses; ++top) {
+        const int topId = ++id;
+        db.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClsName) VALUES (?, 0, ?)"),
+                {topId, QStringLiteral("大类%1").arg(top)});
+        for (int sub = 1; sub <= kSubClasses; ++sub)
+            db.exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClsName) VALUES (?, ?, ?)"),
+                    {++id, topId, QStringLiteral("小类%1-%2").arg(top).arg(sub)});
+    }
+    const int classes = id;
+    QRandomGenerator rng(20240301);
+    for (int g = 0; g < n; ++g) {
+        QString name, initials;
+        const int len = 2 + static_cast<int>(rng.bounded(3));
+        for (int i = 0; i < len; ++i) {
+            const int at = static_cast<int>(rng.bounded(kHanzi.size()));
+            name += kHanzi.at(at);
+            initials += kInitials.at(at);
+        }
+        name += QString::number(g);
+        db.exec(QStringLiteral(
+                    "INSERT INTO ZlSpInfo (SpCode, SpName, SpClass, SpDw, SpPrice, SpOutPrice, SpCount, "
+                    "SpState, IMCode, InputDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("S%1").arg(g, 6, 10, QLatin1Char('0')), name,
+                 1 + static_cast<int>(rng.bounded(classes)), QStringLiteral("个"),
+                 sqlv::money(Money::fromRaw(rng.bounded(1, 100000000))),
+                 sqlv::money(Money::fromRaw(rng.bounded(1, 100000000))),
+                 sqlv::money(Money::fromRaw(rng.bounded(0, 10000000))), QStringLiteral("启用"), initials,
+                 sqlv::dateTime(QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(g))});
+    }
+    t.commit();
+    if (db.type() == DbType::PostgreSQL) db.exec(QStringLiteral("ANALYZE"));
+}
+
+// Reads every row of the query, as a grid reads the rows it shows.
+int drain(QSqlQuery q) {
+    int rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c) q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// The median time in milliseconds of kRepeats runs of work, after one run to warm the caches.
+double medianMs(const std::function<void()>& work) {
+    work();
+    std::vector<double> ms;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The class and all its descendants, depth first, as the goods page selects them.
+QList<int> classAndBelow(Db& db, int id) {
+    QList<int> out{id};
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT MainID FROM ZlSpClass WHERE ParentID = ? ORDER BY MainID"), {id});
+    QList<int> children;
+    while (q.next()) children << q.value(0).toInt();
+    q.finish();
+    for (int c : children) out << classAndBelow(db, c);
+    return out;
+}
+
+void runOne(const QString& engine, int n) {
+    ScratchDb scratch(engine);
+    Db& db = scratch.db();
+    generate(db, n);
+
+    const auto page = [&] {
+        return Select(db.dialect(), kGoodsColumns, QStringLiteral("ZlSpInfo"), kGoodsFields,
+                      QStringLiteral("SpCode"));
+    };
+    const auto firstScreen = [&](Select s, const QString& order = QStringLiteral("SpCode"),
+                                 Qt::SortOrder dir = Qt::AscendingOrder) {
+        s.orderBy(order, dir, order == QLatin1String("SpCode") ? QString() : QStringLiteral("SpCode"))
+            .limit(kScreen);
+        if (drain(s.run(db)) == 0) fail(QStringLiteral("a list came out empty"));
+    };
+
+    const double scan = medianMs([&] {
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpNote = ?"),
+                  {QStringLiteral("无此备注")});
+    });
+    const QList<int> cls = classAndBelow(db, 1);
+    struct Op {
+        const char* name;
+        std::function<void()> work;
+    };
+    const std::vector<Op> ops{
+        {"open", [&] { firstScreen(page()); }},
+        {"class",
+         [&] {
+             Select s = page();
+             s.in(QStringLiteral("SpClass"), cls);
+             firstScreen(s);
+         }},
+        {"name",
+         [&] {
+             Select s = page();
+             applySearch(s, QStringLiteral("SpName"), QStringLiteral("茶饮"), false);
+             firstScreen(s);
+         }},
+        {"mnemonic",
+         [&] {
+             Select s = page();
+             applySearch(s, QStringLiteral("IMCode"), QStringLiteral("cy"), false);
+             firstScreen(s);
+         }},
+        {"sort-money", [&] { firstScreen(page(), QStringLiteral("SpPrice"), Qt::DescendingOrder); }},
+        {"footers",
+         [&] {
+             page().sums(db, kFooterColumns);
+             Select s = page();
+             s.in(QStringLiteral("SpClass"), cls);
+             s.sums(db, kFooterColumns);
+         }},
+    };
+    QStringList fields{engine, QString::number(n), QString::number(scan, 'f', 2)};
+    for (const Op& op : ops) fields << QString::number(medianMs(op.work), 'f', 2);
+    fields << QString::number(peakKb());
+    say(QStringLiteral("RESULT ") + fields.join(u' '));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--run"))
+        return guarded("bench_list", [&] { runOne(args.at(2), args.at(3).toInt()); });
+
+    const auto planned = planFrom("bench_list", args, {10000, 100000}, 300000);
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    const Plan& plan = std::get<Plan>(planned);
+
+    say(QStringLiteral("goods list over N goods in %1 classes; ms (median of %2) and ratio to one full scan")
+            .arg(kTopClasses * (kSubClasses + 1))
+            .arg(kRepeats));
+    const QStringList ops{"open", "class", "name", "mnemonic", "sort-money", "footers"};
+    QString header = QStringLiteral("%1 %2 %3")
+                         .arg(QStringLiteral("engine"), -13)
+                         .arg(QStringLiteral("N"), 7)
+                         .arg(QStringLiteral("scan ms"), 8);
+    for (const QString& op : ops) header += QStringLiteral(" %1").arg(op + QStringLiteral(" ms (x)"), 18);
+    say(header + QStringLiteral(" %1").arg(QStringLiteral("peak RSS MiB"), 13));
+    // RESULT engine n scan op1 .. op6 peakKb
+    return runAll(plan, [&](const QStringList& f) {
+        const double scan = f.value(3).toDouble();
+        QString line =
+            QStringLiteral("%1 %2 %3").arg(f.value(1), -13).arg(f.value(2), 7).arg(scan, 8, 'f', 2);
+        for (int i = 0; i < ops.size(); ++i) {
+            const double ms = f.value(4 + i).toDouble();
+            line += QStringLiteral(" %1").arg(
+                QStringLiteral("%1 (%2)").arg(ms, 0, 'f', 2).arg(ms / scan, 0, 'f', 2), 18);
+        }
+        return line + QStringLiteral(" %1").arg(f.value(4 + ops.size()).toDouble() / 1024.0, 13, 'f', 1);
+    });
+}
