@@ -5,6 +5,7 @@
 #include "app/SetAdmin.h"
 #include "bills/BillActions.h"
 #include "bills/Recount.h"
+#include "masterdata/Recode.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
@@ -47,6 +48,9 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
                             资金帐户余额（bank）；没有已审核单据的商品或帐户记为 0
+  recode goods|partners|employees
+                            按名称重新生成全部商品（goods）、往来单位（partners）或职员（employees）
+                            的拼音简码（一个事务内完成），并显示生成了多少条
   check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
                             往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
                             退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
@@ -56,8 +60,8 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   --set NAME                账套名称，默认为“默认账套”
   --server HOST[:PORT]      PostgreSQL 服务器（端口默认 5432）
   --user USER               服务器登录用户；密码取自环境变量 PGPASSWORD 或 libpq 的密码文件
-  --operator CODE           执行 audit、unaudit、recount 的操作员编码，默认为 admin；按程序中同样的
-                            操作权限检查，审核人记为该操作员的名称
+  --operator CODE           执行 audit、unaudit、recount、recode 的操作员编码，默认为 admin；按程序
+                            中同样的操作权限检查，审核人记为该操作员的名称
   --help                    显示本说明
 
 退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
@@ -424,6 +428,38 @@ int main(int argc, char** argv) {
                 zv::recount::rebuildBankMoney(*db);
                 out(QStringLiteral("已按已审核单据重算资金帐户余额。"));
             }
+            return Ok;
+        }
+        if (cmd == QLatin1String("recode")) {
+            using zv::masterdata::RecodeSet;
+            const QString what = o.positional.value(0);
+            std::optional<RecodeSet> set;
+            QString records;
+            if (what == QLatin1String("goods")) {
+                set = RecodeSet::Goods;
+                records = QStringLiteral("个商品");
+            } else if (what == QLatin1String("partners")) {
+                set = RecodeSet::Partners;
+                records = QStringLiteral("个往来单位");
+            } else if (what == QLatin1String("employees")) {
+                set = RecodeSet::Employees;
+                records = QStringLiteral("名职员");
+            }
+            if (o.positional.size() != 1 || !set)
+                return usage(QStringLiteral("recode 需要 goods、partners 或 employees。"));
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
+            const auto oper = zv::Operator::load(*db, o.oper);
+            if (!oper) {
+                err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                return Refused;
+            }
+            // The same service and right as the page's "生成拼音简码" button.
+            const zv::masterdata::RecodeResult r = zv::masterdata::recodeAll(*db, *oper, *set);
+            if (!r.ok()) {
+                err(QStringLiteral("操作员 %1 没有生成拼音简码的权限。").arg(o.oper));
+                return Refused;
+            }
+            out(QStringLiteral("已重新生成 %1 %2的拼音简码。").arg(r.rows).arg(records));
             return Ok;
         }
         if (cmd == QLatin1String("check")) {
