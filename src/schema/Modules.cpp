@@ -57,6 +57,8 @@ QList<ControlDef> masterListControls() {
 QList<ControlDef> goodsListControls() {
     QList<ControlDef> c = masterListControls();
     c << ControlDef{7, controls::BitBtn2, QStringLiteral("打印条码标签")};
+    // The goods dialog's code change, which rewrites the code in every bill line naming the article.
+    c << ControlDef{8, controls::btn1, QStringLiteral("修改商品编码")};
     return c;
 }
 

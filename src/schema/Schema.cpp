@@ -152,12 +152,44 @@ void uniqueOpeningPerPartner(Db& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_zlinitmoney_unitcode ON ZlInitMoney (UnitCode)"));
 }
 
+// Version 3: the goods dialog's code change (control btn1 under the goods module, key 20808) is
+// governed by a right of its own. Operators of an existing set keep what they could do: until now the
+// change came with the right to modify goods (btnMod, key 20802), so the new right follows that one.
+void goodsCodeChangeRight(Db& db) {
+    constexpr int kModule = 208;
+    constexpr int kCodeChange = 20808;
+    constexpr int kModify = 20802;
+    const QString name = QStringLiteral("btn1");
+    const QString caption = QStringLiteral("修改商品编码");
+    if (!db.exists(QStringLiteral("SELECT 1 FROM ZlFunModule WHERE MainKey = ?"), {kCodeChange}))
+        db.exec(QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                               "VALUES (?, ?, ?, ?, 0)"),
+                {kCodeChange, kModule, name, caption});
+    QStringList operators;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT UserCode FROM ZlUserInfo WHERE UserCode NOT IN "
+                               "(SELECT UserCode FROM ZlUserModule WHERE MainKey = ?) ORDER BY UserCode"),
+                {kCodeChange});
+    while (q.next()) operators << q.value(0).toString();
+    q.finish();
+    for (const QString& code : operators) {
+        const QVariant modify =
+            db.scalar(QStringLiteral("SELECT CanPop FROM ZlUserModule WHERE UserCode = ? AND MainKey = ?"),
+                      {code, kModify});
+        db.exec(
+            QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                           "IfForm, CanPop) VALUES (?, ?, ?, ?, ?, 0, ?)"),
+            {code, kCodeChange, kModule, name, caption, modify.isValid() ? modify.toInt() : 1});
+    }
+}
+
 }  // namespace
 
 const QList<Migration>& migrations() {
     // Version 1 is the first schema; each later version appends its step here.
     static const QList<Migration> steps{
         {2, uniqueOpeningPerPartner},
+        {3, goodsCodeChangeRight},
     };
     return steps;
 }

@@ -23,6 +23,7 @@ inline constexpr QLatin1String ToolButton2{"ToolButton2"};  // advances: reverse
 inline constexpr QLatin1String btnSave{"btnSave"};
 inline constexpr QLatin1String btnSelectAll{"btnSelectAll"};
 inline constexpr QLatin1String btnClean{"btnClean"};
+inline constexpr QLatin1String btn1{"btn1"};  // goods dialog: change the code
 }  // namespace controls
 
 }  // namespace zv

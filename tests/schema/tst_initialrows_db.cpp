@@ -165,7 +165,7 @@ void TestInitialRows::governedControlsSitUnderTheirModule_data() {
     const QStringList master{"btnAdd", "btnMod", "btnDel", "btnExcel", "btnPrint", "BitBtn1"};
     QTest::newRow("mmCustom") << "mmCustom" << master;
     QTest::newRow("mmEmp") << "mmEmp" << master;
-    QTest::newRow("mmSpInfo") << "mmSpInfo" << (QStringList(master) << "BitBtn2");
+    QTest::newRow("mmSpInfo") << "mmSpInfo" << master + QStringList{"BitBtn2", "btn1"};
     QTest::newRow("mmBankView") << "mmBankView" << QStringList{"btnExcel", "ToolButton1"};
     QTest::newRow("mmOperMan") << "mmOperMan" << QStringList{"btnAdd",  "btnMod",       "btnDel",
                                                              "btnSave", "btnSelectAll", "btnClean"};
@@ -232,6 +232,7 @@ void TestInitialRows::keysStayAsGivenOut() {
         {51402, 514, "ToolButton1"},
         {80401, 804, "N26"},
         {20807, 208, "BitBtn2"},
+        {20808, 208, "btn1"},
     };
     QHash<int, FunModuleRow> byKey;
     for (const FunModuleRow& r : stored_) byKey.insert(r.MainKey, r);

@@ -1,7 +1,9 @@
 // Opening account sets of other versions: older ones are upgraded in one transaction, newer ones and
 // databases of other programs are refused.
 #include "TestSupport.h"
+#include "schema/InitialRows.h"
 #include "schema/Schema.h"
+#include "services/Permissions.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +100,70 @@ private slots:
         openAccountSet(*db);
         QCOMPARE(storedVersion(*db), kSchemaVersion);
         QVERIFY_THROWS_EXCEPTION(DbError, addOpening(*db, QStringLiteral("YF.2"), QStringLiteral("K002")));
+    }
+
+    // Version 3 makes the goods code change a right of its own (btn1 under the goods module). Existing
+    // operators get it as they had the right to modify goods, which carried the change until then; an
+    // operator created later gets it from the catalogue like every other row.
+    void goodsCodeChangeBecomesARight() {
+        auto db = zvtest::openFreshDb(tmp);
+        createAccountSet(*db);
+        const FunModuleRow* row = nullptr;
+        for (const FunModuleRow& r : funModuleCatalogue())
+            if (r.ModuleEnName == QLatin1String("btn1")) row = &r;
+        QVERIFY(row);
+        for (const QString& code : {QStringLiteral("mayMod"), QStringLiteral("noMod")}) {
+            db->exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) "
+                                    "VALUES (?, ?, '', 1)"),
+                     {code, code});
+            db->exec(QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, "
+                                    "ModuleChName, IfForm, CanPop) SELECT ?, MainKey, UpKey, ModuleEnName, "
+                                    "ModuleChName, IfForm, 1 FROM ZlFunModule"),
+                     {code});
+        }
+        db->exec(
+            QStringLiteral("UPDATE ZlUserModule SET CanPop = 0 WHERE UserCode = 'noMod' AND MainKey = ?"),
+            {row->UpKey * 100 + 2});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ModuleEnName FROM ZlFunModule WHERE MainKey = ?"),
+                            {row->UpKey * 100 + 2})
+                     .toString(),
+                 QStringLiteral("btnMod"));
+        // The set as version 2 left it: no such row.
+        db->exec(QStringLiteral("DELETE FROM ZlFunModule WHERE MainKey = ?"), {row->MainKey});
+        db->exec(QStringLiteral("DELETE FROM ZlUserModule WHERE MainKey = ?"), {row->MainKey});
+        if (db->type() == DbType::SQLite)
+            db->exec(QStringLiteral("PRAGMA user_version = 2"));
+        else
+            db->exec(QStringLiteral("UPDATE zv_schema SET version = 2"));
+
+        openAccountSet(*db);
+        QCOMPARE(storedVersion(*db), kSchemaVersion);
+        QSqlQuery q = db->exec(
+            QStringLiteral(
+                "SELECT UpKey, ModuleEnName, ModuleChName, IfForm FROM ZlFunModule WHERE MainKey = ?"),
+            {row->MainKey});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), row->UpKey);
+        QCOMPARE(q.value(1).toString(), row->ModuleEnName);
+        QCOMPARE(q.value(2).toString(), row->ModuleChName);
+        QCOMPARE(q.value(3).toInt(), 0);
+        q.finish();
+        QStringList rights;
+        QSqlQuery u =
+            db->exec(QStringLiteral("SELECT UserCode, UpKey, ModuleEnName, ModuleChName, CanPop FROM "
+                                    "ZlUserModule WHERE MainKey = ? ORDER BY UserCode"),
+                     {row->MainKey});
+        while (u.next()) {
+            QCOMPARE(u.value(1).toInt(), row->UpKey);
+            QCOMPARE(u.value(2).toString(), row->ModuleEnName);
+            QCOMPARE(u.value(3).toString(), row->ModuleChName);
+            rights << u.value(0).toString() + u'=' + u.value(4).toString();
+        }
+        QCOMPARE(rights, (QStringList{"admin=1", "mayMod=1", "noMod=0"}));
+        QVERIFY(!Operator::load(*db, QStringLiteral("noMod"))
+                     ->may(QStringLiteral("mmSpInfo"), QStringLiteral("btn1")));
+        QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))
+                    ->may(QStringLiteral("mmSpInfo"), QStringLiteral("btn1")));
     }
 
     void newerAndForeignAreRefused() {
