@@ -3,7 +3,6 @@
 #include "app/AppPaths.h"
 #include "app/Backup.h"
 #include "app/Connections.h"
-#include "schema/Modules.h"
 #include "app/Manual.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
@@ -15,6 +14,9 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
+#include "masterdata/AttributeLists.h"
+#include "masterdata/ui/TfrmGroup.h"
+#include "schema/Modules.h"
 #include "services/Common.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
@@ -244,6 +246,14 @@ void TfrmMain::wireBuiltInItems() {
     registerAction(QStringLiteral("mmLock"), [this] { TfrmLockSys::Execute(this); });
     registerAction(QStringLiteral("mmOut"), [this] { close(); });
     registerAction(QStringLiteral("N5"), [this] { showManual(); });
+    // The attribute lists open as dialogs, each from its own menu item.
+    for (const masterdata::AttributeList& list : masterdata::attributeLists())
+        registerAction(list.module, [this, type = list.tableType] {
+            if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
+                TfrmGroup dlg(dm->ADOCon(), this);
+                dlg.ShowME(type);
+            }
+        });
     registerAction(QStringLiteral("N3"), [this] { convertEdition(true); });
     registerAction(QStringLiteral("N13"), [this] { convertEdition(false); });
 }
