@@ -2,6 +2,7 @@
 
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
+#include "services/Common.h"
 #include "services/Db.h"
 
 #include <functional>
@@ -15,9 +16,6 @@ class Settings;
 
 // Reports a step of a connection ("正在连接指定账套...") to whatever progress window the caller shows.
 using ProgressFn = std::function<void(const QString&)>;
-
-// The maker's web address named in the message about a missing account-set file.
-inline const QString kMakerWebAddress = QStringLiteral("www.zorvan.cn");
 
 // The database server's address: ServerIP for LinkFlag 1, the address service's answer for LinkFlag 2.
 enum class ServerPurpose { ListDatabase, AccountSet };

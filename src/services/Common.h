@@ -17,6 +17,8 @@ inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 inline const QString kCurrencySymbol = QStringLiteral("￥");
 inline const QChar kThousandsSeparator = u',';
 inline const QString kAppTitle = QStringLiteral("Zorvan管家创业版");
+// The maker's web address (messages, the export dialog's title).
+inline const QString kMakerWebAddress = QStringLiteral("www.zorvan.cn");
 
 // A date as shown ("2015-03-12"), a time ("08:05:09"), a date-time ("2015-03-12 08:05:09"); a
 // date-time at midnight is a date (bill dates carry no time of day) and shows as one. Empty when

@@ -63,6 +63,8 @@ public slots:
 private slots:
     void xlsxFileName_data();
     void xlsxFileName();
+    void exportFileName_data();
+    void exportFileName();
     void exportWritesVisibleColumnsInViewOrder();
     void exportFailureLeavesNoFile();
     void openExportedFile();
@@ -87,6 +89,28 @@ void TestGridTools::xlsxFileName() {
     QFETCH(QString, given);
     QFETCH(QString, expected);
     QCOMPARE(zv::xlsxFileName(given), expected);
+}
+
+// The name an export is written to: an old-format extension is replaced, not kept inside the name.
+void TestGridTools::exportFileName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no suffix") << "list"
+                               << "list.xlsx";
+    QTest::newRow("old format") << "a.xls"
+                                << "a.xlsx";
+    QTest::newRow("old format, upper case") << "/tmp/库存.XLS"
+                                            << "/tmp/库存.xlsx";
+    QTest::newRow("workbook") << "list.XLSX"
+                              << "list.XLSX";
+    QTest::newRow("other suffix") << "list.csv"
+                                  << "list.csv.xlsx";
+}
+
+void TestGridTools::exportFileName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(zv::exportFileName(typed), expected);
 }
 
 // The sheet holds what the grid shows, in the view's row and column order, hidden columns left out:

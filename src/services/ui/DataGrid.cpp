@@ -1,5 +1,6 @@
 #include "services/ui/DataGrid.h"
 
+#include "services/SqlListModel.h"
 #include "services/ui/GridDelegate.h"
 
 #include <QAbstractItemModel>
@@ -76,6 +77,26 @@ protected:
     }
 };
 
+// The table of the grid: paints the empty text over a grid without rows.
+class GridTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        const QAbstractItemModel* m = model();
+        if (!m || m->rowCount() > 0 || m->columnCount() == 0) return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                   DataGrid::emptyText());
+    }
+};
+
+constexpr int kRowHeight = 20;
+const QColor kAlternateRow(246, 246, 246);
+
 }  // namespace
 
 // The strip under the grid: one cell per visible column, placed where the column sits in the view.
@@ -139,8 +160,19 @@ private:
 }  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
-    view_ = new QTableView(this);
+    view_ = new GridTableView(this);
     view_->setObjectName(QStringLiteral("view"));
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    QPalette colours = view_->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::AlternateBase, kAlternateRow);
+    view_->setPalette(colours);
+    view_->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    view_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->horizontalHeader()->setFixedHeight(kRowHeight);
+    view_->horizontalHeader()->setSectionsMovable(true);
     delegate_ = new GridItemDelegate(view_);
     view_->setItemDelegate(delegate_);
     proxy_ = new GridSortProxy(this);
@@ -180,7 +212,14 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     for (const auto& c : std::as_const(modelConnections_)) disconnect(c);
     modelConnections_.clear();
     model_ = model;
-    proxy_->setSourceModel(model);
+    // A list over the database sorts by running its statement again; anything else sorts in memory.
+    if (qobject_cast<SqlListModel*>(model)) {
+        proxy_->setSourceModel(nullptr);
+        view_->setModel(model);
+    } else {
+        proxy_->setSourceModel(model);
+        if (view_->model() != proxy_) view_->setModel(proxy_);
+    }
     if (model) {
         auto changed = [this] { invalidateFooter(); };
         modelConnections_ << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
@@ -197,14 +236,22 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     invalidateFooter();
 }
 
+SqlListModel* DataGrid::listModel() const {
+    return qobject_cast<SqlListModel*>(model_.data());
+}
+
 int DataGrid::sourceRow(int viewRow) const {
+    if (view_->model() != proxy_)
+        return model_ && viewRow >= 0 && viewRow < model_->rowCount() ? viewRow : -1;
     return proxy_->mapToSource(proxy_->index(viewRow, 0)).row();
 }
 
 QList<int> DataGrid::selectedSourceRows() const {
     QList<int> rows;
+    if (!view_->selectionModel()) return rows;
     const QModelIndexList selected = view_->selectionModel()->selectedRows();
-    for (const QModelIndex& i : selected) rows << proxy_->mapToSource(i).row();
+    const bool direct = view_->model() != proxy_;
+    for (const QModelIndex& i : selected) rows << (direct ? i.row() : proxy_->mapToSource(i).row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -227,6 +274,19 @@ void DataGrid::setColumnPattern(int column, const QString& pattern) {
     invalidateFooter();
 }
 
+void DataGrid::setFontSize(int points) {
+    if (points <= 0) return;
+    QFont f = view_->font();
+    f.setPointSize(points);
+    view_->setFont(f);
+    footer_->setFont(f);
+    // The rows keep their height unless the font needs more.
+    const int needed = QFontMetrics(f).height() + 4;
+    view_->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, needed));
+    view_->horizontalHeader()->setFixedHeight(std::max(kRowHeight, needed));
+    footer_->updateGeometry();
+}
+
 QString DataGrid::footerText(int column) const {
     if (dirty_) recompute();
     return column >= 0 && column < texts_.size() ? texts_.at(column) : QString();
@@ -242,8 +302,11 @@ void DataGrid::recompute() const {
     dirty_ = false;
     if (!footerOn_ || !model_) return;
     QAbstractItemModel* m = model_.data();
-    // Totals cover every row, not only those a lazily fetching model has loaded so far.
-    while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+    auto* list = qobject_cast<SqlListModel*>(m);
+    // Totals cover every row, not only those a lazily fetching model has loaded so far: the database
+    // sums a list's rows; any other model is read whole.
+    if (!list)
+        while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
 
     const int columns = m->columnCount();
     const int rows = m->rowCount();
@@ -257,6 +320,11 @@ void DataGrid::recompute() const {
         const QString title =
             m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().toUpper();
         if (title.isEmpty() || !sumTitles_.contains(title)) continue;
+        if (list) {
+            const std::optional<Money> total = list->columnSum(c);
+            if (total) texts_[c] = total->format(patterns_.value(c, kDefaultPattern));
+            continue;
+        }
         try {
             Money total;
             for (int r = 0; r < rows; ++r) {

@@ -18,6 +18,7 @@ namespace zv {
 
 class GridFooter;
 class GridItemDelegate;
+class SqlListModel;
 
 // The program's data grid: a sortable table view with multi-row selection over any item model, and a
 // footer strip under it that shows exact per-column totals. Cells show in the program's formats
@@ -27,16 +28,28 @@ class GridItemDelegate;
 //
 // Cells to be summed may hold zv::Money, integers, floating-point numbers or decimal text; cells that
 // hold anything else (or nothing) count as 0. The footer follows every change of the model.
+//
+// Over a SqlListModel the grid neither sorts nor sums itself: a title click asks the model to run its
+// statement again in that order, and the footer shows the sums the model has the database compute.
+//
+// The look of the program's lists: read-only, rows and titles 20 pixels high, rows alternately white
+// and RGB(246, 246, 246), and "暂无数据显示" over a grid without rows.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
-    // Shows the model (not owned). The view sorts through a proxy; footer columns are the model's.
+    // The text shown over a grid without rows.
+    static QString emptyText() { return QStringLiteral("暂无数据显示"); }
+
+    // Shows the model (not owned). The view sorts through a proxy, or, for a SqlListModel, by asking
+    // the model; footer columns are the model's.
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* model() const { return model_; }
     QSortFilterProxyModel* proxy() const { return proxy_; }
+    // The model the grid shows when it is a SqlListModel, else nullptr.
+    SqlListModel* listModel() const;
     QTableView* view() const { return view_; }
     // The model row shown at the view's row, and the model rows of the selected view rows (ascending).
     int sourceRow(int viewRow) const;
@@ -53,6 +66,8 @@ public:
     // The footer text of a model column; empty when the footer is off or the column has none.
     QString footerText(int column) const;
     bool footerEnabled() const { return footerOn_; }
+    // The grid's font size in points (the FontSize setting).
+    void setFontSize(int points);
 
 private:
     friend class GridFooter;

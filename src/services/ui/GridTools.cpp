@@ -4,6 +4,7 @@
 #include "services/Gbk.h"
 #include "services/Money.h"
 #include "services/Prompter.h"
+#include "services/SqlListModel.h"
 #include "services/ui/GridDelegate.h"
 
 #include <QAbstractItemModel>
@@ -112,7 +113,19 @@ private:
     lxw_workbook* book_;
 };
 
-bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error) {
+// A sheet name the workbook accepts: at most 31 characters, none of []:*?/\ and no apostrophe at
+// either end; empty when nothing usable is left (the workbook then names the sheet itself).
+QString usableSheetName(const QString& wanted) {
+    QString name = wanted.trimmed();
+    static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    name.remove(refused);
+    name = name.left(31);
+    while (name.startsWith(u'\'')) name.remove(0, 1);
+    while (name.endsWith(u'\'')) name.chop(1);
+    return name.trimmed();
+}
+
+bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error, const QString& sheetName) {
     const QAbstractItemModel* model = grid->model();
     const std::vector<int> columns = visibleSections(grid->horizontalHeader(), model->columnCount());
     const std::vector<int> rows = rowsInViewOrder(grid->verticalHeader(), model->rowCount());
@@ -121,7 +134,8 @@ bool writeSheet(lxw_workbook* book, QTableView* grid, QString* error) {
         setError(error, QStringLiteral("数据超出了 Excel 表格的行数或列数上限，无法导出。"));
         return false;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const QByteArray name = usableSheetName(sheetName).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
     lxw_format* bold = workbook_add_format(book);
     if (!sheet || !bold) {
         setError(error, QStringLiteral("无法创建 Excel 工作表。"));
@@ -184,16 +198,32 @@ int textWidth(const QString& text) {
 
 }  // namespace
 
+QString exportFileName(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return fileName.chopped(4) + QLatin1String(".xlsx");
+    return xlsxFileName(fileName);
+}
+
 QString xlsxFileName(const QString& fileName) {
     if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return fileName;
     return fileName + QLatin1String(".xlsx");
 }
 
-bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error) {
+bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error, const QString& sheetName) {
     if (!grid || !grid->model()) {
         setError(error, QStringLiteral("没有可导出的数据。"));
         return false;
     }
+    // Every row, not only those a lazily fetching model has loaded so far.
+    QAbstractItemModel* model = grid->model();
+    if (auto* list = qobject_cast<SqlListModel*>(model)) {
+        list->fetchAll();
+        if (!list->lastError().isEmpty()) {
+            setError(error, list->lastError());
+            return false;
+        }
+    }
+    while (model->canFetchMore(QModelIndex())) model->fetchMore(QModelIndex());
     const QString target = QFileInfo(xlsxFileName(fileName)).absoluteFilePath();
     const QFileInfo targetInfo(target);
     if (!targetInfo.absoluteDir().exists()) {
@@ -220,7 +250,7 @@ bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error) 
         setError(error, QStringLiteral("无法创建 Excel 文件。"));
         return false;
     }
-    if (!writeSheet(book.get(), grid, error)) return false;
+    if (!writeSheet(book.get(), grid, error, sheetName)) return false;
     if (lxw_error rc = book.close()) {
         setError(error, QStringLiteral("写入文件失败：%1（%2）")
                             .arg(QDir::toNativeSeparators(target), QString::fromUtf8(lxw_strerror(rc))));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zv {
@@ -32,10 +33,15 @@ void ModuleIfTrue(const QString& module, QWidget* form) {
     for (QObject* o : children) {
         const QString name = o->objectName();
         if (name.isEmpty() || rights.controlAllowed(module, name)) continue;
-        if (auto* w = qobject_cast<QWidget*>(o))
+        if (auto* w = qobject_cast<QWidget*>(o)) {
             w->setEnabled(false);
-        else if (auto* a = qobject_cast<QAction*>(o))
+            // A tool button follows its action: the action is what the menu item and the shortcut
+            // run too, and it would enable the button again on its next change.
+            if (auto* b = qobject_cast<QToolButton*>(w); b && b->defaultAction())
+                b->defaultAction()->setEnabled(false);
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
             a->setEnabled(false);
+        }
     }
 }
 

@@ -14,7 +14,9 @@ namespace zv {
 void MenuPop(QMenuBar* menuBar);
 
 // Disables every widget and action inside the form whose object name the operator may not use under
-// the module (permissions().controlAllowed(module, name) is false). Nothing is ever enabled here.
+// the module (permissions().controlAllowed(module, name) is false), and the action of such a tool
+// button, so that every menu item and shortcut running that action is disabled with it. Nothing is
+// ever enabled here.
 void ModuleIfTrue(const QString& module, QWidget* form);
 
 }  // namespace zv

@@ -1,0 +1,158 @@
+#include "masterdata/ListPage.h"
+
+#include "schema/Schema.h"
+#include "services/ControlNames.h"
+#include "services/Permissions.h"
+
+#include <stdexcept>
+
+namespace zv {
+
+namespace {
+
+ListColumn col(const char* field, const QString& title, FieldKind kind = FieldKind::Text,
+               NumberFormat format = NumberFormat::None, bool hidden = false) {
+    return ListColumn{QString::fromLatin1(field), title, kind, hidden, format};
+}
+
+ListPageDef makeGoodsPage() {
+    using K = FieldKind;
+    using F = NumberFormat;
+    ListPageDef d;
+    d.formName = QStringLiteral("frmZlSp");
+    d.caption = QStringLiteral("商品资料管理");
+    d.module = QStringLiteral("mmSpInfo");
+    d.table = QStringLiteral("ZlSpInfo");
+    d.from = QStringLiteral("ZlSpInfo");
+    d.key = QStringLiteral("SpCode");
+    d.columns = {
+        col("SpCode", QStringLiteral("商品编号")),
+        col("SpName", QStringLiteral("商品名称")),
+        col("SpPinPai", QStringLiteral("商品品牌")),
+        col("SpColor", QStringLiteral("商品颜色")),
+        col("SpKg", QStringLiteral("规格型号")),
+        col("SpSn", QStringLiteral("条形码")),
+        col("SpClass", QStringLiteral("所属类别"), K::Integer, F::None, true),
+        col("SpDw", QStringLiteral("计量单位")),
+        col("SpPrice", QStringLiteral("预设进价"), K::Money, F::Price),
+        col("SpOutPrice", QStringLiteral("预设售价"), K::Money, F::Price),
+        col("SpNote", QStringLiteral("备注说明")),
+        col("SpCount", QStringLiteral("库存数量"), K::Money, F::Count),
+        col("InputDate", QStringLiteral("录入时间"), K::DateTime),
+        col("LastModDate", QStringLiteral("最后修改时间"), K::DateTime),
+        col("OperMan", QStringLiteral("操作员")),
+        col("SpState", QStringLiteral("商品状态")),
+        col("SpCosPrice", QString(), K::Money, F::None, true),
+        col("SpLow", QStringLiteral("库存下限"), K::Money),
+        col("SpHi", QStringLiteral("库存上限"), K::Money),
+        col("IMCode", QStringLiteral("拼音简码")),
+    };
+    d.searchFields = {
+        {QStringLiteral("SpCode"), QStringLiteral("编码"), K::Text},
+        {QStringLiteral("SpName"), QStringLiteral("商品名称"), K::Text},
+        {QStringLiteral("SpKg"), QStringLiteral("规格型号"), K::Text},
+        {QStringLiteral("SpDW"), QStringLiteral("计量单位"), K::Text},
+        {QStringLiteral("SpState"), QStringLiteral("状态"), K::Text},
+        {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), K::Text},
+    };
+    d.orderBy = QStringLiteral("SpCode");
+    d.order = Qt::AscendingOrder;
+    d.rowLimit = 50;
+    for (const char* t : {"CKJH_2", "CKTH_2", "SXCH_2", "SXTH_2", "SPRK_2", "SPCK_2", "KCPD_2"})
+        d.inUse << InUseCheck{QString::fromLatin1(t), QStringLiteral("SpCode")};
+    d.dialogForm = QStringLiteral("frmEditSp");
+    d.noRecordText = QStringLiteral("当前没有商品记录。");
+    d.blankKeyText = QStringLiteral("商品编码为空，不能修改。");
+    d.inUseText = QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。");
+    d.deleteQuestion = QStringLiteral("是否真的要删除当前选中的商品资料。");
+    return d;
+}
+
+void requireColumn(const QString& table, const QString& column) {
+    if (!schema::isKnownColumn(table, column))
+        throw std::invalid_argument(QStringLiteral("unknown column %1.%2").arg(table, column).toStdString());
+}
+
+// Whether a row of any in-use table names the key, on the connection as it stands (inside the caller's
+// transaction when there is one).
+bool inUse(Db& db, const ListPageDef& page, const QString& key) {
+    for (const InUseCheck& check : page.inUse) {
+        requireColumn(check.table, check.column);
+        // Identifiers come from the page's fixed list, checked against the schema above.
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(check.table, check.column) +
+                            Dialect::limit(1);
+        if (db.exists(sql, {key})) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QList<Field> ListPageDef::fields() const {
+    QList<Field> out;
+    auto known = [&out](const QString& name) {
+        for (const Field& f : out)
+            if (f.column.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (const ListColumn& c : columns)
+        if (!c.field.isEmpty() && !known(c.field)) out << Field{c.field, c.title, c.kind};
+    for (const Field& f : searchFields)
+        if (!known(f.column)) out << f;
+    return out;
+}
+
+Select ListPageDef::select(const Dialect& dialect) const {
+    QString list = selectList;
+    if (list.isEmpty()) {
+        QStringList names;
+        for (const ListColumn& c : columns)
+            if (!c.field.isEmpty()) names << c.field;
+        list = names.join(QStringLiteral(", "));
+    }
+    return Select(dialect, list, from, fields(), key);
+}
+
+const ListColumn* ListPageDef::column(const QString& field) const {
+    for (const ListColumn& c : columns)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const ListPageDef& goodsListPage() {
+    static const ListPageDef page = makeGoodsPage();
+    return page;
+}
+
+QString numberPattern(NumberFormat format, const settings::Values& settings) {
+    switch (format) {
+        case NumberFormat::Price:
+            return settings.PriceSet;
+        case NumberFormat::Count:
+            return settings.CountSet;
+        case NumberFormat::Money:
+            return settings.MoneySet;
+        case NumberFormat::None:
+            break;
+    }
+    return {};
+}
+
+bool recordInUse(Db& db, const ListPageDef& page, const QString& key) {
+    return inUse(db, page, key);
+}
+
+DeleteResult deleteListRecord(Db& db, const ListPageDef& page, const QString& key,
+                              const Permissions& rights) {
+    if (!rights.moduleAllowed(page.module) || !rights.controlAllowed(page.module, controls::btnDel))
+        throw Error(QStringLiteral("对不起，您没有执行此操作的权限，请与管理员联系。"));
+    requireColumn(page.table, page.key);
+    WriteTransaction tx(db);
+    if (inUse(db, page, key)) return DeleteResult::InUse;
+    const int removed =
+        db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(page.table, page.key), {key});
+    tx.commit();
+    return removed > 0 ? DeleteResult::Deleted : DeleteResult::Missing;
+}
+
+}  // namespace zv

@@ -1,0 +1,89 @@
+#include "masterdata/ui/TfrmBaseBaseInfoInput.h"
+
+#include "services/ui/GridTools.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zv {
+
+TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Db* db, const settings::Values& settings, QWidget* parent)
+    : TfrmBaseInput(parent), db_(db), settings_(settings) {
+    btnAdd->setEnabled(false);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::btnAddClick);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+}
+
+TfrmBaseBaseInfoInput::~TfrmBaseBaseInfoInput() = default;
+
+RecordForm& TfrmBaseBaseInfoInput::form() {
+    // The rule for automatic codes depends on the object name, which a concrete dialog sets after
+    // this class's constructor.
+    if (!form_) {
+        RecordFormHost& host = *this;
+        form_ = std::make_unique<RecordForm>(host, db_, autoCodeRule(objectName(), settings_));
+    }
+    return *form_;
+}
+
+const RecordForm& TfrmBaseBaseInfoInput::form() const {
+    return const_cast<TfrmBaseBaseInfoInput*>(this)->form();
+}
+
+void TfrmBaseBaseInfoInput::AddRecord() {
+    form().AddRecord();
+}
+
+void TfrmBaseBaseInfoInput::EditRecord(const QString& code) {
+    form().EditRecord(code);
+}
+
+void TfrmBaseBaseInfoInput::ViewRecord(const QString& code) {
+    form().ViewRecord(code);
+}
+
+void TfrmBaseBaseInfoInput::btnAddClick() {
+    form().NewRecord();
+}
+
+RecordForm::SaveResult TfrmBaseBaseInfoInput::btnSaveClick() {
+    return form().Save();
+}
+
+void TfrmBaseBaseInfoInput::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TfrmBaseBaseInfoInput::clearInputs() {
+    ClearInputs(this);
+}
+
+void TfrmBaseBaseInfoInput::lockInputs() {
+    LockInputs(this);
+}
+
+void TfrmBaseBaseInfoInput::setCodeEnabled(bool enabled) {
+    edtCode->setEnabled(enabled);
+}
+
+void TfrmBaseBaseInfoInput::setAddEnabled(bool enabled) {
+    btnAdd->setEnabled(enabled);
+}
+
+void TfrmBaseBaseInfoInput::setSaveEnabled(bool enabled) {
+    btnSave->setEnabled(enabled);
+}
+
+void TfrmBaseBaseInfoInput::focusCode() {
+    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+}
+
+void TfrmBaseBaseInfoInput::setCode(const QString& code) {
+    edtCode->setText(code);
+}
+
+void TfrmBaseBaseInfoInput::closeForm() {
+    accept();
+}
+
+}  // namespace zv

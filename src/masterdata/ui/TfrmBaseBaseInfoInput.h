@@ -1,0 +1,69 @@
+#pragma once
+
+#include "masterdata/RecordForm.h"
+#include "masterdata/ui/TfrmBaseInput.h"
+#include "services/SysSettings.h"
+
+#include <memory>
+
+namespace zv {
+
+class Db;
+
+// Root of the master-record dialogs, with the add (FOpt 0), modify (1) and view (2) modes and the save
+// sequence of RecordForm. A concrete dialog adds its inputs, overrides CheckInput, InsertRecord and
+// UpdateRecord, and extends AddRecord / EditRecord / ViewRecord: it calls the base first, then fills
+// its inputs and shows itself modally.
+class TfrmBaseBaseInfoInput : public TfrmBaseInput, protected RecordFormHost {
+    Q_OBJECT
+public:
+    // db and settings: where the next automatic code comes from (by the dialog's object name; see
+    // autoCodeRule). The object name must be set before the first save or btnAdd, normally in the
+    // concrete dialog's constructor.
+    TfrmBaseBaseInfoInput(Db* db, const settings::Values& settings, QWidget* parent = nullptr);
+    ~TfrmBaseBaseInfoInput() override;
+
+    int FOpt() const { return form().FOpt(); }
+    // How many records were stored while the dialog was open.
+    int savedCount() const { return form().savedCount(); }
+    const RecordForm& form() const;
+
+    // The record: this class accepts everything and stores nothing.
+    virtual bool InsertRecord() { return true; }
+    virtual bool UpdateRecord() { return true; }
+    // False after telling the user what is wrong (and focusing the input): the save ends silently.
+    virtual bool CheckInput() { return true; }
+
+    virtual void AddRecord();
+    virtual void EditRecord(const QString& code);
+    virtual void ViewRecord(const QString& code);
+
+    // btnAdd and btnSave.
+    void btnAddClick();
+    RecordForm::SaveResult btnSaveClick();
+
+protected:
+    void setCaption(const QString& caption) override;
+    void clearInputs() override;
+    void lockInputs() override;
+    void setCodeEnabled(bool enabled) override;
+    void setAddEnabled(bool enabled) override;
+    void setSaveEnabled(bool enabled) override;
+    void focusCode() override;
+    void setCode(const QString& code) override;
+    void closeForm() override;
+    bool checkInput() override { return CheckInput(); }
+    bool insertRecord() override { return InsertRecord(); }
+    bool updateRecord() override { return UpdateRecord(); }
+
+    RecordForm& form();
+    const settings::Values& settings() const { return settings_; }
+    Db* db() const { return db_; }
+
+private:
+    Db* db_;
+    settings::Values settings_;
+    std::unique_ptr<RecordForm> form_;
+};
+
+}  // namespace zv

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "masterdata/ListPage.h"
+#include "services/ui/TfrmBaseManager.h"
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+
+namespace zv {
+
+class DataGrid;
+class SqlListModel;
+class TfrmBaseBaseInfoInput;
+
+// The master-data list page, configured by a ListPageDef: the toolbar ttBar, the grid DBGrid over a
+// SqlListModel of the page's statement, and the grid's context menu PopupMenu.
+//
+// Each toolbar command is one QAction (btnAdd, btnMod, btnDel, btnView, btnRefresh, btnExcel,
+// btnPrint, btnFirst, btnUp, btnNext, btnLast, btnClose, btnSet) shown by the toolbar's button of the
+// same object name and carrying the shortcut; the context menu's items N1…N12 run the same actions and
+// are enabled only while their action is enabled and visible. A right withheld from the operator
+// disables the action (ModuleIfTrue) and so the button, the menu item and the shortcut at once; every
+// command asks the operator's rights again when it runs.
+//
+// The record commands follow the page's description: AddRecord, EditRecord and ViewRecord open the
+// page's record dialog (setRecordDialog), DelRecord checks that nothing refers to the record, asks and
+// deletes it. A concrete page may override any of them.
+class TfrmBaseBaseInfoManager : public TfrmBaseManager {
+    Q_OBJECT
+public:
+    using RecordDialogFactory = std::function<TfrmBaseBaseInfoInput*(QWidget* parent)>;
+
+    TfrmBaseBaseInfoManager(const ListPageDef& page, const PageContext& context, QWidget* parent = nullptr);
+    ~TfrmBaseBaseInfoManager() override;
+
+    const ListPageDef& page() const { return page_; }
+    const PageContext& context() const { return context_; }
+    SqlListModel* model() const { return model_; }
+
+    // The page's record dialog, created for each add, modify or view; the page owns and frees it.
+    void setRecordDialog(RecordDialogFactory factory) { dialog_ = std::move(factory); }
+
+    virtual void AddRecord();
+    virtual void EditRecord();
+    virtual void DelRecord();
+    virtual void ViewRecord();
+    // Lists the rows the conditions select (all rows without), keeping the order the grid shows.
+    virtual void RefreshRecord(const Conditions& where = {});
+    virtual void PrintRecord() {}
+
+    // The key of the current row, blanks removed; empty without one.
+    QString currentKey() const;
+    // The grid's current row; -1 without one.
+    int currentRow() const;
+
+    QToolBar* ttBar = nullptr;
+    QAction* btnAdd = nullptr;
+    QAction* btnMod = nullptr;
+    QAction* btnDel = nullptr;
+    QAction* btnView = nullptr;
+    QAction* btnRefresh = nullptr;
+    QAction* btnExcel = nullptr;
+    QAction* btnPrint = nullptr;
+    QAction* btnFirst = nullptr;
+    QAction* btnUp = nullptr;
+    QAction* btnNext = nullptr;
+    QAction* btnLast = nullptr;
+    QAction* btnClose = nullptr;
+    QAction* btnSet = nullptr;
+    DataGrid* DBGrid = nullptr;
+    QMenu* PopupMenu = nullptr;
+
+protected:
+    // Runs once, when the page is first shown: rights, data (LoadData), saved grid layout.
+    virtual void FormShow();
+    // The first load of the page: all rows. A page with a tree loads through it instead.
+    virtual void LoadData();
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The layout the search bar and the grid are stacked in.
+    QVBoxLayout* body() const { return body_; }
+    // True when the command may run now: its action is enabled and visible, and the operator may use it.
+    bool mayRun(const QAction* command) const;
+    // The conditions the list shows now.
+    const Conditions& currentConditions() const { return where_; }
+
+private:
+    QAction* command(const char* name, const QString& caption, const QString& hint, int icon,
+                     const QKeySequence& shortcut = {});
+    void menuItem(const char* name, const QString& caption, QAction* command, bool visible,
+                  const QKeySequence& shortcut = {});
+    void run(const QAction* command, const std::function<void()>& action);
+    void moveTo(int row);
+    // Opens the record dialog for the key, or for a new record with an empty key.
+    void openDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& call);
+    // Whether the page has a row to act on; warns with the page's text when not.
+    bool haveRow();
+
+    ListPageDef page_;
+    PageContext context_;
+    SqlListModel* model_ = nullptr;
+    RecordDialogFactory dialog_;
+    Conditions where_;
+    QVBoxLayout* body_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "services/Db.h"
+#include "services/Money.h"
+#include "services/Select.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// Which setting's display pattern shows a number column: PriceSet, CountSet, MoneySet, or none (the
+// exact value).
+enum class NumberFormat { None, Price, Count, Money };
+
+// One column of a list: the SQL column as the statement's select list names it, the title shown over it
+// (may be empty), how its values are read, compared and sorted, whether the grid hides it at first, and
+// the pattern its numbers show in.
+struct ListColumn {
+    QString field;
+    QString title;
+    FieldKind kind = FieldKind::Text;
+    bool hidden = false;
+    NumberFormat format = NumberFormat::None;
+};
+
+// Conditions added to a copy of the list's statement (a search, a class of the tree); empty for all rows.
+using Conditions = std::function<void(Select&)>;
+
+// A read-only table over one SELECT that never loads more rows than it shows: rows come in chunks
+// (LIMIT / OFFSET) as the view scrolls (canFetchMore / fetchMore), so that a list of 100 000 records
+// shows its first screen after reading one chunk.
+//
+// Cells hold typed values: Money columns zv::Money, date-time columns QDateTime (invalid for NULL),
+// whole numbers qlonglong, flags bool, texts QString. Sorting runs the statement again ordered by the
+// column in SQL (so numbers and dates sort by value), with the key as tie-breaker. Footer sums and the
+// row count are asked of the database over the same conditions, not added up from the loaded rows.
+//
+// A row limit (a page that shows "the first 50 in code order") is a LIMIT on every statement: a title
+// click shows the first rows of the new order. The footer of such a list sums the rows it shows.
+//
+// Database errors while the view fetches or sorts cannot be thrown through the view: the model stops,
+// keeps the message (lastError) and emits failed(). reload() throws them to its caller.
+class SqlListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultChunkSize = 400;
+
+    // select: the list's statement with no order and no limit; every column that is sorted on, summed
+    // or used as the key must be one of its fields. keyField: the column that names a record (the
+    // tie-breaker of every order). The model reads nothing until reload().
+    SqlListModel(Db& db, Select select, QList<ListColumn> columns, QString keyField,
+                 QObject* parent = nullptr);
+
+    void setChunkSize(int rows);
+    int chunkSize() const { return chunk_; }
+    // At most this many rows (0: no limit), the first ones of the default order.
+    void setRowLimit(int rows);
+    int rowLimit() const { return rowLimit_; }
+    // The order used until a title is clicked (and after sort(-1)); the key when none is set.
+    void setDefaultOrder(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    // The Money fields whose sums one query computes together (others are asked one by one).
+    void setSumFields(const QStringList& fields);
+
+    // Replaces the conditions and runs the statement again from its first row; keeps the order.
+    // Throws DbError (the model is then empty).
+    void setConditions(Conditions where);
+    // Runs the statement again with the current conditions and order. Throws DbError.
+    void reload();
+    // True once reload() has run.
+    bool isActive() const { return active_; }
+    // Empties the model and forgets the statement's result until the next reload().
+    void close();
+
+    // The statement as the list runs it now: conditions and order, without limit and offset.
+    Select statement() const;
+    const QList<ListColumn>& columns() const { return columns_; }
+    const QString& keyField() const { return key_; }
+    // The column showing that field (compared without regard to case), or -1.
+    int columnOf(const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Orders by the column in SQL (see the class comment); a column without a sortable field, or -1,
+    // goes back to the default order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The column sorted on and its direction; -1 while the default order applies.
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    // Reads every remaining row (an export, the last row). Stops at the first error.
+    void fetchAll();
+    // The loaded value of a field in a row; invalid when either does not exist.
+    QVariant value(int row, const QString& field) const;
+    // The key of a loaded row, blanks around it removed.
+    QString keyAt(int row) const;
+    // The loaded row whose key is exactly key, or -1.
+    int rowOfKey(const QString& key) const;
+    // Drops a loaded row whose record is gone from the database (deleted by the page).
+    void removeLoadedRow(int row);
+
+    // The number of rows of the list (the limit applied); nullopt on a database error.
+    std::optional<qint64> totalRows();
+    // The sum of a Money column over every row of the list; nullopt for other columns and on a database
+    // error. Cached until the statement runs again.
+    std::optional<Money> columnSum(int column);
+
+    QString lastError() const { return lastError_; }
+
+signals:
+    // A fetch, sort or sum failed; the message is the database's.
+    void failed(const QString& message);
+
+private:
+    using Row = QVector<QVariant>;
+    Select ordered() const;
+    // Reads the next chunk and appends it; throws DbError.
+    void readChunk(bool notify);
+    void fail(const QString& message);
+    bool sortable(int column) const;
+    QString orderField() const;
+    Qt::SortOrder orderDirection() const;
+
+    Db& db_;
+    Select base_;
+    QList<ListColumn> columns_;
+    QString key_;
+    int keyColumn_ = -1;
+    Conditions where_;
+    QString defaultField_;
+    Qt::SortOrder defaultOrder_ = Qt::AscendingOrder;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int rowLimit_ = 0;
+    int chunk_ = kDefaultChunkSize;
+    QStringList sumFields_;
+
+    QList<Row> rows_;
+    bool active_ = false;
+    bool atEnd_ = true;
+    std::optional<qint64> total_;
+    QHash<QString, Money> sums_;  // lower-cased field -> sum
+    QString lastError_;
+};
+
+}  // namespace zv
