@@ -5,13 +5,14 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "app/AppPaths.h"
-#include "schema/Modules.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
+#include "masterdata/AttributeLists.h"
+#include "schema/Modules.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
 #include "services/PasswordHash.h"
@@ -152,11 +153,12 @@ private slots:
         for (const MenuItemDef& d : mainMenu()) expectedTop << d.name;
         QCOMPARE(topLevel, expectedTop);
 
-        const QStringList usable = {
+        QStringList usable = {
             QStringLiteral("mmNetConne"), QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"),
             QStringLiteral("mmClose"),    QStringLiteral("N9"),         QStringLiteral("mmLock"),
             QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
             QStringLiteral("N13"),        QStringLiteral("N11")};
+        for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
             QAction* a = w.menuAction(name);
