@@ -1,5 +1,6 @@
 #include "masterdata/Goods.h"
 
+#include "masterdata/ListPage.h"
 #include "schema/Numbering.h"
 #include "services/ControlNames.h"
 
@@ -156,14 +157,15 @@ GoodsResult GoodsService::remove(const Operator& op, const QString& goodsCode) {
     const QString code = goodsCode.trimmed();
     if (!op.may(kModule, controls::btnDel)) return withheld(code);
     try {
-        WriteTransaction t(db_, WriteTransaction::Savepoint);
-        for (const QString& table : kLineTables)
-            if (db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE SpCode = ?").arg(table) + Dialect::limit(1),
-                           {code}))
+        // The page's own delete: the in-use test and the delete in one transaction.
+        switch (deleteListRecord(db_, goodsListPage(), code, op.rights)) {
+            case DeleteResult::InUse:
                 return {Status::InUse, code, Notice::warning(goodsText::kInUse), GoodsInput::None};
-        if (db_.execAffected(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode = ?"), {code}) != 1)
-            return gone(code);
-        t.commit();
+            case DeleteResult::Missing:
+                return gone(code);
+            case DeleteResult::Deleted:
+                break;
+        }
     } catch (const Error& e) {
         return {Status::Failed, code, Notice::error(goodsText::kDeleteFailed + e.message()),
                 GoodsInput::None};

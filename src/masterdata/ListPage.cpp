@@ -1,5 +1,6 @@
 #include "masterdata/ListPage.h"
 
+#include "masterdata/Goods.h"
 #include "schema/Schema.h"
 #include "services/ControlNames.h"
 #include "services/Permissions.h"
@@ -58,13 +59,13 @@ ListPageDef makeGoodsPage() {
     d.orderBy = QStringLiteral("SpCode");
     d.order = Qt::AscendingOrder;
     d.rowLimit = 50;
-    for (const char* t : {"CKJH_2", "CKTH_2", "SXCH_2", "SXTH_2", "SPRK_2", "SPCK_2", "KCPD_2"})
-        d.inUse << InUseCheck{QString::fromLatin1(t), QStringLiteral("SpCode")};
+    for (const QString& table : masterdata::GoodsService::kLineTables)
+        d.inUse << InUseCheck{table, QStringLiteral("SpCode")};
     d.dialogForm = QStringLiteral("frmEditSp");
-    d.noRecordText = QStringLiteral("当前没有商品记录。");
-    d.blankKeyText = QStringLiteral("商品编码为空，不能修改。");
-    d.inUseText = QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。");
-    d.deleteQuestion = QStringLiteral("是否真的要删除当前选中的商品资料。");
+    d.noRecordText = masterdata::goodsText::kNoRecord;
+    d.blankKeyText = masterdata::goodsText::kBlankCodeOnModify;
+    d.inUseText = masterdata::goodsText::kInUse;
+    d.deleteQuestion = masterdata::goodsText::kDeleteQuestion;
     return d;
 }
 
