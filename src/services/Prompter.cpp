@@ -53,6 +53,15 @@ PrompterGuard::~PrompterGuard() {
     setPrompter(previous_);
 }
 
+QStringList ScriptedPrompter::transcript() const {
+    static const char* const names[] = {"info",  "warning", "notice", "error",    "question",
+                                        "input", "open",    "save",   "directory"};
+    QStringList out;
+    for (const Message& m : messages)
+        out << QString::fromLatin1(names[static_cast<int>(m.kind)]) + u'|' + m.caption + u'|' + m.text;
+    return out;
+}
+
 void ScriptedPrompter::ShowInfo(const QString& text, const QString& caption) {
     messages.append({Kind::Info, text, caption});
 }

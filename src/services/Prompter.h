@@ -57,6 +57,10 @@ public:
         QString caption;
     };
 
+    // "kind|caption|text" for each message so far (kinds: info, warning, notice, error, question,
+    // input, open, save, directory), for tests to compare.
+    QStringList transcript() const;
+
     void ShowInfo(const QString& text, const QString& caption) override;
     void ShowWarning(const QString& text, const QString& caption) override;
     void ShowNotice(const QString& text, const QString& caption) override;

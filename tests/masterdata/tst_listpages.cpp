@@ -39,28 +39,9 @@ using namespace zv;
 
 namespace {
 
-QString kindName(ScriptedPrompter::Kind k) {
-    switch (k) {
-        case ScriptedPrompter::Kind::Info:
-            return QStringLiteral("info");
-        case ScriptedPrompter::Kind::Warning:
-            return QStringLiteral("warning");
-        case ScriptedPrompter::Kind::Error:
-            return QStringLiteral("error");
-        case ScriptedPrompter::Kind::Question:
-            return QStringLiteral("question");
-        case ScriptedPrompter::Kind::SaveFile:
-            return QStringLiteral("save");
-        default:
-            return QStringLiteral("other");
-    }
-}
-
 // "kind|caption|text" for each message.
 QStringList messagesOf(const ScriptedPrompter& p) {
-    QStringList out;
-    for (const auto& m : p.messages) out << kindName(m.kind) + '|' + m.caption + '|' + m.text;
-    return out;
+    return p.transcript();
 }
 
 // A small page over the goods table.

@@ -43,21 +43,9 @@ private:
     }
 };
 
-QString kindName(ScriptedPrompter::Kind k) {
-    switch (k) {
-        case ScriptedPrompter::Kind::Info:
-            return QStringLiteral("info");
-        case ScriptedPrompter::Kind::Error:
-            return QStringLiteral("error");
-        default:
-            return QStringLiteral("other");
-    }
-}
-
+// "kind|caption|text" for each message.
 QStringList messagesOf(const ScriptedPrompter& p) {
-    QStringList out;
-    for (const auto& m : p.messages) out << kindName(m.kind) + '|' + m.caption + '|' + m.text;
-    return out;
+    return p.transcript();
 }
 
 const QStringList kReadyForNext{"caption:新增记录", "clear", "focusCode", "save:1", "add:0"};

@@ -28,26 +28,9 @@ public:
     QStringList defaults;
 };
 
-QString kindName(ScriptedPrompter::Kind k) {
-    switch (k) {
-        case ScriptedPrompter::Kind::Notice:
-            return QStringLiteral("notice");
-        case ScriptedPrompter::Kind::Error:
-            return QStringLiteral("error");
-        case ScriptedPrompter::Kind::Warning:
-            return QStringLiteral("warning");
-        case ScriptedPrompter::Kind::Input:
-            return QStringLiteral("input");
-        default:
-            return QStringLiteral("other");
-    }
-}
-
 // "kind|caption|text" for each message.
 QStringList messagesOf(const ScriptedPrompter& p) {
-    QStringList out;
-    for (const auto& m : p.messages) out << kindName(m.kind) + '|' + m.caption + '|' + m.text;
-    return out;
+    return p.transcript();
 }
 
 // Every node as "path#MainKey", depth first; a path joins the texts with '/'.
