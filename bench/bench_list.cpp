@@ -1,26 +1,30 @@
 // bench_list: the goods list on a generated account set of N goods in 200 classes (20 top-level
 // classes of 9 subclasses each), on SQLite and, when ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD
-// are set, on PostgreSQL. Times what a user does on the goods page: open it (the first 50 goods by
-// code), select a top-level class (the class and its subclasses), search by part of a name and by a
-// lower-case mnemonic, sort by a money column, and compute the footers (exact sums over all goods);
-// each next to one full scan of ZlSpInfo in the same run (a count under a condition no
-// index serves, so the database visits every row), with their ratio (target: at most 3) and the
-// peak memory of the run (target: the same for every N, since only the visible rows are fetched).
+// are set, on PostgreSQL. Times what a user does on the goods page, through the list model and the
+// goods page's own description, as the page does: open it (the first 50 goods by code), select a
+// top-level class (the class and its subclasses), search by part of a name and by a lower-case
+// mnemonic, sort by a money column, and compute the footers; the footers are timed on the same list
+// without its limit of 50 (exact sums over every goods, the worst a list without a limit asks); each next to
+// one full scan of ZlSpInfo in the same run (a count under a condition no index serves, so the database
+// visits every row), with their ratio (target: at most 3) and the peak memory of the run (target: the same
+// for every N, since only the visible rows are fetched).
 //
 //   bench_list [--large] [--sizes N,N,...] [--sqlite-only | --pg-only]
 //
 // Each (engine, N) runs in a child process of its own (bench_list --run ENGINE N). Every figure is
 // the median of 7 runs after one warm-up.
 #include "BenchHarness.h"
+#include "masterdata/ListPage.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/Select.h"
+#include "services/SqlListModel.h"
 
 #include <QElapsedTimer>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace zv;
@@ -30,26 +34,10 @@ namespace {
 
 constexpr int kTopClasses = 20;
 constexpr int kSubClasses = 9;
-constexpr int kScreen = 50;  // the rows a page shows at first
-constexpr int kRepeats = 7;
-
-const QList<Field> kGoodsFields{
-    {QStringLiteral("SpCode"), QStringLiteral("编码"), FieldKind::Text},
-    {QStringLiteral("SpName"), QStringLiteral("商品名称"), FieldKind::Text},
-    {QStringLiteral("SpKg"), QStringLiteral("规格型号"), FieldKind::Text},
-    {QStringLiteral("SpDw"), QStringLiteral("计量单位"), FieldKind::Text},
-    {QStringLiteral("SpState"), QStringLiteral("状态"), FieldKind::Text},
-    {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), FieldKind::Text},
-    {QStringLiteral("SpClass"), QStringLiteral("所属类别"), FieldKind::Integer},
-    {QStringLiteral("SpPrice"), QStringLiteral("预设进价"), FieldKind::Money},
-    {QStringLiteral("SpOutPrice"), QStringLiteral("预设售价"), FieldKind::Money},
-    {QStringLiteral("SpCount"), QStringLiteral("库存数量"), FieldKind::Money},
-};
-const QString kGoodsColumns = QStringLiteral(
-    "SpCode, SpName, SpPinPai, SpColor, SpKg, SpSn, SpClass, SpDw, SpPrice, SpOutPrice, SpNote, SpCount, "
-    "InputDate, LastModDate, OperMan, SpState, SpCosPrice, SpLow, SpHi, IMCode");
+// The money columns of the goods page summed in the footer.
 const QStringList kFooterColumns{QStringLiteral("SpPrice"), QStringLiteral("SpOutPrice"),
                                  QStringLiteral("SpCount")};
+constexpr int kRepeats = 7;
 
 // Ideographs and their initials, for names and mnemonic codes that look like real ones.
 const QString kHanzi = QStringLiteral("红绿茶饮料果汁牛奶面包饼干糖酒水米油盐酱醋鸡鸭鱼肉纸笔本布鞋帽衣裤");
@@ -92,17 +80,6 @@ void generate(Db& db, int n) {
     if (db.type() == DbType::PostgreSQL) db.exec(QStringLiteral("ANALYZE"));
 }
 
-// Reads every row of the query, as a grid reads the rows it shows.
-int drain(QSqlQuery q) {
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c) q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 // The median time in milliseconds of kRepeats runs of work, after one run to warm the caches.
 double medianMs(const std::function<void()>& work) {
     work();
@@ -134,15 +111,20 @@ void runOne(const QString& engine, int n) {
     Db& db = scratch.db();
     generate(db, n);
 
-    const auto page = [&] {
-        return Select(db.dialect(), kGoodsColumns, QStringLiteral("ZlSpInfo"), kGoodsFields,
-                      QStringLiteral("SpCode"));
+    const ListPageDef& goods = goodsListPage();
+    const auto newModel = [&](int rowLimit) {
+        auto m = std::make_unique<SqlListModel>(db, goods.select(db.dialect()), goods.columns, goods.key);
+        m->setRowLimit(rowLimit);
+        m->setDefaultOrder(goods.orderBy, goods.order);
+        m->setSumFields(goods.footerSums);
+        return m;
     };
-    const auto firstScreen = [&](Select s, const QString& order = QStringLiteral("SpCode"),
-                                 Qt::SortOrder dir = Qt::AscendingOrder) {
-        s.orderBy(order, dir, order == QLatin1String("SpCode") ? QString() : QStringLiteral("SpCode"))
-            .limit(kScreen);
-        if (drain(s.run(db)) == 0) fail(QStringLiteral("a list came out empty"));
+    // Each step leaves the model as the page would show it; a step that shows no rows is a fault.
+    const auto shown = [&](SqlListModel& m) {
+        if (m.rowCount() == 0) fail(QStringLiteral("a list came out empty"));
+    };
+    const auto searched = [&](const QString& field, const QString& text) {
+        return Conditions([field, text](Select& s) { applySearch(s, field, text, false); });
     };
 
     const double scan = medianMs([&] {
@@ -150,37 +132,47 @@ void runOne(const QString& engine, int n) {
                   {QStringLiteral("无此备注")});
     });
     const QList<int> cls = classAndBelow(db, 1);
+    std::unique_ptr<SqlListModel> page = newModel(goods.rowLimit);
+    page->reload();
     struct Op {
         const char* name;
         std::function<void()> work;
     };
     const std::vector<Op> ops{
-        {"open", [&] { firstScreen(page()); }},
+        {"open",
+         [&] {
+             auto m = newModel(goods.rowLimit);
+             m->reload();
+             shown(*m);
+         }},
         {"class",
          [&] {
-             Select s = page();
-             s.in(QStringLiteral("SpClass"), cls);
-             firstScreen(s);
+             page->setConditions([&cls](Select& s) { s.in(QStringLiteral("SpClass"), cls); });
+             shown(*page);
          }},
         {"name",
          [&] {
-             Select s = page();
-             applySearch(s, QStringLiteral("SpName"), QStringLiteral("茶饮"), false);
-             firstScreen(s);
+             page->setConditions(searched(QStringLiteral("SpName"), QStringLiteral("茶饮")));
+             shown(*page);
          }},
         {"mnemonic",
          [&] {
-             Select s = page();
-             applySearch(s, QStringLiteral("IMCode"), QStringLiteral("cy"), false);
-             firstScreen(s);
+             page->setConditions(searched(QStringLiteral("IMCode"), QStringLiteral("cy")));
+             shown(*page);
          }},
-        {"sort-money", [&] { firstScreen(page(), QStringLiteral("SpPrice"), Qt::DescendingOrder); }},
+        {"sort-money",
+         [&] {
+             page->setConditions({});
+             page->sort(page->columnOf(QStringLiteral("SpPrice")), Qt::DescendingOrder);
+             shown(*page);
+         }},
         {"footers",
          [&] {
-             page().sums(db, kFooterColumns);
-             Select s = page();
-             s.in(QStringLiteral("SpClass"), cls);
-             s.sums(db, kFooterColumns);
+             auto m = newModel(0);
+             m->setSumFields(kFooterColumns);
+             m->reload();
+             for (const QString& field : kFooterColumns)
+                 if (!m->columnSum(m->columnOf(field))) fail(QStringLiteral("no sum: ") + m->lastError());
          }},
     };
     QStringList fields{engine, QString::number(n), QString::number(scan, 'f', 2)};
