@@ -6,6 +6,7 @@
 #include "services/ui/GridDelegate.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/GridTools.h"
+#include "services/ui/TfrmBaseManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -191,27 +192,7 @@ void TfrmShowStockWarning::done(int result) {
 }
 
 void TfrmShowStockWarning::BitBtn1Click() {
-    if (model_->rowCount() == 0) {
-        prompter().ShowWarning(QStringLiteral("没有数据可导出。"), QStringLiteral("系统警告"));
-        return;
-    }
-    const QString name = prompter()
-                             .SaveFileName(QStringLiteral("Zorvan软件数据导出程序 ") + kMakerWebAddress,
-                                           QString(), QStringLiteral("Excel文件(*.xlsx)"))
-                             .trimmed();
-    if (name.isEmpty()) return;
-    if (QFileInfo::exists(name)) {
-        prompter().ShowWarning(QStringLiteral("文件已经存在，请输入其它的文件名。"),
-                               QStringLiteral("系统警告"));
-        return;
-    }
-    if (!ExportGridToXls(DBGrid1, name)) {
-        prompter().ShowError(QStringLiteral("导出文件失败，请您重新试一下次。"), QStringLiteral("错误提示"));
-        return;
-    }
-    if (prompter().AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"),
-                            QStringLiteral("系统询问")))
-        OpenExportedFile(xlsxFileName(name));
+    ExportGridAsked(DBGrid1, windowTitle().trimmed());
 }
 
 }  // namespace zv

@@ -18,15 +18,19 @@ QString TfrmBaseManager::exportDialogTitle() {
 }
 
 bool TfrmBaseManager::ToExcel(QTableView* grid, const QString& sheetName) {
+    return ExportGridAsked(grid, sheetName);
+}
+
+bool ExportGridAsked(QTableView* grid, const QString& sheetName) {
     QAbstractItemModel* model = grid ? grid->model() : nullptr;
     if (!model || (model->rowCount() == 0 && !model->canFetchMore(QModelIndex()))) {
         prompter().ShowWarning(QStringLiteral("没有数据可导出。"), kCaptionWarning);
         return false;
     }
-    const QString typed =
-        prompter()
-            .SaveFileName(exportDialogTitle(), QString(), QStringLiteral("Excel文件类型(*.xlsx)"))
-            .trimmed();
+    const QString typed = prompter()
+                              .SaveFileName(TfrmBaseManager::exportDialogTitle(), QString(),
+                                            QStringLiteral("Excel文件类型(*.xlsx)"))
+                              .trimmed();
     if (typed.isEmpty()) return false;
     // The name is tested as it will be written, so that an existing workbook is never replaced.
     const QString target = exportFileName(typed);

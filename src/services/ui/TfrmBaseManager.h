@@ -25,4 +25,8 @@ public:
     virtual bool ToExcel(QTableView* grid, const QString& sheetName);
 };
 
+// The export with its questions, as ToExcel does it, for forms that are no list page (the stock
+// warning window). Returns whether a file was written.
+bool ExportGridAsked(QTableView* grid, const QString& sheetName);
+
 }  // namespace zv
