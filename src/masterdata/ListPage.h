@@ -56,11 +56,13 @@ struct ListPageDef {
 };
 
 // What a list page needs of the program: the account set's connection, the settings (number patterns,
-// font size, automatic codes) and the folder grid layouts are kept in.
+// font size, automatic codes), the folder grid layouts are kept in and the name of the operator, which
+// the page's dialogs write into the records they store (OperMan).
 struct PageContext {
     Db* db = nullptr;
     settings::Values settings;
     QString gridDbDir;
+    QString operName;
 };
 
 // The goods page: the first 50 goods of the selection in code order.

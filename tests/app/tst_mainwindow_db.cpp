@@ -157,7 +157,8 @@ private slots:
             QStringLiteral("mmNetConne"), QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"),
             QStringLiteral("mmClose"),    QStringLiteral("N9"),         QStringLiteral("mmLock"),
             QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
-            QStringLiteral("N13"),        QStringLiteral("N11")};
+            QStringLiteral("N13"),        QStringLiteral("N11"),        QStringLiteral("mmSpInfo"),
+            QStringLiteral("mmCls")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);

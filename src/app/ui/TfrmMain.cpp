@@ -15,7 +15,9 @@
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
 #include "masterdata/AttributeLists.h"
+#include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
+#include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "services/Common.h"
 #include "services/Permissions.h"
@@ -254,6 +256,23 @@ void TfrmMain::wireBuiltInItems() {
                 dlg.ShowME(type);
             }
         });
+    // The goods page and the goods class dialog.
+    registerPage(QStringLiteral("mmSpInfo"), QStringLiteral("TfrmZlSp"), []() -> QWidget* {
+        Tdm* dm = Tdm::instance();
+        if (!dm || !dm->connected()) return nullptr;
+        PageContext context;
+        context.db = &dm->ADOCon();
+        context.settings = session().settings;
+        context.gridDbDir = dm->paths().gridDbDir();
+        context.operName = session().OperName;
+        return new TfrmZlSp(context);
+    });
+    registerAction(QStringLiteral("mmCls"), [this] {
+        if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
+            TfrmEditSpClass dlg(dm->ADOCon(), this);
+            dlg.ShowME();
+        }
+    });
     registerAction(QStringLiteral("N3"), [this] { convertEdition(true); });
     registerAction(QStringLiteral("N13"), [this] { convertEdition(false); });
 }

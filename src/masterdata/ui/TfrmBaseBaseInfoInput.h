@@ -24,8 +24,8 @@ public:
     ~TfrmBaseBaseInfoInput() override;
 
     int FOpt() const { return form().FOpt(); }
-    // How many records were stored while the dialog was open.
-    int savedCount() const { return form().savedCount(); }
+    // How many records were stored (or otherwise changed) while the dialog was open.
+    int savedCount() const { return form().savedCount() + otherChanges_; }
     const RecordForm& form() const;
 
     // The record: this class accepts everything and stores nothing.
@@ -57,6 +57,9 @@ protected:
     bool updateRecord() override { return UpdateRecord(); }
 
     RecordForm& form();
+    // Counts a change of the stored data outside the save sequence (a code change), so that the list
+    // reads its rows again when the dialog closes.
+    void noteStored() { ++otherChanges_; }
     const settings::Values& settings() const { return settings_; }
     Db* db() const { return db_; }
 
@@ -64,6 +67,7 @@ private:
     Db* db_;
     settings::Values settings_;
     std::unique_ptr<RecordForm> form_;
+    int otherChanges_ = 0;
 };
 
 }  // namespace zv
