@@ -206,6 +206,8 @@ void TfrmEditSp::focusInput(GoodsInput input, bool selectAll) {
 }
 
 bool TfrmEditSp::CheckInput() {
+    // Nothing is saved in view mode; the save sequence says so without asking about the input first.
+    if (FOpt() == RecordForm::View) return true;
     const GoodsRecord r = inputRecord();
     const bool adding = FOpt() == RecordForm::Add;
     const masterdata::GoodsCheck check =
