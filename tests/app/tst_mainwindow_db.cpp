@@ -12,12 +12,15 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "masterdata/AttributeLists.h"
+#include "masterdata/ui/TfrmEditSpClass.h"
+#include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
 #include "services/PasswordHash.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
+#include "services/SqlListModel.h"
 #include "services/SysSettings.h"
 #include "services/ui/TfrmBase.h"
 
@@ -197,6 +200,31 @@ private slots:
         TfrmMain w;
         session().CompanyName = QStringLiteral("测试公司");
         QCOMPARE(w.windowTitle(), QStringLiteral("Velkar创业版 ") + GetShortVersionText() + suffix);
+    }
+
+    // mmSpInfo opens the goods page over the account set, its operator named in what it stores; mmCls
+    // opens the class dialog modally.
+    void goodsItems() {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.menuAction(QStringLiteral("mmSpInfo"))->trigger();
+        auto* goods = qobject_cast<TfrmZlSp*>(w.page(QStringLiteral("TfrmZlSp")));
+        QVERIFY(goods);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("商品资料管理"));
+        QCOMPARE(goods->context().operName, QStringLiteral("超级管理员"));
+        QCOMPARE(goods->context().gridDbDir, paths->gridDbDir());
+        QCOMPARE(goods->model()->rowCount(), 1);
+
+        bool shown = false;
+        QTimer::singleShot(0, &w, [&] {
+            auto* dialog = qobject_cast<TfrmEditSpClass*>(QApplication::activeModalWidget());
+            shown = dialog && dialog->windowTitle() == QStringLiteral("商品分类管理");
+            if (dialog) dialog->reject();
+        });
+        w.menuAction(QStringLiteral("mmCls"))->trigger();
+        QVERIFY(shown);
+        goods->close();
     }
 
     void pages() {
