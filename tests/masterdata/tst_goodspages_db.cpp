@@ -107,13 +107,19 @@ private slots:
         guard_ = std::make_unique<PrompterGuard>(&p_);
         db_ = zvtest::openFreshDb(dir_);
         schema::createAccountSet(*db_);
-        // 食品(10) > 零食(11); 饮料(12) > 果汁(13) > 鲜榨(14); 茶(15) after 果汁's subtree.
-        const QList<std::tuple<int, int, const char*>> classes{{10, 0, "食品"},  {11, 10, "零食"},
-                                                               {12, 0, "饮料"},  {13, 12, "果汁"},
-                                                               {14, 13, "鲜榨"}, {15, 12, "茶"}};
-        for (const auto& [id, parent, name] : classes)
-            db_->exec(QStringLiteral("INSERT INTO ZlSpClass (MainID, ParentID, ClsName) VALUES (?, ?, ?)"),
-                      {id, parent, QString::fromUtf8(name)});
+        // 食品(10) > 零食(11); 饮料(12) > 果汁(13) > 鲜榨(14); 茶(15) after 果汁's subtree. The numbers are
+        // drawn by the database as for classes added in the program (nine placeholders first), so that
+        // classes the tests add get higher numbers on both engines.
+        for (int i = 1; i <= 9; ++i)
+            db_->exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClsName) VALUES (0, 'placeholder')"));
+        const QList<std::pair<int, const char*>> classes{{0, "食品"},  {10, "零食"}, {0, "饮料"},
+                                                         {12, "果汁"}, {13, "鲜榨"}, {12, "茶"}};
+        for (const auto& [parent, name] : classes)
+            db_->exec(QStringLiteral("INSERT INTO ZlSpClass (ParentID, ClsName) VALUES (?, ?)"),
+                      {parent, QString::fromUtf8(name)});
+        db_->exec(QStringLiteral("DELETE FROM ZlSpClass WHERE ClsName = 'placeholder'"));
+        QSqlQuery last = db_->exec(QStringLiteral("SELECT MAX(MainID) FROM ZlSpClass"));
+        QVERIFY(last.next() && last.value(0).toInt() == 15);
         addGoods(QStringLiteral("S00001"), QStringLiteral("可乐"), 12);
         addGoods(QStringLiteral("S00002"), QStringLiteral("橙汁"), 13);
         addGoods(QStringLiteral("S00003"), QStringLiteral("鲜榨橙汁"), 14);
@@ -378,6 +384,23 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 0);
         QTest::mouseClick(page->BitBtn1, Qt::LeftButton);
         QCOMPARE(p_.texts().last(), QStringLiteral("当前没有商品记录。"));
+
+        // The tree's menu keeps the classes and reloads the tree (the root current, all goods listed).
+        p_.clear();
+        p_.inputs = {QStringLiteral("咖啡")};
+        p_.yesNo = {false, true};
+        page->N16->trigger();
+        QTreeWidgetItem* coffee = findClass(page->tvClass, QStringLiteral("咖啡"));
+        QVERIFY(coffee && coffee->parent()->text(0) == QStringLiteral("饮料"));
+        QCOMPARE(page->tvClass->currentItem(), page->tvClass->topLevelItem(0));
+        QCOMPARE(page->model()->rowCount(), 4);
+        page->tvClass->setCurrentItem(coffee);
+        page->N17->trigger();
+        QVERIFY(findClass(page->tvClass, QStringLiteral("咖啡")));
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("咖啡")));
+        page->N17->trigger();
+        QVERIFY(!findClass(page->tvClass, QStringLiteral("咖啡")));
+        QCOMPARE(p_.texts().filter(QStringLiteral("确定要删除选中的分类吗？")).size(), 2);
 
         // Import and label printing are not there yet.
         QVERIFY(!page->BitBtn2->isEnabled());
