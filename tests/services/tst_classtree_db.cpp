@@ -165,10 +165,16 @@ void TestClassTree::loadTree_data() {
                                              kRoot + "/A/E#5", kRoot + "/B#2", kRoot + "/B/D#4"}
                               << QString();
     QTest::newRow("empty table") << Rows{} << QStringList{kRoot + "#0"} << QString();
-    // B names a parent that comes later: everything before B is kept, nothing after it is loaded.
+    // B's parent has a larger number than B: the tree is still whole.
     QTest::newRow("parent comes later")
-        << Rows{{0, "A"}, {3, "B"}, {0, "C"}} << QStringList{kRoot + "#0", kRoot + "/A#1"}
-        << QStringLiteral("分类 B 的上级分类 3 不存在。");
+        << Rows{{0, "A"}, {3, "B"}, {0, "C"}}
+        << QStringList{kRoot + "#0", kRoot + "/A#1", kRoot + "/C#3", kRoot + "/C/B#2"} << QString();
+    // A class under a missing class, or under itself, is reported; the rest is loaded.
+    QTest::newRow("parent missing") << Rows{{0, "A"}, {9, "B"}, {0, "C"}}
+                                    << QStringList{kRoot + "#0", kRoot + "/A#1", kRoot + "/C#3"}
+                                    << QStringLiteral("分类 B 的上级分类 9 不存在。");
+    QTest::newRow("under itself") << Rows{{0, "A"}, {2, "B"}} << QStringList{kRoot + "#0", kRoot + "/A#1"}
+                                  << QStringLiteral("分类 B 的上级分类 2 不存在。");
 }
 
 void TestClassTree::loadTree() {

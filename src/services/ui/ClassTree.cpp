@@ -113,22 +113,37 @@ void LoadClassTree(Db& db, const QString& table, QTreeWidget* tree) {
         try {
             QSqlQuery q = db.exec(
                 QStringLiteral("SELECT MainID, ParentID, ClsName FROM %1 ORDER BY MainID").arg(table));
-            QHash<int, QTreeWidgetItem*> nodes;
+            // A class may have a smaller number than its parent (numbers given by an import or another
+            // program), so the tree is built from the parents down rather than in number order.
+            struct Row {
+                TNoteRecord note;
+                int parentId;
+            };
+            QList<Row> rows;
+            QHash<int, QList<int>> childrenOf;  // parent number -> indexes into rows, in number order
             while (q.next()) {
-                const TNoteRecord note{q.value(0).toInt(), q.value(2).toString()};
-                const int parentId = q.value(1).toInt();
-                QTreeWidgetItem* parent = root;
-                if (parentId != 0) {
-                    parent = nodes.value(parentId);
-                    if (!parent)
-                        throw Error(QStringLiteral("分类 %1 的上级分类 %2 不存在。")
-                                        .arg(note.ClassName)
-                                        .arg(parentId));
-                }
-                QTreeWidgetItem* node = makeNode(note);
-                parent->addChild(node);
-                nodes.insert(note.MainKey, node);
+                childrenOf[q.value(1).toInt()] << static_cast<int>(rows.size());
+                rows << Row{{q.value(0).toInt(), q.value(2).toString()}, q.value(1).toInt()};
             }
+            q.finish();
+            QList<QPair<int, QTreeWidgetItem*>> pending{{0, root}};
+            QList<bool> placed(rows.size(), false);
+            while (!pending.isEmpty()) {
+                const auto [parentId, parent] = pending.takeFirst();
+                for (int i : childrenOf.value(parentId)) {
+                    if (placed[i]) continue;
+                    placed[i] = true;
+                    QTreeWidgetItem* node = makeNode(rows[i].note);
+                    parent->addChild(node);
+                    pending << qMakePair(rows[i].note.MainKey, node);
+                }
+            }
+            // What is left hangs under a class that does not exist, or under itself.
+            for (int i = 0; i < rows.size(); ++i)
+                if (!placed[i])
+                    throw Error(QStringLiteral("分类 %1 的上级分类 %2 不存在。")
+                                    .arg(rows[i].note.ClassName)
+                                    .arg(rows[i].parentId));
         } catch (const std::exception& e) {
             error = errorText(e);
         }
