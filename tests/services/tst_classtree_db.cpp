@@ -80,6 +80,7 @@ private slots:
     void changesByAnotherWorkstation_data();
     void changesByAnotherWorkstation();
     void databaseErrorsAreShown();
+    void loadWhileParentHoldsUpdates();
     void unknownTablesAreRefused();
 
 private:
@@ -391,6 +392,19 @@ void TestClassTree::changesByAnotherWorkstation() {
 }
 
 // A failing statement is reported with the database's message, prefixed by what failed.
+// A page shown in a tab loads its tree while the tab widget holds its updates: the tree paints again
+// once the parent does.
+void TestClassTree::loadWhileParentHoldsUpdates() {
+    seed({{0, "A"}});
+    QWidget parent;
+    tree_->setParent(&parent);
+    parent.setUpdatesEnabled(false);
+    zv::LoadClassTree(*db_, kTable, tree_.get());
+    parent.setUpdatesEnabled(true);
+    QVERIFY(tree_->updatesEnabled());
+    tree_->setParent(nullptr);
+}
+
 void TestClassTree::databaseErrorsAreShown() {
     seed({{0, "A"}});
     loadAndSelect(kRoot + "/A");

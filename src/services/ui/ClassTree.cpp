@@ -82,10 +82,16 @@ void insertClass(Db& db, const QString& table, int parentId) {
 }
 
 // Suspends repainting of a widget for the lifetime of the guard.
+// Only a widget whose updates are on is touched: a widget whose updates are off because a parent's are
+// (a page being shown in a tab) would otherwise stay off for good once its own flag is set.
 class UpdatesSuspended {
 public:
-    explicit UpdatesSuspended(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
-    ~UpdatesSuspended() { w_->setUpdatesEnabled(was_); }
+    explicit UpdatesSuspended(QWidget* w) : w_(w), was_(w->updatesEnabled()) {
+        if (was_) w_->setUpdatesEnabled(false);
+    }
+    ~UpdatesSuspended() {
+        if (was_) w_->setUpdatesEnabled(true);
+    }
     UpdatesSuspended(const UpdatesSuspended&) = delete;
     UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
 
