@@ -665,11 +665,39 @@ bool toBool(const QVariant& v) {
     return !v.isNull() && v.toLongLong() != 0;
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd HH:mm:ss", read digit by digit: lists read it for every row shown, and
+// the general parser costs several microseconds a value. Anything else gives an invalid result.
+QDateTime storedDateTime(QStringView s) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    int parts[6];
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    const int lengths[6] = {4, 2, 2, 2, 2, 2};
+    for (int p = 0; p < 6; ++p) {
+        int n = 0;
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return {};
+            n = n * 10 + (c - u'0');
+        }
+        parts[p] = n;
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
+}  // namespace
+
 QDateTime toDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
+    if (QDateTime quick = storedDateTime(s); quick.isValid()) return quick;
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
     if (!dt.isValid()) {

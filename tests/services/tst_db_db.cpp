@@ -65,6 +65,7 @@ private slots:
     void plainValues();
     void dateRoundTrip_data();
     void dateRoundTrip();
+    void dateTexts();
     void dayRange_data();
     void dayRange();
     void likeMatchesUserTextLiterally_data();
@@ -774,6 +775,25 @@ void TestDb::dateRoundTrip_data() {
     QTest::newRow("last second") << QDateTime(leap, QTime(23, 59, 59)) << false;
     QTest::newRow("new year") << QDateTime(QDate(2025, 1, 1), QTime(0, 0)) << false;
     QTest::newRow("old date") << QDateTime(QDate(1999, 12, 31), QTime(12, 34, 56)) << false;
+}
+
+// Date-time texts as a file may hold them: the stored form, the other forms read before, and texts
+// that are no date.
+void TestDb::dateTexts() {
+    const struct {
+        const char* text;
+        QDateTime want;
+    } cases[] = {
+        {"2024-03-05 15:30:09", QDateTime(QDate(2024, 3, 5), QTime(15, 30, 9))},
+        {" 2024-03-05 00:00:00 ", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-03-05T15:30:09", QDateTime(QDate(2024, 3, 5), QTime(15, 30, 9))},
+        {"2024-03-05", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-02-30 00:00:00", QDateTime()},
+        {"2024-03-05 24:00:00", QDateTime(QDate(2024, 3, 6), QTime(0, 0))},  // ISO: the end of the day
+        {"2024-0a-05 00:00:00", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases) QCOMPARE(sqlv::toDateTime(QString::fromLatin1(c.text)), c.want);
 }
 
 void TestDb::dateRoundTrip() {
