@@ -13,6 +13,7 @@
 #include "app/ui/TfrmStartTip.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
+#include "masterdata/ui/TfrmZlBank.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "schema/Schema.h"
@@ -161,7 +162,7 @@ private slots:
             QStringLiteral("mmClose"),    QStringLiteral("N9"),         QStringLiteral("mmLock"),
             QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
             QStringLiteral("N13"),        QStringLiteral("N11"),        QStringLiteral("mmSpInfo"),
-            QStringLiteral("mmCls")};
+            QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -225,6 +226,25 @@ private slots:
         w.menuAction(QStringLiteral("mmCls"))->trigger();
         QVERIFY(shown);
         goods->close();
+    }
+
+    // mmBank and mmFeeClass open the fund-account and fee-item pages over the account set.
+    void moneyItems() {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.menuAction(QStringLiteral("mmBank"))->trigger();
+        auto* banks = qobject_cast<TfrmZlBank*>(w.page(QStringLiteral("TfrmZlBank")));
+        QVERIFY(banks);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("银行帐户资料管理"));
+        QCOMPARE(banks->context().operName, QStringLiteral("超级管理员"));
+        w.menuAction(QStringLiteral("mmFeeClass"))->trigger();
+        auto* fees = qobject_cast<TfrmZlFeeClass*>(w.page(QStringLiteral("TfrmZlFeeClass")));
+        QVERIFY(fees);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("费用项目(名称)管理"));
+        QVERIFY(fees->model()->isActive());
+        banks->close();
+        fees->close();
     }
 
     void pages() {

@@ -17,6 +17,7 @@
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
+#include "masterdata/ui/TfrmZlBank.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "services/Common.h"
@@ -256,17 +257,27 @@ void TfrmMain::wireBuiltInItems() {
                 dlg.ShowME(type);
             }
         });
+    // The master-data pages, each over the account set's connection and the session's operator.
+    const auto masterPage = [this](const QString& item, const QString& page,
+                                   std::function<QWidget*(const PageContext&)> make) {
+        registerPage(item, page, [make = std::move(make)]() -> QWidget* {
+            Tdm* dm = Tdm::instance();
+            if (!dm || !dm->connected()) return nullptr;
+            PageContext context;
+            context.db = &dm->ADOCon();
+            context.settings = session().settings;
+            context.gridDbDir = dm->paths().gridDbDir();
+            context.operName = session().OperName;
+            return make(context);
+        });
+    };
     // The goods page and the goods class dialog.
-    registerPage(QStringLiteral("mmSpInfo"), QStringLiteral("TfrmZlSp"), []() -> QWidget* {
-        Tdm* dm = Tdm::instance();
-        if (!dm || !dm->connected()) return nullptr;
-        PageContext context;
-        context.db = &dm->ADOCon();
-        context.settings = session().settings;
-        context.gridDbDir = dm->paths().gridDbDir();
-        context.operName = session().OperName;
-        return new TfrmZlSp(context);
-    });
+    masterPage(QStringLiteral("mmSpInfo"), QStringLiteral("TfrmZlSp"),
+               [](const PageContext& c) -> QWidget* { return new TfrmZlSp(c); });
+    masterPage(QStringLiteral("mmBank"), QStringLiteral("TfrmZlBank"),
+               [](const PageContext& c) -> QWidget* { return new TfrmZlBank(c); });
+    masterPage(QStringLiteral("mmFeeClass"), QStringLiteral("TfrmZlFeeClass"),
+               [](const PageContext& c) -> QWidget* { return new TfrmZlFeeClass(c); });
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);
