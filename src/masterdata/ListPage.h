@@ -67,6 +67,8 @@ struct PageContext {
 
 // The goods page: the first 50 goods of the selection in code order.
 const ListPageDef& goodsListPage();
+// The partner page: every partner in code order.
+const ListPageDef& partnerListPage();
 
 // The number pattern of a column's format from the settings; empty for NumberFormat::None.
 QString numberPattern(NumberFormat format, const settings::Values& settings);
