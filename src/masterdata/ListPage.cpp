@@ -1,5 +1,6 @@
 #include "masterdata/ListPage.h"
 
+#include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
 #include "masterdata/Partners.h"
 #include "schema/Schema.h"
@@ -133,6 +134,53 @@ ListPageDef makePartnerPage() {
     return d;
 }
 
+ListPageDef makeEmployeePage() {
+    using K = FieldKind;
+    namespace txt = masterdata::employeeText;
+    ListPageDef d;
+    d.formName = QStringLiteral("frmZlEmployee");
+    d.caption = QStringLiteral("公司职员信息管理");
+    d.module = masterdata::EmployeeService::kModule;
+    d.table = QStringLiteral("ZlEmployee");
+    d.from = QStringLiteral("ZlEmployee");
+    d.key = QStringLiteral("EmpCode");
+    d.columns = {
+        col("EmpCode", QStringLiteral("职员工号")),
+        col("EmpName", QStringLiteral("职员姓名")),
+        col("EmpSex", QStringLiteral("职员性别")),
+        col("EmpPhone", QStringLiteral("联系电话")),
+        col("EmpAddr", QStringLiteral("联系地址")),
+        col("EmpInDate", QStringLiteral("入职日期"), K::DateTime),
+        col("EmpNote", QStringLiteral("职员说明")),
+        col("EmpState", QStringLiteral("职员状态")),
+        col("OperMan", QStringLiteral("操作员")),
+        col("InputDate", QStringLiteral("录入时间"), K::DateTime),
+        col("LastModDate", QStringLiteral("最后修改时间"), K::DateTime),
+        col("IfDefault", QStringLiteral("是否默认"), K::Boolean),
+        col("IMCode", QStringLiteral("拼音简码")),
+    };
+    d.searchFields = {
+        {QStringLiteral("EmpCode"), QStringLiteral("工号"), K::Text},
+        {QStringLiteral("EmpName"), QStringLiteral("姓名"), K::Text},
+        {QStringLiteral("EmpSex"), QStringLiteral("性别"), K::Text},
+        {QStringLiteral("EmpPhone"), QStringLiteral("联系电话"), K::Text},
+        {QStringLiteral("EmpAddr"), QStringLiteral("联系地址"), K::Text},
+        {QStringLiteral("EmpInDate"), QStringLiteral("入职日期"), K::DateTime},
+        {QStringLiteral("EmpState"), QStringLiteral("职员状态"), K::Text},
+        {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), K::Text},
+    };
+    d.orderBy = QStringLiteral("EmpCode");
+    d.order = Qt::AscendingOrder;
+    // Bills name their handler by name: the in-use tests look up the employee's name.
+    for (const auto& [table, column] : masterdata::EmployeeService::kHandlerColumns)
+        d.inUse << InUseCheck{table, column};
+    d.dialogForm = QStringLiteral("frmEditEmployee");
+    d.noRecordText = txt::kNoRecord;
+    d.inUseText = txt::kInUse;
+    d.deleteQuestion = txt::kDeleteQuestion;
+    return d;
+}
+
 void requireColumn(const QString& table, const QString& column) {
     if (!schema::isKnownColumn(table, column))
         throw std::invalid_argument(QStringLiteral("unknown column %1.%2").arg(table, column).toStdString());
@@ -191,6 +239,11 @@ const ListPageDef& goodsListPage() {
 
 const ListPageDef& partnerListPage() {
     static const ListPageDef page = makePartnerPage();
+    return page;
+}
+
+const ListPageDef& employeeListPage() {
+    static const ListPageDef page = makeEmployeePage();
     return page;
 }
 

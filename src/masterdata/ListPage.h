@@ -69,6 +69,8 @@ struct PageContext {
 const ListPageDef& goodsListPage();
 // The partner page: every partner in code order.
 const ListPageDef& partnerListPage();
+// The employee page: every employee in code order. Its in-use tables name employees by EmpName.
+const ListPageDef& employeeListPage();
 
 // The number pattern of a column's format from the settings; empty for NumberFormat::None.
 QString numberPattern(NumberFormat format, const settings::Values& settings);
