@@ -1,5 +1,6 @@
 #include "masterdata/Goods.h"
 
+#include "masterdata/Codes.h"
 #include "masterdata/ListPage.h"
 #include "schema/Numbering.h"
 #include "services/ControlNames.h"
@@ -69,6 +70,7 @@ GoodsCheck GoodsService::checkInput(const GoodsRecord& r, GoodsMode mode, bool a
         return GoodsCheck{false, focus, select};
     };
     if (r.SpCode.trimmed().isEmpty()) return refuse(QStringLiteral("商品编码不能为空。"), GoodsInput::Code);
+    if (codeHasParen(r.SpCode)) return refuse(kCodeWithParen, GoodsInput::Code, true);
     if (r.SpName.trimmed().isEmpty()) return refuse(QStringLiteral("商品名称不能为空。"), GoodsInput::Name);
     if (r.SpClass <= 0)
         return refuse(QStringLiteral("该商品所属类别不能为空，请检查是否添加了商品分类信息。"),
@@ -178,6 +180,7 @@ GoodsResult GoodsService::changeCode(const Operator& op, const QString& oldCode,
     const QString to = newCode.trimmed();
     if (!op.may(kModule, controls::btnMod) || !op.may(kModule, controls::btn1)) return withheld(from);
     if (to.isEmpty()) return {Status::Nothing, from, {}, GoodsInput::None};
+    if (codeHasParen(to)) return {Status::CodeTaken, from, Notice::warning(kCodeWithParen), GoodsInput::None};
     try {
         WriteTransaction t(db_, WriteTransaction::Savepoint);
         // Hold the article's row first, so that no other workstation changes or deletes it meanwhile.

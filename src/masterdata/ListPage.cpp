@@ -1,6 +1,8 @@
 #include "masterdata/ListPage.h"
 
+#include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
+#include "masterdata/Partners.h"
 #include "schema/Schema.h"
 #include "services/ControlNames.h"
 #include "services/Permissions.h"
@@ -69,6 +71,116 @@ ListPageDef makeGoodsPage() {
     return d;
 }
 
+ListPageDef makePartnerPage() {
+    using K = FieldKind;
+    using F = NumberFormat;
+    namespace txt = masterdata::partnerText;
+    ListPageDef d;
+    d.formName = QStringLiteral("frmZlCustom");
+    d.caption = QStringLiteral("客户,供应商资料管理");
+    d.module = masterdata::PartnerService::kModule;
+    d.table = QStringLiteral("ZlCustom");
+    d.from = QStringLiteral("ZlCustom");
+    d.key = QStringLiteral("CusCode");
+    d.columns = {
+        col("CusCode", QStringLiteral("编码")),
+        col("CusName", QStringLiteral("名称")),
+        col("CusMan", QStringLiteral("联系人")),
+        col("CusAddr", QStringLiteral("联系地址")),
+        col("CusPhone", QStringLiteral("联系电话")),
+        col("CusEmail", QStringLiteral("电子邮箱")),
+        col("CusUrl", QStringLiteral("网站地址")),
+        col("CusFax", QStringLiteral("传真号码")),
+        col("CusNote", QStringLiteral("备注说明")),
+        col("CusBank", QStringLiteral("开户银行")),
+        col("CusAccNo", QStringLiteral("开户帐号")),
+        col("CusTaxNo", QStringLiteral("企业税号")),
+        col("CusType", QStringLiteral("类型")),
+        col("CusState", QStringLiteral("状态")),
+        col("InputDate", QStringLiteral("录入时间"), K::DateTime),
+        col("LastModDate", QStringLiteral("最后修改时间"), K::DateTime),
+        col("OperMan", QStringLiteral("操作员")),
+        col("YsMoney", QStringLiteral("预收款余额"), K::Money, F::Money, true),
+        col("YfMoney", QStringLiteral("预付款余额"), K::Money, F::Money, true),
+        col("CusPrice", QStringLiteral("商品折扣"), K::Money),
+        col("IMCode", QStringLiteral("拼音简码")),
+    };
+    d.searchFields = {
+        {QStringLiteral("CusCode"), QStringLiteral("编码"), K::Text},
+        {QStringLiteral("CusName"), QStringLiteral("客户,供应商名称"), K::Text},
+        {QStringLiteral("CusMan"), QStringLiteral("负责人"), K::Text},
+        {QStringLiteral("CusAddr"), QStringLiteral("联系地址"), K::Text},
+        {QStringLiteral("CusPhone"), QStringLiteral("联系电话"), K::Text},
+        {QStringLiteral("CusEmail"), QStringLiteral("电子邮箱"), K::Text},
+        {QStringLiteral("CusUrl"), QStringLiteral("单位网址"), K::Text},
+        {QStringLiteral("CusFax"), QStringLiteral("传真号码"), K::Text},
+        {QStringLiteral("CusBank"), QStringLiteral("开户行"), K::Text},
+        {QStringLiteral("CusAccNo"), QStringLiteral("帐号"), K::Text},
+        {QStringLiteral("CusTaxNo"), QStringLiteral("税号"), K::Text},
+        {QStringLiteral("CusState"), QStringLiteral("状态"), K::Text},
+        {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), K::Text},
+    };
+    d.orderBy = QStringLiteral("CusCode");
+    d.order = Qt::AscendingOrder;
+    for (const QString& table : masterdata::PartnerService::kBillTables)
+        d.inUse << InUseCheck{table, QStringLiteral("UnitCode")};
+    // Advance bills and opening balances name the partner too; deleting it would orphan them.
+    d.inUse << InUseCheck{QStringLiteral("ZlInitMoney"), QStringLiteral("UnitCode")}
+            << InUseCheck{QStringLiteral("YSYFMoney"), QStringLiteral("CusCode")};
+    d.dialogForm = QStringLiteral("frmEditCustom");
+    d.noRecordText = txt::kNoRecord;
+    d.inUseText = txt::kInUse;
+    d.deleteQuestion = txt::kDeleteQuestion;
+    return d;
+}
+
+ListPageDef makeEmployeePage() {
+    using K = FieldKind;
+    namespace txt = masterdata::employeeText;
+    ListPageDef d;
+    d.formName = QStringLiteral("frmZlEmployee");
+    d.caption = QStringLiteral("公司职员信息管理");
+    d.module = masterdata::EmployeeService::kModule;
+    d.table = QStringLiteral("ZlEmployee");
+    d.from = QStringLiteral("ZlEmployee");
+    d.key = QStringLiteral("EmpCode");
+    d.columns = {
+        col("EmpCode", QStringLiteral("职员工号")),
+        col("EmpName", QStringLiteral("职员姓名")),
+        col("EmpSex", QStringLiteral("职员性别")),
+        col("EmpPhone", QStringLiteral("联系电话")),
+        col("EmpAddr", QStringLiteral("联系地址")),
+        col("EmpInDate", QStringLiteral("入职日期"), K::DateTime),
+        col("EmpNote", QStringLiteral("职员说明")),
+        col("EmpState", QStringLiteral("职员状态")),
+        col("OperMan", QStringLiteral("操作员")),
+        col("InputDate", QStringLiteral("录入时间"), K::DateTime),
+        col("LastModDate", QStringLiteral("最后修改时间"), K::DateTime),
+        col("IfDefault", QStringLiteral("是否默认"), K::Boolean),
+        col("IMCode", QStringLiteral("拼音简码")),
+    };
+    d.searchFields = {
+        {QStringLiteral("EmpCode"), QStringLiteral("工号"), K::Text},
+        {QStringLiteral("EmpName"), QStringLiteral("姓名"), K::Text},
+        {QStringLiteral("EmpSex"), QStringLiteral("性别"), K::Text},
+        {QStringLiteral("EmpPhone"), QStringLiteral("联系电话"), K::Text},
+        {QStringLiteral("EmpAddr"), QStringLiteral("联系地址"), K::Text},
+        {QStringLiteral("EmpInDate"), QStringLiteral("入职日期"), K::DateTime},
+        {QStringLiteral("EmpState"), QStringLiteral("职员状态"), K::Text},
+        {QStringLiteral("IMCode"), QStringLiteral("拼音简码"), K::Text},
+    };
+    d.orderBy = QStringLiteral("EmpCode");
+    d.order = Qt::AscendingOrder;
+    // Bills name their handler by name: the in-use tests look up the employee's name.
+    for (const auto& [table, column] : masterdata::EmployeeService::kHandlerColumns)
+        d.inUse << InUseCheck{table, column};
+    d.dialogForm = QStringLiteral("frmEditEmployee");
+    d.noRecordText = txt::kNoRecord;
+    d.inUseText = txt::kInUse;
+    d.deleteQuestion = txt::kDeleteQuestion;
+    return d;
+}
+
 void requireColumn(const QString& table, const QString& column) {
     if (!schema::isKnownColumn(table, column))
         throw std::invalid_argument(QStringLiteral("unknown column %1.%2").arg(table, column).toStdString());
@@ -122,6 +234,16 @@ const ListColumn* ListPageDef::column(const QString& field) const {
 
 const ListPageDef& goodsListPage() {
     static const ListPageDef page = makeGoodsPage();
+    return page;
+}
+
+const ListPageDef& partnerListPage() {
+    static const ListPageDef page = makePartnerPage();
+    return page;
+}
+
+const ListPageDef& employeeListPage() {
+    static const ListPageDef page = makeEmployeePage();
     return page;
 }
 

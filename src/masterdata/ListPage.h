@@ -67,6 +67,10 @@ struct PageContext {
 
 // The goods page: the first 50 goods of the selection in code order.
 const ListPageDef& goodsListPage();
+// The partner page: every partner in code order.
+const ListPageDef& partnerListPage();
+// The employee page: every employee in code order. Its in-use tables name employees by EmpName.
+const ListPageDef& employeeListPage();
 
 // The number pattern of a column's format from the settings; empty for NumberFormat::None.
 QString numberPattern(NumberFormat format, const settings::Values& settings);

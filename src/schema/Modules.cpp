@@ -62,6 +62,14 @@ QList<ControlDef> goodsListControls() {
     return c;
 }
 
+// The partner list: its dialog's code change rewrites the code in every bill and balance naming the
+// partner.
+QList<ControlDef> partnerListControls() {
+    QList<ControlDef> c = masterListControls();
+    c << ControlDef{7, controls::btn1, QStringLiteral("修改往来单位编码")};
+    return c;
+}
+
 QList<ControlDef> openingBalanceControls() {
     return {
         {1, controls::btnAdd, QStringLiteral("新增")},
@@ -119,7 +127,7 @@ void governAll(QList<MenuItemDef>& menu) {
                               "mmZCDJ", "mmSXSK", "mmCKFK"})
         governs(bills, billListControls());
     governs("mmEmp", masterListControls());
-    governs("mmCustom", masterListControls());
+    governs("mmCustom", partnerListControls());
     governs("mmSpInfo", goodsListControls());
     governs("mmYsInit", openingBalanceControls());
     governs("mmYfInit", openingBalanceControls());

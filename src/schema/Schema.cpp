@@ -152,35 +152,41 @@ void uniqueOpeningPerPartner(Db& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_zlinitmoney_unitcode ON ZlInitMoney (UnitCode)"));
 }
 
-// Version 3: the goods dialog's code change (control btn1 under the goods module, key 20808) is
-// governed by a right of its own. Operators of an existing set keep what they could do: until now the
-// change came with the right to modify goods (btnMod, key 20802), so the new right follows that one.
-void goodsCodeChangeRight(Db& db) {
-    constexpr int kModule = 208;
-    constexpr int kCodeChange = 20808;
-    constexpr int kModify = 20802;
+// Makes a dialog's code change a right of its own (control btn1 of a module). Operators of an existing
+// set keep what they could do: until then the change came with the right to modify records of the
+// module (btnMod), so the new right follows that one.
+void codeChangeRight(Db& db, int module, int codeChange, int modify, const QString& caption) {
     const QString name = QStringLiteral("btn1");
-    const QString caption = QStringLiteral("修改商品编码");
-    if (!db.exists(QStringLiteral("SELECT 1 FROM ZlFunModule WHERE MainKey = ?"), {kCodeChange}))
+    if (!db.exists(QStringLiteral("SELECT 1 FROM ZlFunModule WHERE MainKey = ?"), {codeChange}))
         db.exec(QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
                                "VALUES (?, ?, ?, ?, 0)"),
-                {kCodeChange, kModule, name, caption});
+                {codeChange, module, name, caption});
     QStringList operators;
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT UserCode FROM ZlUserInfo WHERE UserCode NOT IN "
                                "(SELECT UserCode FROM ZlUserModule WHERE MainKey = ?) ORDER BY UserCode"),
-                {kCodeChange});
+                {codeChange});
     while (q.next()) operators << q.value(0).toString();
     q.finish();
     for (const QString& code : operators) {
-        const QVariant modify =
+        const QVariant may =
             db.scalar(QStringLiteral("SELECT CanPop FROM ZlUserModule WHERE UserCode = ? AND MainKey = ?"),
-                      {code, kModify});
+                      {code, modify});
         db.exec(
             QStringLiteral("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
                            "IfForm, CanPop) VALUES (?, ?, ?, ?, ?, 0, ?)"),
-            {code, kCodeChange, kModule, name, caption, modify.isValid() ? modify.toInt() : 1});
+            {code, codeChange, module, name, caption, may.isValid() ? may.toInt() : 1});
     }
+}
+
+// Version 3: the goods dialog's code change (btn1 under the goods module, key 20808; modify 20802).
+void goodsCodeChangeRight(Db& db) {
+    codeChangeRight(db, 208, 20808, 20802, QStringLiteral("修改商品编码"));
+}
+
+// Version 4: the partner dialog's code change (btn1 under the partner module, key 20207; modify 20202).
+void partnerCodeChangeRight(Db& db) {
+    codeChangeRight(db, 202, 20207, 20202, QStringLiteral("修改往来单位编码"));
 }
 
 }  // namespace
@@ -190,6 +196,7 @@ const QList<Migration>& migrations() {
     static const QList<Migration> steps{
         {2, uniqueOpeningPerPartner},
         {3, goodsCodeChangeRight},
+        {4, partnerCodeChangeRight},
     };
     return steps;
 }

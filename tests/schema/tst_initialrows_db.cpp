@@ -163,7 +163,7 @@ void TestInitialRows::governedControlsSitUnderTheirModule_data() {
     QTest::newRow("mmYsInit") << "mmYsInit" << opening;
     QTest::newRow("mmYfInit") << "mmYfInit" << opening;
     const QStringList master{"btnAdd", "btnMod", "btnDel", "btnExcel", "btnPrint", "BitBtn1"};
-    QTest::newRow("mmCustom") << "mmCustom" << master;
+    QTest::newRow("mmCustom") << "mmCustom" << master + QStringList{"btn1"};
     QTest::newRow("mmEmp") << "mmEmp" << master;
     QTest::newRow("mmSpInfo") << "mmSpInfo" << master + QStringList{"BitBtn2", "btn1"};
     QTest::newRow("mmBankView") << "mmBankView" << QStringList{"btnExcel", "ToolButton1"};

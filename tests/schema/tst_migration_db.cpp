@@ -102,15 +102,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, addOpening(*db, QStringLiteral("YF.2"), QStringLiteral("K002")));
     }
 
-    // Version 3 makes the goods code change a right of its own (btn1 under the goods module). Existing
-    // operators get it as they had the right to modify goods, which carried the change until then; an
-    // operator created later gets it from the catalogue like every other row.
-    void goodsCodeChangeBecomesARight() {
+    // Versions 3 and 4 make the code changes of the goods and the partner dialogs rights of their own
+    // (btn1 under the module). Existing operators get them as they had the right to modify records of
+    // the module, which carried the change until then; an operator created later gets them from the
+    // catalogue like every other row.
+    void codeChangeBecomesARight_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("before");
+        QTest::newRow("goods") << QStringLiteral("mmSpInfo") << 2;
+        QTest::newRow("partners") << QStringLiteral("mmCustom") << 3;
+    }
+
+    void codeChangeBecomesARight() {
+        QFETCH(QString, module);
+        QFETCH(int, before);
         auto db = zvtest::openFreshDb(tmp);
         createAccountSet(*db);
+        const int moduleKey =
+            db->scalar(QStringLiteral("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = ?"), {module})
+                .toInt();
         const FunModuleRow* row = nullptr;
         for (const FunModuleRow& r : funModuleCatalogue())
-            if (r.ModuleEnName == QLatin1String("btn1")) row = &r;
+            if (r.ModuleEnName == QLatin1String("btn1") && r.UpKey == moduleKey) row = &r;
         QVERIFY(row);
         for (const QString& code : {QStringLiteral("mayMod"), QStringLiteral("noMod")}) {
             db->exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) "
@@ -128,13 +141,13 @@ private slots:
                             {row->UpKey * 100 + 2})
                      .toString(),
                  QStringLiteral("btnMod"));
-        // The set as version 2 left it: no such row.
+        // The set as the version before left it: no such row.
         db->exec(QStringLiteral("DELETE FROM ZlFunModule WHERE MainKey = ?"), {row->MainKey});
         db->exec(QStringLiteral("DELETE FROM ZlUserModule WHERE MainKey = ?"), {row->MainKey});
         if (db->type() == DbType::SQLite)
-            db->exec(QStringLiteral("PRAGMA user_version = 2"));
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(before));
         else
-            db->exec(QStringLiteral("UPDATE zv_schema SET version = 2"));
+            db->exec(QStringLiteral("UPDATE zv_schema SET version = ?"), {before});
 
         openAccountSet(*db);
         QCOMPARE(storedVersion(*db), kSchemaVersion);
@@ -160,10 +173,8 @@ private slots:
             rights << u.value(0).toString() + u'=' + u.value(4).toString();
         }
         QCOMPARE(rights, (QStringList{"admin=1", "mayMod=1", "noMod=0"}));
-        QVERIFY(!Operator::load(*db, QStringLiteral("noMod"))
-                     ->may(QStringLiteral("mmSpInfo"), QStringLiteral("btn1")));
-        QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))
-                    ->may(QStringLiteral("mmSpInfo"), QStringLiteral("btn1")));
+        QVERIFY(!Operator::load(*db, QStringLiteral("noMod"))->may(module, QStringLiteral("btn1")));
+        QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))->may(module, QStringLiteral("btn1")));
     }
 
     void newerAndForeignAreRefused() {
