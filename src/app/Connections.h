@@ -24,7 +24,7 @@ QString serverAddress(const settings::Settings& ini, ServerPurpose purpose);
 PgParams serverParams(const settings::Settings& ini, const QString& address, const QString& database);
 
 // Why an account set could not be opened, in parts, so that each front door words it in its own way
-// (the window's texts are specified; zorvanctl has its own).
+// (the window keeps its fixed texts; zorvanctl has its own).
 class SetOpenError : public AccountSetError {
 public:
     enum class Reason {
@@ -68,7 +68,7 @@ std::unique_ptr<Db> openLocalSet(const AppPaths& paths, const QString& accountSe
                                  int* versionBefore = nullptr);
 std::unique_ptr<Db> openServerSet(const PgParams& params, SetOpen mode, int* versionBefore = nullptr);
 
-// The window's opens: the core open, its failure worded as the window shows it (the specified text,
+// The window's opens: the core open, its failure worded as the window shows it (the window's fixed text,
 // then SetOpenError::details()). Throw AccountSetError.
 // The single-user account set data/<name>.db (an older one is upgraded).
 std::unique_ptr<Db> ConnToAccess(const AppPaths& paths, const QString& accountSetName);

@@ -9,7 +9,7 @@
 
 namespace zv::masterdata {
 
-// One of the six lists of names that goods and bills copy as text (colours, brands, specifications,
+// One of the six lists of names that goods and bills copy as text (colours, brands, sizes and models,
 // stock in/out types, settlement methods, units). Each is a table with one name column, the name
 // being the row's key.
 struct AttributeList {

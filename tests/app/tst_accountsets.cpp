@@ -333,7 +333,7 @@ private slots:
         }
     }
 
-    // The window's specified text, then the cause, the file and the database's message.
+    // The window's fixed text, then the cause, the file and the database's message.
     void openingFailureNamesCauseAndFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");  // a part of the details
@@ -485,7 +485,7 @@ private slots:
         QVERIFY(verifyPassword(dbPwd(QStringLiteral("甲")), QStringLiteral("zt-q.mvx")));
     }
 
-    // The list in the order the sets were added (not by name or creation text), at the specified
+    // The list in the order the sets were added (not by name or creation text), at the fixed
     // widths; a name too long for its column is elided and shown whole in its tool tip.
     void listShowsSetsInTheirOrder() {
         auto list = openLocalList(*paths);

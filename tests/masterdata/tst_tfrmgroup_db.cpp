@@ -69,7 +69,7 @@ private slots:
     }
 
     // The dialog's look for each list: caption, one column "名称" 225 wide, the five buttons.
-    void looksAsSpecified() {
+    void captionsButtonsAndColumn() {
         TfrmGroup f(*db);
         const QStringList captions{"商品颜色管理",   "商品品牌管理", "商品规格管理",
                                    "出入库类型管理", "结算方式管理", "计量单位管理"};

@@ -31,7 +31,7 @@ namespace zv {
 namespace {
 
 const QString kFormName = QStringLiteral("TfrmShowStockWarning");
-// The columns that hold texts of any length (name, specification, colour, brand, unit); they give way
+// The columns that hold texts of any length (name, size/model, colour, brand, unit); they give way
 // first when the screen is too narrow.
 constexpr int kFirstTextColumn = 1;
 constexpr int kLastTextColumn = 5;

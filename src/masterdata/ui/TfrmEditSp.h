@@ -13,7 +13,7 @@ namespace zv {
 
 // The goods dialog: adds, modifies and shows one article of ZlSpInfo. Its checks and writes go through
 // the goods service, which asks the operator's rights; the dialog shows what the service says and
-// focuses the input it names. The class, brand, specification, colour and unit inputs each have a
+// focuses the input it names. The class, brand, size/model, colour and unit inputs each have a
 // button that chooses from their list (class dialog, attribute-list dialog); the name fills the
 // read-only mnemonic code as it is typed.
 class TfrmEditSp : public TfrmBaseBaseInfoInput {

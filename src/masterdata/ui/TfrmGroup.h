@@ -14,7 +14,7 @@ namespace zv {
 
 class Db;
 
-// The dialog that keeps one of the six attribute lists (colours, brands, specifications, stock in/out
+// The dialog that keeps one of the six attribute lists (colours, brands, sizes and models, stock in/out
 // types, settlement methods, units) and lets the user choose a name from it.
 class TfrmGroup : public TfrmBase {
     Q_OBJECT
