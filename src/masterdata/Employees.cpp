@@ -1,6 +1,7 @@
 #include "masterdata/Employees.h"
 
 #include "masterdata/ListPage.h"
+#include "masterdata/RecordStore.h"
 #include "schema/Numbering.h"
 #include "services/ControlNames.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 using Status = EmployeeResult::Status;
 
-constexpr int kCodeAttempts = 20;
-
 EmployeeResult withheld(const QString& code) {
     return {Status::RightWithheld, code, Notice::warning(employeeText::kRightWithheld)};
 }
@@ -35,8 +34,11 @@ EmployeeResult saveFailed(const QString& code, const Error& e) {
     return {Status::Failed, code, Notice::warning(employeeText::kSaveFailed + e.message())};
 }
 
-const QString kWritten = QStringLiteral(
-    "EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpState, EmpNote, OperMan, IMCode, LastModDate");
+const RecordTable kTable{
+    QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"),
+    QStringLiteral(
+        "EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpState, EmpNote, OperMan, IMCode, LastModDate"),
+    EmployeeService::kCodePrefix};
 
 QVariantList writtenValues(const EmployeeRecord& r, const Operator& op, const QVariant& now) {
     return {sqlv::text(r.EmpName.trimmed()),
@@ -77,27 +79,14 @@ EmployeeResult EmployeeService::insert(const Operator& op, const EmployeeRecord&
         return {Status::BadInput, typed,
                 Notice::warning(typed.isEmpty() ? QStringLiteral("工号不能为空。") : kCodeWithParen)};
     const QVariant now = sqlv::dateTime(QDateTime::currentDateTime());
-    QVariantList binds = writtenValues(r, op, now);
-    binds.prepend(QVariant());
-    binds << now << sqlv::boolean(false);
-    const QString sql = QStringLiteral(
-                            "INSERT INTO ZlEmployee (EmpCode, %1, InputDate, IfDefault) VALUES (?%2) "
-                            "ON CONFLICT (EmpCode) DO NOTHING")
-                            .arg(kWritten, QStringLiteral(", ?").repeated(binds.size() - 1));
     try {
-        WriteTransaction t(db_, WriteTransaction::Savepoint);
-        QString stored;
-        for (int attempt = 0; attempt < (autoCode ? kCodeAttempts : 1) && stored.isEmpty(); ++attempt) {
-            const QString code = autoCode ? nextCode() : typed;
-            binds[0] = code;
-            if (db_.execAffected(sql, binds) == 1) stored = code;
-        }
-        if (stored.isEmpty()) {
-            if (!autoCode) return {Status::CodeTaken, typed, Notice::warning(employeeText::kCodeExists)};
-            throw DbError(QStringLiteral("工号已被其它职员占用，保存失败，请重试。"));
-        }
-        t.commit();
-        return {Status::Done, stored, {}};
+        const std::optional<QString> stored = insertRecord(
+            db_, kTable, typed, autoCode, writtenValues(r, op, now),
+            {QStringLiteral("InputDate"), QStringLiteral("IfDefault")}, {now, sqlv::boolean(false)},
+            QStringLiteral("工号已被其它职员占用，保存失败，请重试。"));
+        if (!stored)
+            return EmployeeResult{Status::CodeTaken, typed, Notice::warning(employeeText::kCodeExists)};
+        return EmployeeResult{Status::Done, *stored, {}};
     } catch (const Error& e) {
         return saveFailed(typed, e);
     }
@@ -106,14 +95,9 @@ EmployeeResult EmployeeService::insert(const Operator& op, const EmployeeRecord&
 EmployeeResult EmployeeService::update(const Operator& op, const EmployeeRecord& r) {
     const QString code = r.EmpCode.trimmed();
     if (!op.may(kModule, controls::btnMod)) return withheld(code);
-    QStringList sets = kWritten.split(QStringLiteral(", "));
-    for (QString& s : sets) s += QStringLiteral(" = ?");
-    QVariantList binds = writtenValues(r, op, sqlv::dateTime(QDateTime::currentDateTime()));
-    binds << code;
     try {
-        if (db_.execAffected(QStringLiteral("UPDATE ZlEmployee SET %1 WHERE EmpCode = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
-                             binds) != 1)
+        if (!updateRecord(db_, kTable, code,
+                          writtenValues(r, op, sqlv::dateTime(QDateTime::currentDateTime()))))
             return gone(code);
     } catch (const Error& e) {
         return saveFailed(code, e);

@@ -2,6 +2,7 @@
 
 #include "masterdata/Codes.h"
 #include "masterdata/ListPage.h"
+#include "masterdata/RecordStore.h"
 #include "schema/Numbering.h"
 #include "services/ControlNames.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 using Status = GoodsResult::Status;
 
-// How often an insert with automatic coding draws again when the drawn code was stored meanwhile.
-constexpr int kCodeAttempts = 20;
-
 GoodsResult withheld(const QString& code) {
     return {Status::RightWithheld, code, Notice::warning(goodsText::kRightWithheld), GoodsInput::None};
 }
@@ -36,13 +34,16 @@ GoodsResult saveFailed(const QString& code, const Error& e) {
     return {Status::Failed, code, Notice::warning(goodsText::kSaveFailed + e.message()), GoodsInput::None};
 }
 
-// The values of the columns an insert and an update both write, in the order of kWritten.
-const QString kWritten = QStringLiteral(
-    "SpName, SpPinPai, SpColor, SpKg, SpSn, SpClass, SpDw, SpPrice, SpOutPrice, SpNote, LastModDate, "
-    "OperMan, SpState, SpLow, SpHi, IMCode");
+// The values of the columns an insert and an update both write, in the order of kTable.written.
+const RecordTable kTable{
+    QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"),
+    QStringLiteral(
+        "SpName, SpPinPai, SpColor, SpKg, SpSn, SpClass, SpDw, SpPrice, SpOutPrice, SpNote, LastModDate, "
+        "OperMan, SpState, SpLow, SpHi, IMCode"),
+    GoodsService::kCodePrefix};
 
 QVariantList writtenValues(const GoodsRecord& r, const Operator& op, const QVariant& now) {
-    // Code, name, barcode, brand, specification and colour are stored without surrounding blanks;
+    // Code, name, barcode, brand, size/model and colour are stored without surrounding blanks;
     // the unit, remark and state as chosen or typed.
     return {sqlv::text(r.SpName.trimmed()),
             sqlv::text(r.SpPinPai.trimmed()),
@@ -104,34 +105,17 @@ GoodsResult GoodsService::insert(const Operator& op, const GoodsRecord& r, bool 
                 GoodsInput::Code};
 
     const QVariant now = sqlv::dateTime(QDateTime::currentDateTime());
-    QVariantList binds = writtenValues(r, op, now);
-    binds.prepend(QVariant());  // the code, filled per attempt
-    binds << now << sqlv::money(Money());
-    // A code stored meanwhile by another workstation makes the insert change nothing (no failed
-    // statement, so the transaction goes on): with automatic coding the next code is drawn, a typed
-    // code is refused.
-    const QString sql = QStringLiteral(
-                            "INSERT INTO ZlSpInfo (SpCode, %1, InputDate, SpCount) VALUES (?%2) "
-                            "ON CONFLICT (SpCode) DO NOTHING")
-                            .arg(kWritten, QStringLiteral(", ?").repeated(binds.size() - 1));
     try {
-        WriteTransaction t(db_, WriteTransaction::Savepoint);
-        QString stored;
-        for (int attempt = 0; attempt < (autoCode ? kCodeAttempts : 1) && stored.isEmpty(); ++attempt) {
-            const QString code = autoCode ? nextCode() : typed;
-            binds[0] = code;
-            if (db_.execAffected(sql, binds) == 1) stored = code;
-        }
-        if (stored.isEmpty()) {
-            if (!autoCode)
-                return {Status::CodeTaken, typed,
-                        Notice::warning(QStringLiteral("注：商品编号具有唯一性，不能重复。系统已存在了相同的"
-                                                       "商品资料编号，重新录入。")),
-                        GoodsInput::Code};
-            throw DbError(QStringLiteral("商品编号已被其它商品占用，保存失败，请重试。"));
-        }
-        t.commit();
-        return {Status::Done, stored, {}, GoodsInput::None};
+        const std::optional<QString> stored = insertRecord(
+            db_, kTable, typed, autoCode, writtenValues(r, op, now),
+            {QStringLiteral("InputDate"), QStringLiteral("SpCount")}, {now, sqlv::money(Money())},
+            QStringLiteral("商品编号已被其它商品占用，保存失败，请重试。"));
+        if (!stored)
+            return {Status::CodeTaken, typed,
+                    Notice::warning(QStringLiteral("注：商品编号具有唯一性，不能重复。系统已存在了相同的"
+                                                   "商品资料编号，重新录入。")),
+                    GoodsInput::Code};
+        return GoodsResult{Status::Done, *stored, {}, GoodsInput::None};
     } catch (const Error& e) {
         return saveFailed(typed, e);
     }
@@ -140,14 +124,9 @@ GoodsResult GoodsService::insert(const Operator& op, const GoodsRecord& r, bool 
 GoodsResult GoodsService::update(const Operator& op, const GoodsRecord& r) {
     const QString code = r.SpCode.trimmed();
     if (!op.may(kModule, controls::btnMod)) return withheld(code);
-    QStringList sets = kWritten.split(QStringLiteral(", "));
-    for (QString& s : sets) s += QStringLiteral(" = ?");
-    QVariantList binds = writtenValues(r, op, sqlv::dateTime(QDateTime::currentDateTime()));
-    binds << code;
     try {
-        if (db_.execAffected(QStringLiteral("UPDATE ZlSpInfo SET %1 WHERE SpCode = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
-                             binds) != 1)
+        if (!updateRecord(db_, kTable, code,
+                          writtenValues(r, op, sqlv::dateTime(QDateTime::currentDateTime()))))
             return gone(code);
     } catch (const Error& e) {
         return saveFailed(code, e);

@@ -1,6 +1,7 @@
 #include "masterdata/Partners.h"
 
 #include "masterdata/ListPage.h"
+#include "masterdata/RecordStore.h"
 #include "schema/Numbering.h"
 #include "services/ControlNames.h"
 
@@ -19,8 +20,6 @@ const QStringList PartnerService::kBillTables = {
 namespace {
 
 using Status = PartnerResult::Status;
-
-constexpr int kCodeAttempts = 20;
 
 PartnerResult withheld(const QString& code) {
     return {Status::RightWithheld, code, Notice::warning(partnerText::kRightWithheld), PartnerInput::None};
@@ -46,9 +45,12 @@ std::optional<Money> discountOf(const QString& text) {
 }
 
 // The columns an insert and an update both write, in the order of writtenValues().
-const QString kWritten = QStringLiteral(
-    "CusName, CusMan, CusPhone, CusAddr, CusFax, CusEmail, CusUrl, CusBank, CusAccNo, CusTaxNo, CusNote, "
-    "CusState, LastModDate, CusPrice, OperMan, IMCode, CusType");
+const RecordTable kTable{
+    QStringLiteral("ZlCustom"), QStringLiteral("CusCode"),
+    QStringLiteral(
+        "CusName, CusMan, CusPhone, CusAddr, CusFax, CusEmail, CusUrl, CusBank, CusAccNo, CusTaxNo, CusNote, "
+        "CusState, LastModDate, CusPrice, OperMan, IMCode, CusType"),
+    PartnerService::kCodePrefix};
 
 QVariantList writtenValues(const PartnerRecord& r, Money discount, const Operator& op, const QVariant& now) {
     return {sqlv::text(r.CusName.trimmed()),
@@ -100,31 +102,16 @@ PartnerResult PartnerService::insert(const Operator& op, const PartnerRecord& r,
     if (!discount) return badInput(typed, partnerText::kBadDiscount, PartnerInput::Discount);
 
     const QVariant now = sqlv::dateTime(QDateTime::currentDateTime());
-    QVariantList binds = writtenValues(r, *discount, op, now);
-    binds.prepend(QVariant());  // the code, filled per attempt
-    binds << now << sqlv::money(Money()) << sqlv::money(Money());
-    // A code stored meanwhile makes the insert change nothing, so the transaction goes on: with
-    // automatic coding the next code is drawn, a typed code is refused.
-    const QString sql = QStringLiteral(
-                            "INSERT INTO ZlCustom (CusCode, %1, InputDate, YsMoney, YfMoney) VALUES (?%2) "
-                            "ON CONFLICT (CusCode) DO NOTHING")
-                            .arg(kWritten, QStringLiteral(", ?").repeated(binds.size() - 1));
     try {
-        WriteTransaction t(db_, WriteTransaction::Savepoint);
-        QString stored;
-        for (int attempt = 0; attempt < (autoCode ? kCodeAttempts : 1) && stored.isEmpty(); ++attempt) {
-            const QString code = autoCode ? nextCode() : typed;
-            binds[0] = code;
-            if (db_.execAffected(sql, binds) == 1) stored = code;
-        }
-        if (stored.isEmpty()) {
-            if (!autoCode)
-                return {Status::CodeTaken, typed, Notice::warning(partnerText::kCodeExists),
-                        PartnerInput::Code};
-            throw DbError(QStringLiteral("往来单位编码已被其它往来单位占用，保存失败，请重试。"));
-        }
-        t.commit();
-        return {Status::Done, stored, {}, PartnerInput::None};
+        const std::optional<QString> stored =
+            insertRecord(db_, kTable, typed, autoCode, writtenValues(r, *discount, op, now),
+                         {QStringLiteral("InputDate"), QStringLiteral("YsMoney"), QStringLiteral("YfMoney")},
+                         {now, sqlv::money(Money()), sqlv::money(Money())},
+                         QStringLiteral("往来单位编码已被其它往来单位占用，保存失败，请重试。"));
+        if (!stored)
+            return PartnerResult{Status::CodeTaken, typed, Notice::warning(partnerText::kCodeExists),
+                                 PartnerInput::Code};
+        return PartnerResult{Status::Done, *stored, {}, PartnerInput::None};
     } catch (const Error& e) {
         return saveFailed(typed, e);
     }
@@ -135,14 +122,9 @@ PartnerResult PartnerService::update(const Operator& op, const PartnerRecord& r)
     if (!op.may(kModule, controls::btnMod)) return withheld(code);
     const std::optional<Money> discount = discountOf(r.CusPrice);
     if (!discount) return badInput(code, partnerText::kBadDiscount, PartnerInput::Discount);
-    QStringList sets = kWritten.split(QStringLiteral(", "));
-    for (QString& s : sets) s += QStringLiteral(" = ?");
-    QVariantList binds = writtenValues(r, *discount, op, sqlv::dateTime(QDateTime::currentDateTime()));
-    binds << code;
     try {
-        if (db_.execAffected(QStringLiteral("UPDATE ZlCustom SET %1 WHERE CusCode = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
-                             binds) != 1)
+        if (!updateRecord(db_, kTable, code,
+                          writtenValues(r, *discount, op, sqlv::dateTime(QDateTime::currentDateTime()))))
             return gone(code);
     } catch (const Error& e) {
         return saveFailed(code, e);
