@@ -1,0 +1,88 @@
+#include "masterdata/ui/TfrmYsMoney.h"
+
+#include "services/Permissions.h"
+#include "services/Prompter.h"
+#include "services/SqlListModel.h"
+#include "services/ui/DataGrid.h"
+
+#include <QTableView>
+
+#include <algorithm>
+
+namespace zv {
+
+using masterdata::OpeningBalanceService;
+using masterdata::OpeningKind;
+
+TfrmInitMoneyPage::TfrmInitMoneyPage(OpeningKind kind, const PageContext& context, QWidget* parent)
+    : TfrmBaseBaseInfoNotLeftManager(masterdata::openingListPage(kind), context, parent), kind_(kind) {
+    setRecordDialog([this](QWidget* p) {
+        auto* dialog = new TfrmEditInitMoney(this->context(), p);
+        dialog->iBillType = static_cast<int>(kind_);
+        dialog->choosePartner = choosePartner;
+        dialog->chooseEmployee = chooseEmployee;
+        return dialog;
+    });
+}
+
+QString TfrmInitMoneyPage::currentCode() {
+    if (!model()->isActive() || model()->rowCount() == 0) {
+        prompter().ShowWarning(page().noRecordText, kCaptionWarning);
+        return {};
+    }
+    return currentKey();
+}
+
+void TfrmInitMoneyPage::EditRecord() {
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    OpeningBalanceService service(*context().db, kind_);
+    try {
+        if (service.referenced(code)) {
+            prompter().ShowWarning(service.editRefusedText(), kCaptionWarning);
+            return;
+        }
+    } catch (const std::exception& e) {
+        prompter().ShowError(errorText(e), kCaptionError);
+        return;
+    }
+    TfrmBaseBaseInfoNotLeftManager::EditRecord();
+}
+
+void TfrmInitMoneyPage::DelRecord() {
+    const QString code = currentCode();
+    if (code.isEmpty()) return;
+    OpeningBalanceService service(*context().db, kind_);
+    try {
+        if (service.referenced(code)) {
+            prompter().ShowWarning(service.deleteRefusedText(), kCaptionWarning);
+            return;
+        }
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kCaptionError);
+        return;
+    }
+    if (!prompter().AskYesNo(page().deleteQuestion, kCaptionQuestion)) return;
+    const Permissions& rights = permissions();
+    // Checked again with the delete: a receipt or payment may have named the row meanwhile.
+    const masterdata::OpeningResult result =
+        service.remove(Operator{rights.operCode(), context().operName, rights}, code);
+    result.notice.show(prompter());
+    if (!result.ok() && result.status != masterdata::OpeningResult::Status::NotFound) return;
+    const int row = currentRow();
+    RefreshRecord(currentConditions());
+    if (model()->rowCount() > 0) {
+        QTableView* view = DBGrid->view();
+        const int keep = std::min(std::max(row, 0), model()->rowCount() - 1);
+        view->setCurrentIndex(model()->index(keep, 0));
+        view->selectRow(keep);
+    }
+}
+
+TfrmYsMoney::TfrmYsMoney(const PageContext& context, QWidget* parent)
+    : TfrmInitMoneyPage(OpeningKind::Receivable, context, parent) {}
+
+TfrmYfMoney::TfrmYfMoney(const PageContext& context, QWidget* parent)
+    : TfrmInitMoneyPage(OpeningKind::Payable, context, parent) {}
+
+}  // namespace zv
