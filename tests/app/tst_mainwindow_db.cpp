@@ -13,6 +13,7 @@
 #include "app/ui/TfrmStartTip.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
+#include "masterdata/ui/TfrmYsMoney.h"
 #include "masterdata/ui/TfrmZlBank.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
@@ -162,7 +163,8 @@ private slots:
             QStringLiteral("mmClose"),    QStringLiteral("N9"),         QStringLiteral("mmLock"),
             QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
             QStringLiteral("N13"),        QStringLiteral("N11"),        QStringLiteral("mmSpInfo"),
-            QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass")};
+            QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass"),
+            QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -228,7 +230,8 @@ private slots:
         goods->close();
     }
 
-    // mmBank and mmFeeClass open the fund-account and fee-item pages over the account set.
+    // mmBank, mmFeeClass, mmYsInit and mmYfInit open the fund-account, fee-item and opening-balance
+    // pages over the account set.
     void moneyItems() {
         TfrmMain w;
         w.show();
@@ -243,8 +246,19 @@ private slots:
         QVERIFY(fees);
         QCOMPARE(tabTexts(w).last(), QStringLiteral("费用项目(名称)管理"));
         QVERIFY(fees->model()->isActive());
+        w.menuAction(QStringLiteral("mmYsInit"))->trigger();
+        auto* receivables = qobject_cast<TfrmYsMoney*>(w.page(QStringLiteral("TfrmYsMoney")));
+        QVERIFY(receivables);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("应收账款期初管理"));
+        w.menuAction(QStringLiteral("mmYfInit"))->trigger();
+        auto* payables = qobject_cast<TfrmYfMoney*>(w.page(QStringLiteral("TfrmYfMoney")));
+        QVERIFY(payables);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("应付账款期初管理"));
+        QVERIFY(payables->model()->isActive());
         banks->close();
         fees->close();
+        receivables->close();
+        payables->close();
     }
 
     void pages() {

@@ -17,6 +17,7 @@
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
+#include "masterdata/ui/TfrmYsMoney.h"
 #include "masterdata/ui/TfrmZlBank.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
@@ -278,6 +279,10 @@ void TfrmMain::wireBuiltInItems() {
                [](const PageContext& c) -> QWidget* { return new TfrmZlBank(c); });
     masterPage(QStringLiteral("mmFeeClass"), QStringLiteral("TfrmZlFeeClass"),
                [](const PageContext& c) -> QWidget* { return new TfrmZlFeeClass(c); });
+    masterPage(QStringLiteral("mmYsInit"), QStringLiteral("TfrmYsMoney"),
+               [](const PageContext& c) -> QWidget* { return new TfrmYsMoney(c); });
+    masterPage(QStringLiteral("mmYfInit"), QStringLiteral("TfrmYfMoney"),
+               [](const PageContext& c) -> QWidget* { return new TfrmYfMoney(c); });
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);
