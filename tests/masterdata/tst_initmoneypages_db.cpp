@@ -197,6 +197,9 @@ private slots:
                                   "'/' || InNote || '/' || OperMan FROM ZlInitMoney")),
             QStringList{QStringLiteral("K1/客户K1/王五/125000/上年结转/张三")});
         QCOMPARE(page->model()->rowCount(), 1);
+        // The number column shows whole numbers at first opening.
+        const QTableView* view = page->DBGrid->view();
+        QVERIFY(view->columnWidth(0) > view->fontMetrics().horizontalAdvance(page->currentKey()));
         QCOMPARE(page->DBGrid->footerText(10), QStringLiteral("12.50"));
         QCOMPARE(page->DBGrid->footerText(11), QStringLiteral("0.00"));
     }

@@ -5,6 +5,8 @@
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 
 #include <algorithm>
@@ -23,6 +25,22 @@ TfrmInitMoneyPage::TfrmInitMoneyPage(OpeningKind kind, const PageContext& contex
         dialog->chooseEmployee = chooseEmployee;
         return dialog;
     });
+}
+
+void TfrmInitMoneyPage::FormShow() {
+    const QString layout = QDir(context().gridDbDir).filePath(objectName().trimmed() + QStringLiteral(".db"));
+    const bool saved = !context().gridDbDir.isEmpty() && QFileInfo::exists(layout);
+    TfrmBaseBaseInfoNotLeftManager::FormShow();
+    if (saved) return;
+    // Widths in digits of the grid's font: "YS.20261213-00001", a date and time, some eight Chinese
+    // characters of a name or a note.
+    const std::pair<const char*, int> widths[] = {
+        {"BillCode", 19}, {"TheUnit", 20}, {"InputDate", 20}, {"LastDate", 20}, {"InNote", 16}};
+    QTableView* view = DBGrid->view();
+    const int digit = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (const auto& [field, digits] : widths)
+        for (int c = 0; c < page().columns.size(); ++c)
+            if (page().columns[c].field == QLatin1String(field)) view->setColumnWidth(c, digits * digit);
 }
 
 QString TfrmInitMoneyPage::currentCode() {

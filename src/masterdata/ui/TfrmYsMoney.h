@@ -23,6 +23,11 @@ public:
     void EditRecord() override;
     void DelRecord() override;
 
+protected:
+    // Without a saved layout the number, partner, note and time columns start as wide as their
+    // contents need instead of the grid's narrow default.
+    void FormShow() override;
+
 private:
     // The current row's number after the no-record check; empty when there is none (the user was told).
     QString currentCode();
