@@ -373,8 +373,8 @@ private:
             const qsizetype start = i_;
             while (i_ < s_.size() && isWordChar(s_[i_])) ++i_;
             const QString word = s_.mid(start, i_ - start);
-            // 主表.列名 without brackets.
-            if ((word == u"主表" || word == u"从表") && i_ < s_.size() && s_[i_] == u'.') {
+            // 主表.列名 without brackets; any other name before a "." is an unknown dataset.
+            if (i_ < s_.size() && s_[i_] == u'.') {
                 ++i_;
                 const qsizetype colStart = i_;
                 while (i_ < s_.size() && isWordChar(s_[i_])) ++i_;
