@@ -33,6 +33,7 @@ private slots:
     void missingFileNamesIt();
     void textParts_data();
     void textParts();
+    void manualExampleLoads();
 };
 
 void TestTemplate::loadsEveryPartOfATemplate() {
@@ -318,6 +319,24 @@ void TestTemplate::textParts() {
     } catch (const ExprError& e) {
         QVERIFY2(parts.isEmpty(), qPrintable(e.message()));
     }
+}
+
+// The example in the operator manual's chapter on templates is a template that loads.
+void TestTemplate::manualExampleLoads() {
+    QFile page(qEnvironmentVariable("ZORVAN_TEST_SOURCE") +
+               QStringLiteral("/../src/app/ui/help/templates.html"));
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+    const QString html = QString::fromUtf8(page.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("<pre><code>"));
+    const qsizetype end = html.indexOf(QStringLiteral("</code></pre>"));
+    QVERIFY(start >= 0 && end > start);
+    QString xml = html.mid(start + 11, end - start - 11);
+    xml.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    xml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const Template t = Template::fromXml(xml.toUtf8(), QStringLiteral("templates.html"));
+    QCOMPARE(t.bands().size(), 6);
+    QCOMPARE(t.band(BandType::DetailData)->fillTo.source(), QStringLiteral("SumRow"));
 }
 
 QTEST_MAIN(TestTemplate)
