@@ -67,6 +67,7 @@ private slots:
     void pageFooterSumsOnlyItsRows();
     void fillerRowReadsNull();
     void valuesFromQueryResults();
+    void everyPrefixParsesOrFails();
 };
 
 void TestExpr::evaluates_data() {
@@ -279,6 +280,24 @@ void TestExpr::valuesFromQueryResults() {
     QVERIFY(Value::fromVariant(QVariant()).isNull());
     QVERIFY(Value::fromVariant(QVariant(QMetaType::fromType<QString>())).isNull());
     QVERIFY(Value::date(QDate()).isNull());
+}
+
+// Cut anywhere, an expression either parses or fails with a reason.
+void TestExpr::everyPrefixParsesOrFails() {
+    const Bill bill;
+    for (const QString& full :
+         {QStringLiteral("IIF(not ([从表.数量] >= 2.5) or LINE <> 3, 'a''b' & \"c\", "
+                         "FormatNumber(SUM(从表.金额 * -1) / COUNT(), '#,##0.00'))"),
+          QStringLiteral("SmallToBig(ROUND(ABS([主表.备注] + 1.25), 2)) & PAGE() & PAGES")}) {
+        for (qsizetype n = 0; n <= full.size(); ++n) {
+            try {
+                const Expr e = Expr::parse(full.left(n));
+                e.evaluate(bill.context());
+            } catch (const ExprError& err) {
+                QVERIFY(!err.message().isEmpty());
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestExpr)

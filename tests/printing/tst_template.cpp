@@ -34,6 +34,7 @@ private slots:
     void textParts_data();
     void textParts();
     void manualExampleLoads();
+    void everyCutOrDamageFailsCleanly();
 };
 
 void TestTemplate::loadsEveryPartOfATemplate() {
@@ -337,6 +338,38 @@ void TestTemplate::manualExampleLoads() {
     const Template t = Template::fromXml(xml.toUtf8(), QStringLiteral("templates.html"));
     QCOMPARE(t.bands().size(), 6);
     QCOMPARE(t.band(BandType::DetailData)->fillTo.source(), QStringLiteral("SumRow"));
+}
+
+// A template cut off anywhere, or with any one byte replaced by a markup character, either loads or
+// is refused with a reason; it never crashes or hangs.
+void TestTemplate::everyCutOrDamageFailsCleanly() {
+    const QByteArray good = report(
+        "<page paper=\"Custom\" width=\"100\" height=\"80\"/>\n"
+        "<band type=\"detailData\" height=\"10\" fill-to=\"SumRow\" across=\"2\">\n"
+        "  <text name=\"名称\" x=\"0\" y=\"0\" width=\"40\" height=\"5\" format=\"0.00\">[IIF([从表.数量] > "
+        "0, "
+        "'[x]', \"y\")] \\[z\\]</text>\n"
+        "  <line x1=\"0\" y1=\"9\" x2=\"40\" y2=\"9\"/>\n"
+        "</band>");
+    QVERIFY(Template::fromXml(good, QStringLiteral("好.fr3")).band(BandType::DetailData));
+    int refused = 0;
+    auto attempt = [&](const QByteArray& xml) {
+        try {
+            Template::fromXml(xml, QStringLiteral("坏.fr3"));
+        } catch (const TemplateError& e) {
+            QVERIFY(!e.reason().isEmpty());
+            ++refused;
+        }
+    };
+    for (qsizetype n = 0; n < good.size(); ++n) attempt(good.left(n));
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        for (char c : {'<', '"', '[', ']', '&', '\0'}) {
+            QByteArray bad = good;
+            bad[i] = c;
+            attempt(bad);
+        }
+    }
+    QVERIFY(refused > good.size());
 }
 
 QTEST_MAIN(TestTemplate)
