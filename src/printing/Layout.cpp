@@ -286,7 +286,10 @@ private:
         }
     }
 
-    void emitColumns(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+    // The columns an item prints, chosen once per item rather than once per row.
+    const QList<AutoColumn>& columnsOf(const Item& it) {
+        auto found = itemColumns_.constFind(&it);
+        if (found != itemColumns_.cend()) return *found;
         QList<AutoColumn> cols;
         for (const AutoColumn& col : allColumns()) {
             bool excluded = false;
@@ -295,6 +298,11 @@ private:
             }
             if (!excluded) cols.append(col);
         }
+        return *itemColumns_.insert(&it, cols);
+    }
+
+    void emitColumns(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+        const QList<AutoColumn>& cols = columnsOf(it);
         int totalWeight = 0;
         for (const AutoColumn& col : cols) totalWeight += col.weight;
         if (totalWeight == 0) return;
@@ -377,6 +385,7 @@ private:
     QList<Deferred> deferred_;
     bool columnsReady_ = false;
     QList<AutoColumn> columns_;
+    QHash<const Item*, QList<AutoColumn>> itemColumns_;
     QString columnFormat_;
     QHash<qsizetype, Money> totals_;
 };
