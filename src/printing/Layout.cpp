@@ -1,0 +1,424 @@
+#include "printing/Layout.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace zv::print {
+
+namespace {
+
+[[noreturn]] void raise(const Template& t, const Band& b, const Item* it, const QString& reason) {
+    QString where = QStringLiteral("报表模板“%1”，带区 %2").arg(t.fileName(), bandTypeName(b.type));
+    if (it) where += QStringLiteral("，项目“%1”（第%2行）").arg(it->name).arg(it->line);
+    throw LayoutError(where + QStringLiteral("：") + reason);
+}
+
+// Rough printed width of a text in units of a Latin character: wide (CJK) characters count twice.
+int textUnits(const QString& s) {
+    int units = 0;
+    for (QChar c : s) units += c.unicode() >= 0x2E80 ? 2 : 1;
+    return units;
+}
+
+struct AutoColumn {
+    qsizetype index = 0;
+    QString title;
+    bool numeric = false;
+    bool totalled = false;  // decimal columns get a total; integer columns (numbers, counts) do not
+    int weight = 0;
+};
+
+const QString kDefaultNumberFormat = QStringLiteral("#,##0.00");
+
+class Engine {
+public:
+    Engine(const Template& t, const PrintData& d, const ReportVariables& v, const QDate& today)
+        : t_(t), d_(d), page_(t.page()) {
+        base_.main = &d.main;
+        base_.mainRow = d.mainRow;
+        base_.detail = &d.detail;
+        base_.detailRow = d.detail.rows.isEmpty() ? -1 : 0;
+        base_.variables = &v;
+        base_.today = today.isValid() ? today : QDate::currentDate();
+        base_.aggregateBegin = 0;
+        base_.aggregateEnd = d.detail.rows.size();
+        base_.cache = &cache_;
+        doc_.pageSize = QSizeF(page_.width, page_.height);
+        const Band* footer = t.band(BandType::PageFooter);
+        limit_ = page_.height - page_.marginBottom - (footer ? footer->height : 0);
+    }
+
+    Document run() {
+        startPage(true);
+        if (const Band* b = t_.band(BandType::MasterData)) place(*b, context());
+        if (const Band* detail = t_.band(BandType::DetailData)) layoutDetail(*detail);
+        if (const Band* b = t_.band(BandType::DetailFooter)) place(*b, context());
+        if (const Band* b = t_.band(BandType::Summary)) place(*b, context());
+        finishPage();
+        resolvePageCount();
+        return std::move(doc_);
+    }
+
+private:
+    EvalContext context() const {
+        EvalContext c = base_;
+        c.page = doc_.pages.size();
+        return c;
+    }
+
+    double available() const { return limit_ - y_; }
+
+    void startPage(bool first) {
+        doc_.pages.append(LaidOutPage{});
+        y_ = page_.marginTop;
+        pageFirstRow_ = nextRow_;
+        if (first) {
+            if (const Band* b = t_.band(BandType::ReportTitle)) emitBand(*b, page_.marginLeft, context());
+        }
+        if (const Band* b = t_.band(BandType::PageHeader)) emitBand(*b, page_.marginLeft, context());
+        if (inDetail_) {
+            if (const Band* b = t_.band(BandType::DetailHeader)) emitBand(*b, page_.marginLeft, context());
+        }
+    }
+
+    void finishPage() {
+        const Band* footer = t_.band(BandType::PageFooter);
+        if (!footer) return;
+        EvalContext c = context();
+        c.aggregateBegin = pageFirstRow_;
+        c.aggregateEnd = nextRow_;
+        y_ = page_.height - page_.marginBottom - footer->height;
+        emitBand(*footer, page_.marginLeft, c);
+    }
+
+    void newPage() {
+        finishPage();
+        startPage(false);
+    }
+
+    // Makes room for height on the current page or a new one.
+    void ensureRoom(const Band& b, double height) {
+        if (height <= available() + 1e-9) return;
+        newPage();
+        if (height > available() + 1e-9)
+            raise(t_, b, nullptr,
+                  QStringLiteral("带区放不进一页（页面在页眉页脚之外只剩 %1 毫米）").arg(available()));
+    }
+
+    void place(const Band& b, const EvalContext& c) {
+        ensureRoom(b, b.height);
+        emitBand(b, page_.marginLeft, c);
+    }
+
+    void layoutDetail(const Band& detail) {
+        const Band* header = t_.band(BandType::DetailHeader);
+        // The header stays with the first row.
+        ensureRoom(header ? *header : detail, (header ? header->height : 0) + detail.height);
+        inDetail_ = true;
+        if (header) emitBand(*header, page_.marginLeft, context());
+
+        const qsizetype rows = d_.detail.rows.size();
+        if (detail.across > 1 || detail.down > 0) {
+            layoutLabels(detail, rows);
+        } else {
+            for (qsizetype r = 0; r < rows; ++r) {
+                ensureRoom(detail, detail.height);
+                EvalContext c = context();
+                c.detailRow = r;
+                c.line = r + 1;
+                emitBand(detail, page_.marginLeft, c);
+                nextRow_ = r + 1;
+            }
+            const qint64 fill = fillCount(detail) - rows;
+            for (qint64 k = 0; k < fill; ++k) {
+                ensureRoom(detail, detail.height);
+                EvalContext c = context();
+                c.detailRow = -1;
+                c.line = 0;
+                emitBand(detail, page_.marginLeft, c);
+            }
+        }
+        inDetail_ = false;
+    }
+
+    void layoutLabels(const Band& detail, qsizetype rows) {
+        int rowsOnPage = 0;
+        for (qsizetype r = 0; r < rows; r += detail.across) {
+            const bool full = detail.down > 0 && rowsOnPage >= detail.down;
+            if (full || detail.height > available() + 1e-9) {
+                newPage();
+                rowsOnPage = 0;
+                if (detail.height > available() + 1e-9)
+                    raise(t_, detail, nullptr, QStringLiteral("标签放不进一页"));
+            }
+            for (int k = 0; k < detail.across && r + k < rows; ++k) {
+                EvalContext c = context();
+                c.detailRow = r + k;
+                c.line = r + k + 1;
+                emitBand(detail, page_.marginLeft + k * (detail.columnWidth + detail.columnGap), c, false);
+                nextRow_ = r + k + 1;
+            }
+            y_ += detail.height + detail.rowGap;
+            ++rowsOnPage;
+        }
+    }
+
+    qint64 fillCount(const Band& detail) {
+        if (!detail.fillTo.isValid()) return 0;
+        Value v;
+        try {
+            v = detail.fillTo.evaluate(context());
+        } catch (const ExprError& e) {
+            raise(t_, detail, nullptr, e.message());
+        }
+        if (v.isNull()) return 0;
+        if (!v.isNumeric()) raise(t_, detail, nullptr, QStringLiteral("fill-to 应为行数"));
+        const qint64 n = v.type() == Value::Type::Integer ? v.asInteger() : v.asNumber().raw() / Money::Scale;
+        if (n > 100000) raise(t_, detail, nullptr, QStringLiteral("fill-to 的行数 %1 过大").arg(n));
+        return n;
+    }
+
+    // Puts the band's items at (x, y_) and moves y_ below it (labels move y_ per grid row instead).
+    void emitBand(const Band& b, double x, const EvalContext& c, bool advance = true) {
+        const QPointF origin(x, y_);
+        for (const Item& it : b.items) emitItem(b, it, origin, c);
+        if (advance) y_ += b.height;
+    }
+
+    QString evalText(const Band& b, const Item& it, const EvalContext& c) {
+        QString out;
+        for (const TextPart& p : it.parts) {
+            if (!p.expr.isValid()) {
+                out += p.literal;
+                continue;
+            }
+            try {
+                out += formatValue(p.expr.evaluate(c), it.format);
+            } catch (const ExprError& e) {
+                raise(t_, b, &it, e.message());
+            }
+        }
+        return out;
+    }
+
+    void emitItem(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+        QList<DrawItem>& items = doc_.pages.last().items;
+        DrawItem d;
+        d.rect = it.rect.translated(origin);
+        d.font = it.font;
+        d.color = it.color;
+        d.lineWidth = it.lineWidth;
+        switch (it.kind) {
+            case Item::Kind::Text:
+            case Item::Kind::Barcode:
+                d.kind = it.kind == Item::Kind::Text ? DrawItem::Kind::Text : DrawItem::Kind::Barcode;
+                d.alignment = it.alignment;
+                d.wrap = it.wrap;
+                d.borders = it.borders;
+                d.barcodeType = it.barcodeType;
+                d.showText = it.showText;
+                if (it.usesPageCount()) {
+                    deferred_.append(Deferred{doc_.pages.size() - 1, items.size(), &b, &it, c});
+                } else {
+                    d.text = evalText(b, it, c);
+                }
+                items.append(std::move(d));
+                return;
+            case Item::Kind::Line:
+                d.kind = DrawItem::Kind::Line;
+                items.append(std::move(d));
+                return;
+            case Item::Kind::Rect:
+                d.kind = DrawItem::Kind::Rect;
+                d.fill = it.fill;
+                items.append(std::move(d));
+                return;
+            case Item::Kind::Image:
+                d.kind = DrawItem::Kind::Image;
+                d.imagePath = it.imagePath;
+                d.keepAspect = it.keepAspect;
+                items.append(std::move(d));
+                return;
+            case Item::Kind::Columns:
+                emitColumns(b, it, origin, c);
+                return;
+        }
+    }
+
+    // The dataset's columns once per layout: printed width from the longest title or value.
+    const QList<AutoColumn>& allColumns() {
+        if (columnsReady_) return columns_;
+        columnsReady_ = true;
+        const Dataset& ds = d_.detail;
+        QString valueFormat = kDefaultNumberFormat;
+        if (const Band* detail = t_.band(BandType::DetailData)) {
+            for (const Item& it : detail->items) {
+                if (it.kind == Item::Kind::Columns && !it.format.isEmpty()) valueFormat = it.format;
+            }
+        }
+        columnFormat_ = valueFormat;
+        for (qsizetype i = 0; i < ds.columns.size(); ++i) {
+            AutoColumn col;
+            col.index = i;
+            col.title = ds.columns[i];
+            const Value::Type type = i < ds.types.size() ? ds.types[i] : Value::Type::Text;
+            col.numeric = type == Value::Type::Number || type == Value::Type::Integer;
+            col.totalled = type == Value::Type::Number;
+            col.weight = textUnits(col.title);
+            columns_.append(col);
+        }
+        for (const QList<Value>& row : ds.rows) {
+            for (AutoColumn& col : columns_) {
+                if (col.weight >= 40 || col.index >= row.size()) continue;  // long texts wrap, not widen
+                col.weight = std::max(col.weight, textUnits(cellText(row[col.index])));
+            }
+        }
+        for (AutoColumn& col : columns_) col.weight = std::clamp(col.weight, 4, 40) + 2;
+        return columns_;
+    }
+
+    QString cellText(const Value& v) const {
+        try {
+            return formatValue(v, v.type() == Value::Type::Number ? columnFormat_ : QString());
+        } catch (const ExprError&) {
+            return v.displayText();
+        }
+    }
+
+    // The columns an item prints, chosen once per item rather than once per row.
+    const QList<AutoColumn>& columnsOf(const Item& it) {
+        auto found = itemColumns_.constFind(&it);
+        if (found != itemColumns_.cend()) return *found;
+        QList<AutoColumn> cols;
+        for (const AutoColumn& col : allColumns()) {
+            bool excluded = false;
+            for (const QString& name : it.excludedColumns) {
+                if (name.compare(col.title, Qt::CaseInsensitive) == 0) excluded = true;
+            }
+            if (!excluded) cols.append(col);
+        }
+        return *itemColumns_.insert(&it, cols);
+    }
+
+    void emitColumns(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+        const QList<AutoColumn>& cols = columnsOf(it);
+        int totalWeight = 0;
+        for (const AutoColumn& col : cols) totalWeight += col.weight;
+        if (totalWeight == 0) return;
+
+        QList<DrawItem>& items = doc_.pages.last().items;
+        const QRectF area = it.rect.translated(origin);
+        double x = area.left();
+        for (const AutoColumn& col : cols) {
+            const bool first = &col == &cols.first();
+            const double w = area.width() * col.weight / totalWeight;
+            DrawItem d;
+            d.kind = DrawItem::Kind::Text;
+            d.rect = QRectF(x, area.top(), w, area.height());
+            d.font = it.font;
+            d.color = it.color;
+            d.borders = it.borders;
+            d.lineWidth = it.lineWidth;
+            d.alignment = (col.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            x += w;
+            if (b.type == BandType::DetailHeader) {
+                d.text = col.title;
+                d.font.bold = true;
+                d.alignment = Qt::AlignCenter;
+            } else if (b.type == BandType::DetailData) {
+                if (c.detailRow >= 0 && c.detailRow < d_.detail.rows.size()) {
+                    const QList<Value>& row = d_.detail.rows[c.detailRow];
+                    if (col.index < row.size()) d.text = cellText(row[col.index]);
+                }
+            } else if (col.totalled) {
+                d.text = cellText(Value::number(columnTotal(b, it, col.index)));
+            } else if (first) {
+                d.text = QStringLiteral("合计");
+            }
+            items.append(std::move(d));
+        }
+    }
+
+    Money columnTotal(const Band& b, const Item& it, qsizetype index) {
+        const auto cached = totals_.constFind(index);
+        if (cached != totals_.cend()) return *cached;
+        Money sum;
+        try {
+            for (const QList<Value>& row : d_.detail.rows) {
+                if (index < row.size() && row[index].isNumeric()) sum += row[index].toMoney();
+            }
+        } catch (const MoneyError& e) {
+            raise(t_, b, &it, e.message());
+        }
+        totals_.insert(index, sum);
+        return sum;
+    }
+
+    void resolvePageCount() {
+        const qint64 pages = doc_.pages.size();
+        for (Deferred& def : deferred_) {
+            def.context.pages = pages;
+            doc_.pages[def.page].items[def.item].text = evalText(*def.band, *def.source, def.context);
+        }
+    }
+
+    struct Deferred {
+        qsizetype page;
+        qsizetype item;
+        const Band* band;
+        const Item* source;
+        EvalContext context;
+    };
+
+    const Template& t_;
+    const PrintData& d_;
+    const PageSetup& page_;
+    Document doc_;
+    AggregateCache cache_;
+    EvalContext base_;
+    double y_ = 0;
+    double limit_ = 0;
+    qsizetype pageFirstRow_ = 0;
+    qsizetype nextRow_ = 0;
+    bool inDetail_ = false;
+    QList<Deferred> deferred_;
+    bool columnsReady_ = false;
+    QList<AutoColumn> columns_;
+    QHash<const Item*, QList<AutoColumn>> itemColumns_;
+    QString columnFormat_;
+    QHash<qsizetype, Money> totals_;
+};
+
+}  // namespace
+
+void checkFields(const Template& report, const PrintData& data) {
+    auto check = [&](const Band& b, const Item* it, const Expr& e) {
+        for (const FieldRef& f : e.fields()) {
+            const Dataset& ds = f.dataset == DatasetId::Main ? data.main : data.detail;
+            if (ds.columnIndex(f.column) < 0)
+                raise(report, b, it,
+                      QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(f.dataset), f.column));
+        }
+    };
+    for (const Band& b : report.bands()) {
+        if (b.fillTo.isValid()) check(b, nullptr, b.fillTo);
+        for (const Item& it : b.items) {
+            for (const TextPart& p : it.parts) {
+                if (p.expr.isValid()) check(b, &it, p.expr);
+            }
+            for (const QString& name : it.excludedColumns) {
+                if (data.detail.columnIndex(name) < 0)
+                    raise(report, b, &it, QStringLiteral("数据集“从表”中没有列“%1”").arg(name));
+            }
+        }
+    }
+}
+
+Document layoutReport(const Template& report, const PrintData& data, const ReportVariables& variables,
+                      const QDate& today) {
+    checkFields(report, data);
+    return Engine(report, data, variables, today).run();
+}
+
+}  // namespace zv::print

@@ -1,0 +1,21 @@
+#pragma once
+
+// Draws laid-out pages with a QPainter: the one drawing path for screen, printer, PDF and images.
+
+#include "printing/Layout.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+namespace zv::print {
+
+// Draws page `page` of doc so that the whole page fills target (device coordinates of the
+// painter). Fonts are sized from the page scale and the device's resolution, so a page looks the same
+// on every device. Barcode symbols are not drawn yet: a barcode prints its payload in a frame.
+void renderPage(QPainter& painter, const Document& doc, qsizetype page, const QRectF& target);
+
+// The page as a white image at dpi dots per inch.
+QImage renderPageImage(const Document& doc, qsizetype page, double dpi);
+
+}  // namespace zv::print
