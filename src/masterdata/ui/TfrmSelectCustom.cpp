@@ -81,7 +81,7 @@ TfrmSelectCustom::TfrmSelectCustom(const PageContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(920, 520);
+    resize(1000, 520);
 
     connect(this, &QDialog::rejected, this, [this] { choice_.reset(); });
 }

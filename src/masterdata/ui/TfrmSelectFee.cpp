@@ -8,6 +8,7 @@
 #include "services/ui/DataGrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ TfrmSelectFee::TfrmSelectFee(const PageContext& context, QWidget* parent)
                      feePickerColumns(), QStringLiteral("ID"), QStringLiteral("ID"), parent) {
     setWindowTitle(QStringLiteral("费用项目选择"));
     gdGrid->view()->setAccessibleName(windowTitle());
+    gdGrid->view()->horizontalHeader()->setStretchLastSection(true);
 
     btnSelect = button(this, "btnSelect", QStringLiteral("选择(&S)"));
     btnClose = button(this, "btnClose", QStringLiteral("关闭(&C)"));

@@ -85,7 +85,7 @@ TfrmSelectSp::TfrmSelectSp(const PageContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(960, 560);
+    resize(1100, 600);
 
     // Marks in the order they are made; a new list starts without marks.
     connect(gdGrid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
