@@ -389,6 +389,25 @@ private slots:
         QVERIFY(QFile::exists(context().gridDbDir + QStringLiteral("frmSelectSp.db")));
     }
 
+    // The employee find: Enter in the field combo moves to the key; a blank key warns and keeps the focus
+    // there; a find leaves the key selected for the next one.
+    void employeeFindByKeys() {
+        auto f = open<TfrmSelectEmp>(context());
+        QCOMPARE(f->model()->rowCount(), 2);  // the employee who left is not offered
+        f->cbbField->setFocus();
+        f->cbbField->setCurrentIndex(f->cbbField->findText(QStringLiteral("姓名")));
+        key(f->cbbField, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->edtCustom);
+        key(f->edtCustom, Qt::Key_Return);
+        QCOMPARE(p_.texts(), QStringList{"请输入查询关键字。"});
+        QCOMPARE(QApplication::focusWidget(), f->edtCustom);
+        f->edtCustom->insert(QStringLiteral("李"));
+        key(f->edtCustom, Qt::Key_Return);
+        QCOMPARE(f->model()->rowCount(), 1);
+        QCOMPARE(f->edtCustom->selectedText(), QStringLiteral("李"));
+        QVERIFY(f->isVisible());
+    }
+
     // A barcode scan opens on its own filter, not on the tree's selection.
     void scanModeListsItsFilter() {
         TfrmSelectSp f(context());

@@ -103,25 +103,29 @@ bool TfrmSelectEmp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmSelectEmp::search() {
-    btnFindClick();
-    // The key stays in the edit, selected, for the next search.
-    if (edtCustom->isVisible()) {
+    // After a find the key stays in the edit, selected, for the next one.
+    if (find()) {
         edtCustom->setFocus();
         edtCustom->selectAll();
     }
 }
 
 void TfrmSelectEmp::btnFindClick() {
-    const EmployeeFind find = employeeFind(cbbField->currentText(), edtCustom->text());
-    if (!find.conditions) {
-        prompter().ShowWarning(find.warning, kCaptionWarning);
-        if (find.onField)
+    find();
+}
+
+bool TfrmSelectEmp::find() {
+    const EmployeeFind asked = employeeFind(cbbField->currentText(), edtCustom->text());
+    if (!asked.conditions) {
+        prompter().ShowWarning(asked.warning, kCaptionWarning);
+        if (asked.onField)
             cbbField->showPopup();
         else
             edtCustom->setFocus();
-        return;
+        return false;
     }
-    load(*find.conditions);
+    load(*asked.conditions);
+    return true;
 }
 
 void TfrmSelectEmp::choose() {

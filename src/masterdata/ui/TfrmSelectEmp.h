@@ -43,6 +43,8 @@ protected:
 
 private:
     void updateAddButton();
+    // Warns about a blank field or key (false then); otherwise lists what they select.
+    bool find();
 
     AddRecordDialog addDialog_;
     std::optional<EmployeeChoice> choice_;
