@@ -191,7 +191,8 @@ GoodsChoice TfrmSelectSp::rowChoice(int row) const {
 void TfrmSelectSp::choose() {
     const int listed = model()->rowCount();
     int current = currentRow();
-    if (current < 0 && listed > 0) current = marks_.isEmpty() ? 0 : model()->rowOfKey(marks_.first());
+    if (current < 0 && !marks_.isEmpty()) current = model()->rowOfKey(marks_.first());
+    if (current < 0 && listed > 0) current = 0;
     QList<GoodsChoice> rows;
     for (const QString& key : std::as_const(marks_))
         if (const int r = model()->rowOfKey(key); r >= 0) rows << rowChoice(r);
