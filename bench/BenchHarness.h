@@ -183,17 +183,18 @@ inline std::variant<Plan, int> planFrom(const char* bench, const QStringList& ar
     return plan;
 }
 
-// Runs every (engine, N) of the plan as `<this program> --run ENGINE N` and hands the fields of the
-// child's line "RESULT engine n ..." to row, which returns the line to print. Returns 1 if any run
-// failed.
-inline int runAll(const Plan& plan, const std::function<QString(const QStringList& fields)>& row) {
+// Runs every (engine, N) of the plan as `<this program> --run ENGINE N [extra...]` and hands the fields
+// of the child's line "RESULT engine n ..." to row, which returns the line to print. Returns 1 if any
+// run failed.
+inline int runAll(const Plan& plan, const std::function<QString(const QStringList& fields)>& row,
+                  const QStringList& extra = {}) {
     int status = 0;
     for (const QString& engine : plan.engines)
         for (int n : plan.sizes) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), engine, QString::number(n)});
+                        QStringList{QStringLiteral("--run"), engine, QString::number(n)} + extra);
             child.waitForFinished(-1);
             const QString output = QString::fromUtf8(child.readAllStandardOutput());
             const qsizetype at = output.indexOf(QStringLiteral("RESULT "));

@@ -59,6 +59,14 @@ Select& Select::contains(const QString& column, const QString& text) {
     return *this;
 }
 
+Select& Select::containsAny(const QStringList& columns, const QString& text) {
+    QStringList parts;
+    for (const QString& column : columns) parts << dialect_.likeInsensitive(require(column).column);
+    for (qsizetype i = 0; i < parts.size(); ++i) binds_ << Dialect::likeContains(text);
+    conditions_ << (parts.isEmpty() ? QStringLiteral("1 = 0") : parts.join(QStringLiteral(" OR ")));
+    return *this;
+}
+
 Select& Select::onDay(const QString& column, const QDate& day) {
     return period(column, day, day);
 }

@@ -62,6 +62,8 @@ public:
     // The column contains the text anywhere, ignoring case on both engines; '%', '_' and '\' in the
     // text match themselves.
     Select& contains(const QString& column, const QString& text);
+    // One condition: any of the columns contains the text, as contains() compares.
+    Select& containsAny(const QStringList& columns, const QString& text);
     // The whole day: column >= day 00:00:00 AND column < the next day 00:00:00, so that rows stored
     // with a time of day are found.
     Select& onDay(const QString& column, const QDate& day);

@@ -272,9 +272,10 @@ std::optional<Money> SqlListModel::columnSum(int column) {
         return std::nullopt;
     if (!active_) return Money();
     const QString field = columns_[column].field;
-    if (rowLimit_ > 0) {
-        // A limited list sums the rows it shows (at most the limit), not every row the conditions
-        // select: the footer adds up what the grid lists.
+    // A limited list sums the rows it shows (at most the limit), not every row the conditions select:
+    // the footer adds up what the grid lists. A list whose rows are all loaded adds them up too, which
+    // spares a second pass over the table (a narrow search ends within its first chunk).
+    if (rowLimit_ > 0 || atEnd_) {
         fetchAll();
         if (!lastError_.isEmpty()) return std::nullopt;
         Money total;

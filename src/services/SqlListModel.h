@@ -42,7 +42,8 @@ using Conditions = std::function<void(Select&)>;
 // Cells hold typed values: Money columns zv::Money, date-time columns QDateTime (invalid for NULL),
 // whole numbers qlonglong, flags bool, texts QString. Sorting runs the statement again ordered by the
 // column in SQL (so numbers and dates sort by value), with the key as tie-breaker. Footer sums and the
-// row count are asked of the database over the same conditions, not added up from the loaded rows.
+// row count are asked of the database over the same conditions, not added up from the loaded rows,
+// unless every row is loaded already.
 //
 // A row limit (a page that shows "the first 50 in code order") is a LIMIT on every statement: a title
 // click shows the first rows of the new order. The footer of such a list sums the rows it shows.
