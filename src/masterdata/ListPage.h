@@ -44,6 +44,8 @@ struct ListPageDef {
     QString blankKeyText;    // modify on a row whose key is blank (empty: nothing is said)
     QString inUseText;       // delete of a record in use
     QString deleteQuestion;  // asked before a delete
+    // Modify with no row, when the page says something else there (empty: noRecordText).
+    QString noRecordOnModifyText;
 
     // The fields a statement of the page may name: every column with a field, then the search fields
     // that are not columns.
