@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zv {
 
 class Permissions;
@@ -65,6 +67,11 @@ struct PageContext {
     settings::Values settings;
     QString gridDbDir;
     QString operName;
+    // The session's default handler (the employee name bills propose), read when a dialog needs it, and
+    // how to make a name the default: stored in the settings file and taken over by the session; throws
+    // when the settings file cannot be written. Unset: the settings' DefaultEmp, and no way to change it.
+    std::function<QString()> defaultHandler;
+    std::function<void(const QString& name)> setDefaultHandler;
 };
 
 // The goods page: the first 50 goods of the selection in code order.

@@ -1,10 +1,13 @@
-// The partner page and its dialog driven as a user would: commands triggered, modal
+// The partner and employee pages and their dialogs driven as a user would: commands triggered, modal
 // dialogs answered while they are open, the scripted prompter answering questions and input boxes.
 #include "TestSupport.h"
 #include "masterdata/ui/TfrmEditCustom.h"
+#include "masterdata/ui/TfrmEditEmployee.h"
 #include "masterdata/ui/TfrmZlCustom.h"
+#include "masterdata/ui/TfrmZlEmployee.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
+#include "services/Error.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
@@ -12,8 +15,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -74,13 +80,22 @@ class TestPartnerPages : public QObject {
     std::unique_ptr<Db> db_;
     ScriptedPrompter p_;
     std::unique_ptr<PrompterGuard> guard_;
+    // The session's default handler as the pages see it; failSettings_ makes storing it fail.
+    QString defaultEmp_;
+    bool failSettings_ = false;
 
     PageContext context(bool autoCode = true) {
         PageContext ctx;
         ctx.db = db_.get();
         ctx.settings.AutoCusCode = autoCode;
-                ctx.gridDbDir = dir_.filePath(QStringLiteral("GridDB"));
+        ctx.settings.AutoEmpCode = autoCode;
+        ctx.gridDbDir = dir_.filePath(QStringLiteral("GridDB"));
         ctx.operName = QStringLiteral("张三");
+        ctx.defaultHandler = [this] { return defaultEmp_; };
+        ctx.setDefaultHandler = [this](const QString& name) {
+            if (failSettings_) throw Error(QStringLiteral("磁盘已满"));
+            defaultEmp_ = name;
+        };
         return ctx;
     }
 
@@ -111,6 +126,11 @@ class TestPartnerPages : public QObject {
             {code, name, type, sqlv::money(*Money::parse(QStringLiteral("0.85")))});
     }
 
+    void addEmployee(const QString& code, const QString& name, const QDateTime& joined = {}) {
+        db_->exec(QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpSex, EmpState, EmpInDate) "
+                                 "VALUES (?, ?, '女性', '在职', ?)"),
+                  {code, name, sqlv::dateTime(joined.isValid() ? joined : QDateTime::currentDateTime())});
+    }
 
 private slots:
     void initTestCase() {
@@ -123,9 +143,10 @@ private slots:
     void init() {
         permissions() = Permissions::load(*db_, QStringLiteral("admin"));
         p_.clear();
+        failSettings_ = false;
     }
 
-    // With no rows each command says so, modify in its own words.
+    // With no rows each command says so, modify on the partner page in its own words.
     void emptyPagesSaySo() {
         auto partners = openPage<TfrmZlCustom>();
         partners->btnMod->trigger();
@@ -134,6 +155,13 @@ private slots:
         QTest::mouseClick(partners->BitBtn1, Qt::LeftButton);
         QCOMPARE(p_.texts(), (QStringList{"当前没有客户,供应商资料记录。", "当前没有客户,供应商记录。",
                                           "当前没有客户,供应商记录。", "当前没有往来单位记录。"}));
+        p_.clear();
+        auto employees = openPage<TfrmZlEmployee>();
+        employees->btnMod->trigger();
+        employees->ViewRecord();
+        employees->btnDel->trigger();
+        QTest::mouseClick(employees->BitBtn1, Qt::LeftButton);
+        QCOMPARE(p_.texts(), QStringList(4, QStringLiteral("当前没有职员记录。")));
     }
 
     // The page's columns, search fields and tree; one partner of each type added through the dialog
@@ -364,6 +392,192 @@ private slots:
         QCOMPARE(p_.texts(), QStringList{QStringLiteral("是否真的要删除当前选中的客户,供应商信息。")});
         QCOMPARE(keysOf(page->model()), (QStringList{"K00002", "K00003", "KH-01"}));
         db_->exec(QStringLiteral("DELETE FROM SXSK"));
+    }
+
+    // The employee page and dialog: the inputs and their defaults, add, and the default handler that
+    // moves from one employee to the next; modify and view show whether the name is the default one.
+    void addsEmployeesAndMovesTheDefault() {
+        defaultEmp_.clear();
+        auto page = openPage<TfrmZlEmployee>();
+        QCOMPARE(page->windowTitle(), QStringLiteral("公司职员信息管理"));
+        QCOMPARE(visibleTitles(*page), (QStringList{"职员工号", "职员姓名", "职员性别", "联系电话",
+                                                    "联系地址", "入职日期", "职员说明", "职员状态", "操作员",
+                                                    "录入时间", "最后修改时间", "是否默认", "拼音简码"}));
+        page->FillFieldCombo();
+        QCOMPARE(comboItems(page->cbbField), (QStringList{"工号", "姓名", "性别", "联系电话", "联系地址",
+                                                          "入职日期", "职员状态", "拼音简码"}));
+        QVERIFY(page->btnPrint->isVisible() && !page->btnPrint->isEnabled());
+
+        bool ran = false;
+        whenModal<TfrmEditEmployee>(
+            [this](TfrmEditEmployee& d) {
+                QCOMPARE(d.edtCode->text(), QStringLiteral("E00001"));
+                QCOMPARE(comboItems(d.cbbSex), (QStringList{"男性", "女性", "未知"}));
+                QCOMPARE(comboItems(d.cbbState), (QStringList{"在职", "离职"}));
+                QVERIFY(!d.cbbSex->isEditable() && !d.cbbState->isEditable() && d.edtIMCode->isReadOnly());
+                QCOMPARE(d.dDate->date(), QDate::currentDate());
+                QCOMPARE(d.btnDefault->text(), QStringLiteral("设为默认经手人"));
+                for (const char* name : {"王五", "赵六"}) {
+                    QCOMPARE(d.cbbSex->currentText(), QStringLiteral("男性"));
+                    QVERIFY(!d.btnDefault->isChecked());
+                    d.edtName->setText(QString::fromUtf8(name));
+                    d.dDate->setDate(QDate(2011, 1, 1));
+                    d.mmNote->setPlainText(QStringLiteral("销售"));
+                    d.btnDefault->setChecked(true);
+                    QTest::mouseClick(d.btnSave, Qt::LeftButton);
+                    QCOMPARE(defaultEmp_, QString::fromUtf8(name));
+                }
+            },
+            &ran);
+        page->btnAdd->trigger();
+        QVERIFY(ran);
+        QCOMPARE(rows(QStringLiteral("SELECT EmpCode, EmpName, EmpSex, EmpState, EmpNote, IMCode, OperMan "
+                                     "FROM ZlEmployee ORDER BY EmpCode")),
+                 (QStringList{"E00001|王五|男性|在职|销售|WW|张三", "E00002|赵六|男性|在职|销售|ZL|张三"}));
+        QCOMPARE(keysOf(page->model()), (QStringList{"E00001", "E00002"}));
+
+        // The default is 赵六 (stored with blanks around it): only his dialog shows it checked. Saving 王五
+        // with the box unchecked leaves the default where it is; checking it moves it back.
+        defaultEmp_ = QStringLiteral(" 赵六 ");
+        for (const auto& [code, isDefault] : {std::pair{"E00001", false}, std::pair{"E00002", true}}) {
+            TfrmEditEmployee v(context());
+            QVERIFY(v.prepareView(QString::fromLatin1(code)));
+            QCOMPARE(v.btnDefault->isChecked(), isDefault);
+        }
+        whenModal<TfrmEditEmployee>(
+            [this](TfrmEditEmployee& d) {
+                QVERIFY(!d.btnDefault->isChecked() && d.btn1->isVisible());
+                QCOMPARE(d.dDate->date(), QDate(2011, 1, 1));
+                QCOMPARE(d.mmNote->toPlainText(), QStringLiteral("销售"));
+                d.cbbState->setCurrentText(QStringLiteral("离职"));
+                QTest::mouseClick(d.btnSave, Qt::LeftButton);
+                QCOMPARE(defaultEmp_, QStringLiteral(" 赵六 "));
+            },
+            &ran);
+        page->btnMod->trigger();
+        QVERIFY(ran);
+        whenModal<TfrmEditEmployee>(
+            [](TfrmEditEmployee& d) {
+                QCOMPARE(d.cbbState->currentText(), QStringLiteral("离职"));
+                d.btnDefault->setChecked(true);
+                QTest::mouseClick(d.btnSave, Qt::LeftButton);
+            },
+            &ran);
+        page->btnMod->trigger();
+        QVERIFY(ran);
+        QCOMPARE(defaultEmp_, QStringLiteral("王五"));
+        QCOMPARE(p_.texts(), (QStringList{"保存成功，可继续录入下笔记录。", "保存成功，可继续录入下笔记录。",
+                                          "保存成功，即将关闭该窗口。", "保存成功，即将关闭该窗口。"}));
+    }
+
+    // The default handler is set only once the employee is stored: a save that fails leaves it as it
+    // was; a settings file that cannot be written is reported and the stored employee stays.
+    void defaultOnlyAfterTheEmployeeIsStored_data() {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("insert without the right") << 0 << false;
+        QTest::newRow("update of a removed employee") << 1 << false;
+        QTest::newRow("settings not writable") << 2 << true;
+    }
+    void defaultOnlyAfterTheEmployeeIsStored() {
+        QFETCH(int, failure);
+        QFETCH(bool, stored);
+        defaultEmp_ = QStringLiteral("王五");
+        addEmployee(QStringLiteral("T-1"), QStringLiteral("临时工"));
+        TfrmEditEmployee d(context(false));
+        if (failure == 1) {
+            QVERIFY(d.prepareEdit(QStringLiteral("T-1")));
+            db_->exec(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = 'T-1'"));
+        } else {
+            db_->exec(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = 'T-1'"));
+            d.prepareAdd();
+            d.edtCode->setText(QStringLiteral("T-1"));
+            d.edtName->setText(QStringLiteral("临时工"));
+        }
+        if (failure == 0) {
+            db_->exec(
+                QStringLiteral("UPDATE ZlUserModule SET CanPop = 0 WHERE UserCode = 'admin' AND "
+                               "ModuleEnName = 'btnAdd' AND UpKey = (SELECT MainKey FROM ZlFunModule "
+                               "WHERE ModuleEnName = 'mmEmp')"));
+            permissions() = Permissions::load(*db_, QStringLiteral("admin"));
+            db_->exec(QStringLiteral("UPDATE ZlUserModule SET CanPop = 1 WHERE UserCode = 'admin'"));
+        }
+        failSettings_ = failure == 2;
+        d.btnDefault->setChecked(true);
+        const RecordForm::SaveResult result = d.btnSaveClick();
+        QCOMPARE(result, stored ? RecordForm::SaveResult::Inserted : RecordForm::SaveResult::Failed);
+        QCOMPARE(defaultEmp_, QStringLiteral("王五"));
+        QCOMPARE(rows(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = 'T-1'")).size(),
+                 stored ? 1 : 0);
+        if (stored)
+            QCOMPARE(p_.texts().first(),
+                     QStringLiteral("职员已保存，但默认经手人未能写入系统设置：磁盘已满"));
+        db_->exec(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = 'T-1'"));
+    }
+
+    // Searching by the join date lists the employees who joined that day; a text that is no date warns
+    // and leaves the list as it is.
+    void searchesEmployeesByJoinDate() {
+        addEmployee(QStringLiteral("E00003"), QStringLiteral("孙七"),
+                    QDateTime(QDate(2011, 1, 1), QTime(23, 30)));
+        addEmployee(QStringLiteral("E00004"), QStringLiteral("周八"),
+                    QDateTime(QDate(2011, 1, 2), QTime(0, 0)));
+        auto page = openPage<TfrmZlEmployee>();
+        page->FillFieldCombo();
+        page->cbbField->setCurrentText(QStringLiteral("入职日期"));
+        page->edtKey->setText(QStringLiteral("2011-01-01"));
+        QTest::mouseClick(page->btnSearch, Qt::LeftButton);
+        QCOMPARE(keysOf(page->model()), (QStringList{"E00001", "E00002", "E00003"}));
+        page->edtKey->setText(QStringLiteral("2011-13-01"));
+        QTest::mouseClick(page->btnSearch, Qt::LeftButton);
+        QCOMPARE(p_.texts(), QStringList{QStringLiteral("日期非法，请重新输入。格式如：2011-01-01")});
+        QCOMPARE(keysOf(page->model()), (QStringList{"E00001", "E00002", "E00003"}));
+        db_->exec(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode IN ('E00003', 'E00004')"));
+    }
+
+    // Bills name handlers by name: every employee of a name a bill carries stays, whatever his code;
+    // btn1 changes the code without asking and leaves the bills alone.
+    void employeeDeleteAndCodeChange() {
+        addEmployee(QStringLiteral("E00005"), QStringLiteral("王五"));
+        db_->exec(QStringLiteral("INSERT INTO SXCH (BillCode, SXMan) VALUES ('CH-1', '王五')"));
+        auto page = openPage<TfrmZlEmployee>();
+        p_.yesNo = {true, true};
+        for (const char* code : {"E00001", "E00005"}) {
+            page->DBGrid->view()->selectRow(page->model()->rowOfKey(QString::fromLatin1(code)));
+            page->btnDel->trigger();
+        }
+        const QString inUse = QStringLiteral("该人事资料已经开始使用，不能删除，如不使用请修改为离职状态。");
+        QCOMPARE(p_.texts(), (QStringList{inUse, inUse}));
+
+        p_.clear();
+        page->DBGrid->view()->selectRow(page->model()->rowOfKey(QStringLiteral("E00001")));
+        bool ran = false;
+        bool closed = false;
+        whenModal<TfrmEditEmployee>(
+            [this, &closed](TfrmEditEmployee& d) {
+                p_.inputs = {QStringLiteral("E00002"), QStringLiteral("W-5")};
+                QTest::mouseClick(d.btn1, Qt::LeftButton);
+                QVERIFY(d.isVisible());
+                QTest::mouseClick(d.btn1, Qt::LeftButton);
+                closed = !d.isVisible();
+            },
+            &ran);
+        page->btnMod->trigger();
+        QVERIFY(ran && closed);
+        const QString input = QStringLiteral("请输入一个新的编码");
+        QCOMPARE(p_.texts(),
+                 (QStringList{input, "系统已存在该编码，请输入另一个。", input, "更新成功。将关闭该窗口。"}));
+        QVERIFY(keysOf(page->model()).contains(QStringLiteral("W-5")));
+        QCOMPARE(rows(QStringLiteral("SELECT SXMan FROM SXCH")), QStringList{"王五"});
+
+        // Without the bill the employee goes after asking.
+        db_->exec(QStringLiteral("DELETE FROM SXCH"));
+        p_.clear();
+        p_.yesNo = {true};
+        page->DBGrid->view()->selectRow(page->model()->rowOfKey(QStringLiteral("E00005")));
+        page->btnDel->trigger();
+        QCOMPARE(p_.texts(), QStringList{QStringLiteral("是否真的要删除该人事资料。")});
+        QVERIFY(!keysOf(page->model()).contains(QStringLiteral("E00005")));
     }
 };
 
