@@ -12,6 +12,7 @@
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/GridDelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -435,6 +436,9 @@ private slots:
                                      "FROM ZlEmployee ORDER BY EmpCode")),
                  (QStringList{"E00001|王五|男性|在职|销售|WW|张三", "E00002|赵六|男性|在职|销售|ZL|张三"}));
         QCOMPARE(keysOf(page->model()), (QStringList{"E00001", "E00002"}));
+        // The yes/no column reads in words.
+        const QTableView* view = page->DBGrid->view();
+        QCOMPARE(shownText(view, view->model()->index(0, 11)), QStringLiteral("否"));
 
         // The default is 赵六 (stored with blanks around it): only his dialog shows it checked. Saving 王五
         // with the box unchecked leaves the default where it is; checking it moves it back.
