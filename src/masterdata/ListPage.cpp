@@ -129,6 +129,7 @@ ListPageDef makePartnerPage() {
             << InUseCheck{QStringLiteral("YSYFMoney"), QStringLiteral("CusCode")};
     d.dialogForm = QStringLiteral("frmEditCustom");
     d.noRecordText = txt::kNoRecord;
+    d.noRecordOnModifyText = txt::kNoRecordOnModify;
     d.inUseText = txt::kInUse;
     d.deleteQuestion = txt::kDeleteQuestion;
     return d;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zv {
 
 class Permissions;
@@ -44,6 +46,8 @@ struct ListPageDef {
     QString blankKeyText;    // modify on a row whose key is blank (empty: nothing is said)
     QString inUseText;       // delete of a record in use
     QString deleteQuestion;  // asked before a delete
+    // Modify with no row, when the page says something else there (empty: noRecordText).
+    QString noRecordOnModifyText;
 
     // The fields a statement of the page may name: every column with a field, then the search fields
     // that are not columns.
@@ -63,6 +67,11 @@ struct PageContext {
     settings::Values settings;
     QString gridDbDir;
     QString operName;
+    // The session's default handler (the employee name bills propose), read when a dialog needs it, and
+    // how to make a name the default: stored in the settings file and taken over by the session; throws
+    // when the settings file cannot be written. Unset: the settings' DefaultEmp, and no way to change it.
+    std::function<QString()> defaultHandler;
+    std::function<void(const QString& name)> setDefaultHandler;
 };
 
 // The goods page: the first 50 goods of the selection in code order.

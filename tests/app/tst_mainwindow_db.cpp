@@ -15,6 +15,8 @@
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmYsMoney.h"
 #include "masterdata/ui/TfrmZlBank.h"
+#include "masterdata/ui/TfrmZlCustom.h"
+#include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "schema/Schema.h"
@@ -164,7 +166,8 @@ private slots:
             QStringLiteral("mmOut"),      QStringLiteral("N5"),         QStringLiteral("N3"),
             QStringLiteral("N13"),        QStringLiteral("N11"),        QStringLiteral("mmSpInfo"),
             QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass"),
-            QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit")};
+            QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit"),   QStringLiteral("mmCustom"),
+            QStringLiteral("mmEmp")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -259,6 +262,35 @@ private slots:
         fees->close();
         receivables->close();
         payables->close();
+    }
+
+    // mmCustom and mmEmp open the partner and employee pages; the default handler an employee page sets
+    // is written to the settings file and taken over by the session.
+    void partnerAndEmployeeItems() {
+        TfrmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.menuAction(QStringLiteral("mmCustom"))->trigger();
+        auto* partners = qobject_cast<TfrmZlCustom*>(w.page(QStringLiteral("TfrmZlCustom")));
+        QVERIFY(partners);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("客户,供应商资料管理"));
+        QVERIFY(partners->model()->isActive());
+        w.menuAction(QStringLiteral("mmEmp"))->trigger();
+        auto* employees = qobject_cast<TfrmZlEmployee*>(w.page(QStringLiteral("TfrmZlEmployee")));
+        QVERIFY(employees);
+        QCOMPARE(tabTexts(w).last(), QStringLiteral("公司职员信息管理"));
+        QCOMPARE(employees->context().operName, QStringLiteral("超级管理员"));
+
+        const PageContext& c = employees->context();
+        QVERIFY(c.defaultHandler && c.setDefaultHandler);
+        c.setDefaultHandler(QStringLiteral("李四"));
+        QCOMPARE(session().settings.DefaultEmp, QStringLiteral("李四"));
+        QCOMPARE(c.defaultHandler(), QStringLiteral("李四"));
+        QCOMPARE(zv::settings::Settings(paths->settingsFile(), paths->home()).DefaultEmp(),
+                 QStringLiteral("李四"));
+        ini->setDefaultEmp(QString());
+        partners->close();
+        employees->close();
     }
 
     void pages() {

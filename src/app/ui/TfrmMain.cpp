@@ -19,6 +19,8 @@
 #include "masterdata/ui/TfrmGroup.h"
 #include "masterdata/ui/TfrmYsMoney.h"
 #include "masterdata/ui/TfrmZlBank.h"
+#include "masterdata/ui/TfrmZlCustom.h"
+#include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
 #include "services/Common.h"
@@ -269,6 +271,14 @@ void TfrmMain::wireBuiltInItems() {
             context.settings = session().settings;
             context.gridDbDir = dm->paths().gridDbDir();
             context.operName = session().OperName;
+            context.defaultHandler = [] { return session().settings.DefaultEmp; };
+            // The settings file first: the session takes the name over only once it is stored.
+            context.setDefaultHandler = [](const QString& name) {
+                Tdm* current = Tdm::instance();
+                if (!current) throw Error(QStringLiteral("系统设置不可用。"));
+                current->settings().setDefaultEmp(name);
+                session().settings.DefaultEmp = name;
+            };
             return make(context);
         });
     };
@@ -279,6 +289,10 @@ void TfrmMain::wireBuiltInItems() {
                [](const PageContext& c) -> QWidget* { return new TfrmZlBank(c); });
     masterPage(QStringLiteral("mmFeeClass"), QStringLiteral("TfrmZlFeeClass"),
                [](const PageContext& c) -> QWidget* { return new TfrmZlFeeClass(c); });
+    masterPage(QStringLiteral("mmCustom"), QStringLiteral("TfrmZlCustom"),
+               [](const PageContext& c) -> QWidget* { return new TfrmZlCustom(c); });
+    masterPage(QStringLiteral("mmEmp"), QStringLiteral("TfrmZlEmployee"),
+               [](const PageContext& c) -> QWidget* { return new TfrmZlEmployee(c); });
     masterPage(QStringLiteral("mmYsInit"), QStringLiteral("TfrmYsMoney"),
                [](const PageContext& c) -> QWidget* { return new TfrmYsMoney(c); });
     masterPage(QStringLiteral("mmYfInit"), QStringLiteral("TfrmYfMoney"),

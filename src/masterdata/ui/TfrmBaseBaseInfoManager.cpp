@@ -283,9 +283,9 @@ void TfrmBaseBaseInfoManager::moveTo(int row) {
     view->scrollTo(target);
 }
 
-bool TfrmBaseBaseInfoManager::haveRow() {
+bool TfrmBaseBaseInfoManager::haveRow(const QString& noRecordText) {
     if (model_->isActive() && model_->rowCount() > 0) return true;
-    prompter().ShowWarning(page_.noRecordText, kCaptionWarning);
+    prompter().ShowWarning(noRecordText.isEmpty() ? page_.noRecordText : noRecordText, kCaptionWarning);
     return false;
 }
 
@@ -314,7 +314,7 @@ void TfrmBaseBaseInfoManager::AddRecord() {
 }
 
 void TfrmBaseBaseInfoManager::EditRecord() {
-    if (!haveRow()) return;
+    if (!haveRow(page_.noRecordOnModifyText)) return;
     const QString key = currentKey();
     if (key.isEmpty()) {
         if (!page_.blankKeyText.isEmpty()) prompter().ShowWarning(page_.blankKeyText, kCaptionWarning);

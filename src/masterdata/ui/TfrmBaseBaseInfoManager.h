@@ -98,8 +98,8 @@ private:
     void moveTo(int row);
     // Opens the record dialog for the key, or for a new record with an empty key.
     void openDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& call);
-    // Whether the page has a row to act on; warns with the page's text when not.
-    bool haveRow();
+    // Whether the page has a row to act on; warns with the text (the page's own when empty) when not.
+    bool haveRow(const QString& noRecordText = {});
 
     ListPageDef page_;
     PageContext context_;

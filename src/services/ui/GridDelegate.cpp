@@ -44,6 +44,8 @@ QString formatCell(const QVariant& value, const QString& pattern) {
         return pattern.isEmpty() ? m.toString() : m.format(pattern);
     }
     switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
         case QMetaType::QDate:
             return DateText(value.toDate());
         case QMetaType::QTime:

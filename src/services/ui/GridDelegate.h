@@ -10,8 +10,8 @@ namespace zv {
 // Shows grid cells in the program's formats, whatever the desktop's regional settings say: dates as
 // yyyy-MM-dd, times as HH:mm:ss, date-times as both (a date-time at midnight, such as a bill date, as
 // its date), whole numbers without separators, and zv::Money and other numbers in the column's display
-// pattern ("0.00"; Money without a pattern exactly, floating-point numbers with up to 15 digits).
-// Numbers are right-aligned unless the model says otherwise.
+// pattern ("0.00"; Money without a pattern exactly, floating-point numbers with up to 15 digits), and
+// yes/no values as "是" / "否". Numbers are right-aligned unless the model says otherwise.
 class GridItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
