@@ -337,13 +337,13 @@ private slots:
     }
 
     // The "new record" buttons follow the operator's right on the record page's menu item; the partner
-    // and employee buttons also need their dialog.
+    // and employee buttons open their record dialog unless the caller sets none.
     void newRecordButtonsFollowRights_data() {
         QTest::addColumn<QString>("oper");
         QTest::addColumn<bool>("dialogsSet");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("administrator") << "admin" << true << true;
-        QTest::newRow("administrator, no partner dialog yet") << "admin" << false << false;
+        QTest::newRow("administrator, dialogs set to none") << "admin" << false << false;
         QTest::newRow("operator without rights") << "nobody" << true << false;
     }
     void newRecordButtonsFollowRights() {
@@ -359,10 +359,8 @@ private slots:
         const AddRecordDialog dialog = [&opened](QWidget*) { ++opened; };
         auto cus = std::make_unique<TfrmSelectCustom>(context());
         auto emp = std::make_unique<TfrmSelectEmp>(context());
-        if (dialogsSet) {
-            cus->setAddDialog(dialog);
-            emp->setAddDialog(dialog);
-        }
+        cus->setAddDialog(dialogsSet ? dialog : AddRecordDialog());
+        emp->setAddDialog(dialogsSet ? dialog : AddRecordDialog());
         cus->show();
         emp->show();
         QCOMPARE(cus->btnAddUnit->isEnabled(), enabled);

@@ -1,5 +1,7 @@
 #include "masterdata/ui/TfrmSelectCustom.h"
 
+#include "masterdata/ui/TfrmEditCustom.h"
+
 #include "masterdata/Partners.h"
 #include "masterdata/Pickers.h"
 #include "services/Permissions.h"
@@ -33,6 +35,11 @@ TfrmSelectCustom::TfrmSelectCustom(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectCustom"), partnerPickerSelect(context.db->dialect()),
                      partnerPickerColumns(), QStringLiteral("CusCode"), QStringLiteral("CusCode"), parent) {
     setWindowTitle(QStringLiteral("往来单位选择"));
+    // "新客户供应商录入(&A)" opens the partner dialog in add mode unless the caller sets another.
+    addDialog_ = [context](QWidget* p) {
+        TfrmEditCustom dialog(context, p);
+        dialog.AddRecord();
+    };
     setToolTip(QStringLiteral("双击可选中往来单位信息"));
 
     tvClass = new QTreeWidget(this);

@@ -19,7 +19,8 @@ class TfrmSelectCustom : public TfrmSelectBase {
 public:
     explicit TfrmSelectCustom(const PageContext& context, QWidget* parent = nullptr);
 
-    // The dialog "新客户供应商录入(&A)" opens; the button stays disabled while none is set.
+    // The dialog "新客户供应商录入(&A)" opens (the partner dialog in add mode unless set otherwise);
+    // an empty one disables the button.
     void setAddDialog(AddRecordDialog dialog);
 
     // The chosen partner; nullopt after a cancel.

@@ -1,5 +1,7 @@
 #include "masterdata/ui/TfrmSelectEmp.h"
 
+#include "masterdata/ui/TfrmEditEmployee.h"
+
 #include "masterdata/Employees.h"
 #include "masterdata/Pickers.h"
 #include "services/Permissions.h"
@@ -34,6 +36,11 @@ TfrmSelectEmp::TfrmSelectEmp(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectEmp"), employeePickerSelect(context.db->dialect()),
                      employeePickerColumns(), QStringLiteral("EmpCode"), QStringLiteral("EmpCode"), parent) {
     setWindowTitle(QStringLiteral("员工选择"));
+    // "增加员工" opens the employee dialog in add mode unless the caller sets another.
+    addDialog_ = [context](QWidget* p) {
+        TfrmEditEmployee dialog(context, p);
+        dialog.AddRecord();
+    };
     setToolTip(QStringLiteral("双击可选中经手人信息"));
 
     // Not editable: only the listed fields can be chosen.

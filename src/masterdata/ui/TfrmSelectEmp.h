@@ -18,7 +18,8 @@ class TfrmSelectEmp : public TfrmSelectBase {
 public:
     explicit TfrmSelectEmp(const PageContext& context, QWidget* parent = nullptr);
 
-    // The dialog "增加员工" opens; the button stays disabled while none is set.
+    // The dialog "增加员工" opens (the employee dialog in add mode unless set otherwise); an empty one
+    // disables the button.
     void setAddDialog(AddRecordDialog dialog);
 
     // The chosen employee; nullopt when the picker was closed without a choice.

@@ -1,5 +1,8 @@
 #include "masterdata/ui/TfrmYsMoney.h"
 
+#include "masterdata/ui/TfrmSelectCustom.h"
+#include "masterdata/ui/TfrmSelectEmp.h"
+
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
@@ -19,6 +22,9 @@ using masterdata::OpeningKind;
 
 TfrmInitMoneyPage::TfrmInitMoneyPage(OpeningKind kind, const PageContext& context, QWidget* parent)
     : TfrmBaseBaseInfoNotLeftManager(masterdata::openingListPage(kind), context, parent), kind_(kind) {
+    // The partner and the handler come from the pickers, each offering its record dialog for a new one.
+    choosePartner = [this](QWidget* p) { return zv::choosePartner(this->context(), p); };
+    chooseEmployee = [this](QWidget* p) { return zv::chooseEmployee(this->context(), p); };
     setRecordDialog([this](QWidget* p) {
         auto* dialog = new TfrmEditInitMoney(this->context(), p);
         dialog->iBillType = static_cast<int>(kind_);

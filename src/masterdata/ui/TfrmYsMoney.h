@@ -8,7 +8,8 @@ namespace zv {
 
 // A page of opening amounts of one kind: the rows of ZlInitMoney with that BillType, the amounts
 // summed in the footer. Rows are added and changed in TfrmEditInitMoney; a row that a receipt or
-// payment line names is neither changed nor deleted. The pickers set here are handed to each dialog.
+// payment line names is neither changed nor deleted. The choosers set here (the partner and
+// employee pickers unless a caller sets others) are handed to each dialog.
 class TfrmInitMoneyPage : public TfrmBaseBaseInfoNotLeftManager {
     Q_OBJECT
 public:
