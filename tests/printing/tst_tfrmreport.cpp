@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -218,6 +220,52 @@ private slots:
         QCOMPARE(script.transcript(), messages);
         QCOMPARE(printDialogs, dialogs);
         QCOMPARE(printedTo, printed);
+    }
+
+    // The preview pages through a long list, lays it out again on other paper and exports through the
+    // file dialog (the PNG name is taken as the prefix of the pages).
+    void previewPagesAndExports() {
+        const Template t = Template::fromXml(R"(<report version="1">
+  <page paper="A5"/>
+  <band type="detailData" height="20"><text x="0" y="0" width="100" height="20">[从表.商品名称]</text></band>
+</report>)",
+                                             QStringLiteral("清单.fr3"));
+        Dataset many = lines();
+        for (int i = 0; i < 20; ++i) many.rows << QList<Value>{Value::text(QStringLiteral("=第%1行").arg(i))};
+        const ReportJob job = preparePrint2(btStockView, many, many);
+        TfrmPreview preview(t, job, layoutReport(t, job.data, job.variables));
+        const qsizetype pages = preview.document().pages.size();
+        QVERIFY(pages > 2);
+        auto press = [&](const char* name) { preview.findChild<QToolButton*>(QLatin1String(name))->click(); };
+        auto* pageBox = preview.findChild<QSpinBox*>(QStringLiteral("edtPage"));
+        press("btnNext");
+        QCOMPARE(preview.currentPage(), 1);
+        press("btnLast");
+        QCOMPARE(preview.currentPage(), pages - 1);
+        QCOMPARE(pageBox->value(), int(pages));
+        QVERIFY(!preview.findChild<QToolButton*>(QStringLiteral("btnNext"))->isEnabled());
+        pageBox->setValue(2);
+        QCOMPARE(preview.currentPage(), 1);
+        press("btnFirst");
+        QCOMPARE(preview.currentPage(), 0);
+
+        PageSetup a4 = t.page();
+        a4.width = 210;
+        a4.height = 297;
+        preview.changePaper(a4);
+        QCOMPARE(preview.document().pageSize, QSizeF(210, 297));
+        QVERIFY(preview.document().pages.size() < pages);
+
+        script.files = {dir.filePath(QStringLiteral("清单")), dir.filePath(QStringLiteral("页.png"))};
+        preview.findChild<QAction*>(QStringLiteral("actCsv"))->trigger();
+        preview.findChild<QAction*>(QStringLiteral("actPng"))->trigger();
+        QFile csv(dir.filePath(QStringLiteral("清单.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().contains("\"'=第0行\""));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("页-1.png"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("页.png-1.png"))));
+        QCOMPARE(script.transcript().filter(QStringLiteral("info|")),
+                 QStringList({"info|友情提示|导出完成。", "info|友情提示|导出完成。"}));
     }
 
     // Opening the list fills it with the installed printers; choosing one stores it.
