@@ -193,7 +193,7 @@ void TfrmReport::printerChanged(const QString& text) {
     }
 }
 
-Document TfrmReport::layout(Template* loaded) const {
+Document TfrmReport::buildDocument(Template* loaded) const {
     Template t = Template::load(FstrReportFileName);
     checkFields(t, job_.data);
     Document doc = layoutReport(t, job_.data, job_.variables);
@@ -205,7 +205,7 @@ bool TfrmReport::prepare(Template* loaded, Document* doc) {
     selectionChanged();
     if (!templateExists(FstrReportFileName, true)) return false;
     try {
-        *doc = layout(loaded);
+        *doc = buildDocument(loaded);
         return true;
     } catch (const std::exception& e) {
         prompter().ShowError(printFailureText(errorText(e)), kCaptionError);

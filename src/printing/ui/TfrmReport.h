@@ -12,7 +12,6 @@
 #include <functional>
 
 class QComboBox;
-class QDialog;
 class QPrinter;
 class QPushButton;
 class QTreeWidget;
@@ -71,7 +70,7 @@ public:
     QDate FBeginDate, FEndDate;
 
     // The template chosen in the list, laid out over the data; throws TemplateError, LayoutError.
-    Document layout(Template* loaded = nullptr) const;
+    Document buildDocument(Template* loaded = nullptr) const;
 
 private:
     void selectionChanged();
