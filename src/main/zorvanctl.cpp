@@ -6,6 +6,9 @@
 #include "bills/BillActions.h"
 #include "bills/Recount.h"
 #include "masterdata/Recode.h"
+#include "printing/Export.h"
+#include "printing/ReportKinds.h"
+#include "printing/Template.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
@@ -15,7 +18,9 @@
 #include "services/SysSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <termios.h>
@@ -51,6 +56,11 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   recode goods|partners|employees
                             按名称重新生成全部商品（goods）、往来单位（partners）或职员（employees）
                             的拼音简码（一个事务内完成），并显示生成了多少条
+  print KIND CODE (--pdf FILE | --png PREFIX) [--template NAME]
+                            按报表模板打印单据 CODE（KIND 同 audit，YSYF 除外），写成 PDF 文件
+                            FILE，或每页一张 PNG 图片 PREFIX-1.png、PREFIX-2.png……；模板取主目录
+                            Reports/ 中该类单据的模板（如 销售出货.fr3），--template 改用 Reports/
+                            中的另一个模板（如 销售出货单二），NAME 含 / 时为模板文件的路径
   check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
                             往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
                             退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
@@ -146,6 +156,9 @@ struct Options {
     QString user;
     QString note;
     QString oper = zv::schema::adminOperatorCode();
+    QString pdf;
+    QString png;
+    QString templateName;
     bool askPassword = false;
     bool help = false;
     QStringList positional;
@@ -176,6 +189,12 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
             if (!value(&o->note)) return false;
         } else if (a == QLatin1String("--operator")) {
             if (!value(&o->oper)) return false;
+        } else if (a == QLatin1String("--pdf")) {
+            if (!value(&o->pdf)) return false;
+        } else if (a == QLatin1String("--png")) {
+            if (!value(&o->png)) return false;
+        } else if (a == QLatin1String("--template")) {
+            if (!value(&o->templateName)) return false;
         } else if (a == QLatin1String("--password"))
             o->askPassword = true;
         else if (a.startsWith(QLatin1String("--"))) {
@@ -246,10 +265,43 @@ QString openFailureText(const QString& name, const zv::SetOpenError& e, const zv
     return text;
 }
 
+// The template print uses: the kind's own in Reports/, another one there by name, or a file by path.
+QString printTemplatePath(const zv::AppPaths& paths, zv::print::TBillType kind, const QString& name) {
+    if (name.isEmpty()) return zv::print::templateFilePath(paths.reportsDir(), kind);
+    if (name.contains(u'/')) return QFileInfo(name).absoluteFilePath();
+    QString file = name;
+    if (!file.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive)) file += QStringLiteral(".fr3");
+    const QStringList entries = QDir(paths.reportsDir()).entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(file, Qt::CaseInsensitive) == 0) return paths.reportsDir() + e;
+    return paths.reportsDir() + file;
+}
+
+// True when the command line asks for print, which draws pages and so needs the GUI application
+// (run without a display).
+bool wantsPrint(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "print") return true;
+        if (!a.startsWith("--")) return false;  // the command is the first word that is no option
+        if (a == "--home" || a == "--set" || a == "--server" || a == "--user" || a == "--note" ||
+            a == "--operator" || a == "--pdf" || a == "--png" || a == "--template")
+            ++i;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (wantsPrint(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     app.setApplicationName(QStringLiteral("zorvan"));
     Options o;
     QString problem;
@@ -460,6 +512,54 @@ int main(int argc, char** argv) {
                 return Refused;
             }
             out(QStringLiteral("已重新生成 %1 %2的拼音简码。").arg(r.rows).arg(records));
+            return Ok;
+        }
+        if (cmd == QLatin1String("print")) {
+            namespace pr = zv::print;
+            if (o.positional.size() != 2) return usage(QStringLiteral("print 需要单据类别和单据编号。"));
+            if (o.pdf.isEmpty() == o.png.isEmpty())
+                return usage(QStringLiteral("print 需要 --pdf FILE 或 --png PREFIX 中的一个。"));
+            const std::optional<pr::TBillType> kind = pr::billTypeByName(o.positional.at(0));
+            if (!kind || !pr::isBillType(*kind) || pr::billKindCode(*kind) != o.positional.at(0).toUpper())
+                return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(0)));
+            const QString code = o.positional.at(1).trimmed();
+            const QString file = printTemplatePath(paths, *kind, o.templateName);
+            if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                err(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(file)));
+                return Refused;
+            }
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
+            pr::ReportJob job;
+            try {
+                job = pr::preparePrint(*db, *kind, code);
+            } catch (const pr::ReportError& e) {
+                err(e.message());
+                return Refused;
+            }
+            try {
+                const pr::Template t = pr::Template::load(file);
+                pr::checkFields(t, job.data);
+                const pr::Document doc = pr::layoutReport(t, job.data, job.variables);
+                if (!o.pdf.isEmpty()) {
+                    pr::exportPdf(doc, o.pdf, code);
+                    out(QStringLiteral("已写出 %1（%2 页）")
+                            .arg(QDir::toNativeSeparators(o.pdf))
+                            .arg(doc.pages.size()));
+                } else {
+                    const QStringList files = pr::exportPngPages(doc, o.png);
+                    for (const QString& f : files)
+                        out(QStringLiteral("已写出 ") + QDir::toNativeSeparators(f));
+                }
+            } catch (const pr::TemplateError& e) {
+                err(QStringLiteral("报表模板无法使用：") + e.message());
+                return Refused;
+            } catch (const pr::LayoutError& e) {
+                err(QStringLiteral("报表模板无法使用：") + e.message());
+                return Refused;
+            } catch (const pr::ExportError& e) {
+                err(e.message());
+                return Refused;
+            }
             return Ok;
         }
         if (cmd == QLatin1String("check")) {

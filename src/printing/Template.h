@@ -152,6 +152,8 @@ public:
     const QString& fileName() const { return fileName_; }
     const QString& name() const { return name_; }
     const PageSetup& page() const { return page_; }
+    // Another paper for the same bands (the preview's page set-up); laid out again afterwards.
+    void setPage(const PageSetup& page) { page_ = page; }
     const FontSpec& font() const { return font_; }
     const QList<Band>& bands() const { return bands_; }
     const Band* band(BandType type) const;
