@@ -368,8 +368,9 @@ void TestShippedTemplates::rendersSamplePages() {
         {"销售出货单二.fr3", "SXCH", kBillLines, 3},      {"销售出货单三.fr3", "SXCH", kBillLines, 12},
         {"收款单.fr3", "SXSK", billCases()[11].lines, 2},
     };
-    auto save = [&](const Document& doc, const QString& name) {
-        const QImage image = renderPageImage(doc, 0, 110);
+    auto save = [&](const Document& doc, const QString& name, qsizetype page = 0) {
+        QVERIFY(page < doc.pages.size());
+        const QImage image = renderPageImage(doc, page, 110);
         int ink = 0;
         for (int y = 0; y < image.height(); y += 3)
             for (int x = 0; x < image.width(); x += 3) ink += qGray(image.pixel(x, y)) < 128;
@@ -382,6 +383,11 @@ void TestShippedTemplates::rendersSamplePages() {
         PrintData data{billHeader(QString::fromLatin1(s.header)), 0, billLines(s.lines, s.n)};
         save(layoutReport(shipped(file), data, companyVariables(), QDate(2026, 12, 13)), file.chopped(4));
     }
+    // The last page of a long bill: repeated column headers, the last lines, the totals.
+    PrintData longBill{billHeader(QStringLiteral("SXCH")), 0, billLines(kBillLines, 60)};
+    const Document longDoc = layoutReport(shipped(QStringLiteral("销售出货.fr3")), longBill,
+                                          companyVariables(), QDate(2026, 12, 13));
+    save(longDoc, QStringLiteral("销售出货-60行-末页"), longDoc.pages.size() - 1);
     Dataset rows;
     rows.columns = {"日期", "单据编号", "客户名称", "商品名称", "数量", "金额"};
     rows.types = {T::Date, T::Text, T::Text, T::Text, T::Number, T::Number};
