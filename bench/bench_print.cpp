@@ -1,5 +1,6 @@
-// bench_print: lays out and renders to PDF a list report of N rows (automatic columns, page totals,
-// page count) and a bill of 50 lines (fixed cells, amounts in capitals). Prints the time of the layout
+// bench_print: lays out and renders to PDF, with the shipped templates, a list report of N rows
+// (销售出货明细: automatic columns, column totals, page count) and a sales-out bill of 50 lines
+// (销售出货: fixed cells, amounts in capitals). Prints the time of the layout
 // and of the PDF per page, the ratio of the layout time between the largest and the smallest list
 // (target: linear, at most 11 for 1 000 and 10 000 rows) and the peak memory of each run.
 //
@@ -10,6 +11,8 @@
 #include "BenchHarness.h"
 #include "printing/Layout.h"
 #include "printing/Render.h"
+#include "printing/ShippedTemplates.h"
+#include "schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,56 +29,71 @@ namespace {
 
 constexpr int kRepeats = 5;
 
-const char* const kListTemplate = R"(<report version="1">
-  <page paper="A4"/>
-  <band type="reportTitle" height="12"><text x="0" y="0" width="190" height="12" align="center" font-size="16">[CompanyName]销售明细</text></band>
-  <band type="pageHeader" height="6"><text x="0" y="0" width="190" height="6">[FormatDate(zvBeginDate, 'yyyy-MM-dd')] 至 [FormatDate(zvEndDate, 'yyyy-MM-dd')]</text></band>
-  <band type="detailHeader" height="6"><columns/></band>
-  <band type="detailData" height="6"><columns/></band>
-  <band type="pageFooter" height="6"><text x="0" y="0" width="190" height="6" align="center">本页金额 [FormatNumber(SUM([从表.金额]), '#,##0.00')]  第[PAGE]页 共[PAGES]页</text></band>
-  <band type="summary" height="6"><columns/></band>
-</report>)";
+// The shipped templates: a list with automatic columns and page totals, and the A4 sales-out bill.
+const QString kListTemplate = QStringLiteral("销售出货明细.fr3");
+const QString kBillTemplate = QStringLiteral("销售出货.fr3");
 
-const char* const kBillTemplate = R"(<report version="1">
-  <page paper="A4"/>
-  <band type="reportTitle" height="12"><text x="0" y="0" width="190" height="12" align="center" font-size="16">[CompanyName]销售出货单</text></band>
-  <band type="masterData" height="8"><text x="0" y="0" width="190" height="8">单号：[主表.单据编号]</text></band>
-  <band type="detailHeader" height="7">
-    <text x="0" y="0" width="15" height="7" border="all" align="center">序号</text>
-    <text x="15" y="0" width="95" height="7" border="all" align="center">商品名称</text>
-    <text x="110" y="0" width="25" height="7" border="all" align="center">数量</text>
-    <text x="135" y="0" width="25" height="7" border="all" align="center">单价</text>
-    <text x="160" y="0" width="30" height="7" border="all" align="center">金额</text>
-  </band>
-  <band type="detailData" height="7" fill-to="SumRow">
-    <text x="0" y="0" width="15" height="7" border="all" align="center">[LINE]</text>
-    <text x="15" y="0" width="95" height="7" border="all">[从表.商品名称]</text>
-    <text x="110" y="0" width="25" height="7" border="all" align="right">[从表.数量]</text>
-    <text x="135" y="0" width="25" height="7" border="all" align="right" format="0.00">[从表.单价]</text>
-    <text x="160" y="0" width="30" height="7" border="all" align="right" format="#,##0.00">[从表.金额]</text>
-  </band>
-  <band type="detailFooter" height="7"><text x="0" y="0" width="190" height="7" border="all">合计：[SmallToBig(SUM([从表.金额]))]</text></band>
-  <band type="pageFooter" height="6"><text x="0" y="0" width="190" height="6" align="center">第[PAGE]页 共[PAGES]页</text></band>
-</report>)";
-
-PrintData rows(int n) {
+// n rows of a sales detail list.
+Dataset listRows(int n) {
     using T = Value::Type;
-    PrintData d;
-    d.detail.columns = {QStringLiteral("日期"), QStringLiteral("单据编号"), QStringLiteral("商品名称"),
-                        QStringLiteral("数量"), QStringLiteral("单价"),     QStringLiteral("金额")};
-    d.detail.types = {T::Date, T::Text, T::Text, T::Number, T::Number, T::Number};
-    d.detail.rows.reserve(n);
+    Dataset d;
+    d.columns = {QStringLiteral("日期"), QStringLiteral("单据编号"), QStringLiteral("商品名称"),
+                 QStringLiteral("数量"), QStringLiteral("单价"),     QStringLiteral("金额")};
+    d.types = {T::Date, T::Text, T::Text, T::Number, T::Number, T::Number};
+    d.rows.reserve(n);
     for (int i = 0; i < n; ++i) {
         const Money qty = Money::fromUnits(1 + i % 9);
         const Money price = Money::fromRaw(12345 + 37 * (i % 1000));
-        d.detail.rows.append({Value::date(QDate(2026, 1, 1).addDays(i % 365)),
-                              Value::text(QStringLiteral("XS%1").arg(i, 8, 10, QChar(u'0'))),
-                              Value::text(QStringLiteral("商品名称%1号（规格%2）").arg(i % 500).arg(i % 7)),
-                              Value::number(qty), Value::number(price), Value::number(qty * price)});
+        d.rows.append({Value::date(QDate(2026, 1, 1).addDays(i % 365)),
+                       Value::text(QStringLiteral("XS%1").arg(i, 8, 10, QChar(u'0'))),
+                       Value::text(QStringLiteral("商品名称%1号（规格%2）").arg(i % 500).arg(i % 7)),
+                       Value::number(qty), Value::number(price), Value::number(qty * price)});
     }
-    d.main.columns = {QStringLiteral("单据编号")};
-    d.main.types = {T::Text};
-    d.main.rows = {{Value::text(QStringLiteral("XS-20261213-0001"))}};
+    return d;
+}
+
+// A sales-out bill: the header row with every column of the header table, and n lines.
+PrintData billData(int n) {
+    using T = Value::Type;
+    PrintData d;
+    QList<Value> header;
+    for (const schema::Column& c : schema::findTable(QStringLiteral("SXCH"))->columns) {
+        d.main.columns << c.name;
+        if (c.type == schema::Type::Money) {
+            d.main.types << T::Number;
+            header << Value::number(Money::fromUnits(1000));
+        } else if (c.type == schema::Type::DateTime) {
+            d.main.types << T::DateTime;
+            header << Value::dateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        } else if (c.type == schema::Type::Boolean) {
+            d.main.types << T::Bool;
+            header << Value::boolean(false);
+        } else if (c.type == schema::Type::Integer || c.type == schema::Type::AutoNumber) {
+            d.main.types << T::Integer;
+            header << Value::integer(1);
+        } else {
+            d.main.types << T::Text;
+            header << Value::text(c.name == u"BillCode" ? QStringLiteral("XS-20261213-0001") : c.name);
+        }
+    }
+    d.main.rows = {header};
+    const QStringList text{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+                           QStringLiteral("单位"),     QStringLiteral("颜色"),     QStringLiteral("条码"),
+                           QStringLiteral("品牌")};
+    const QStringList numbers{QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("折扣"),
+                              QStringLiteral("折后价"), QStringLiteral("金额")};
+    d.detail.columns = text + numbers + QStringList{QStringLiteral("备注"), QStringLiteral("序号")};
+    for (qsizetype i = 0; i < text.size(); ++i) d.detail.types << T::Text;
+    for (qsizetype i = 0; i < numbers.size(); ++i) d.detail.types << T::Number;
+    d.detail.types << T::Text << T::Integer;
+    for (int i = 0; i < n; ++i) {
+        QList<Value> row;
+        for (const QString& c : text) row << Value::text(c + QString::number(i));
+        for (qsizetype k = 0; k < numbers.size(); ++k)
+            row << Value::number(Money::fromRaw(12345 + 100 * i + k));
+        row << Value::text(QString()) << Value::integer(i + 1);
+        d.detail.rows << row;
+    }
     return d;
 }
 
@@ -86,9 +104,15 @@ double median(std::vector<double> v) {
 
 void runOne(const QString& kind, int n) {
     const bool bill = kind == QLatin1String("bill");
-    const Template t = Template::fromXml(bill ? kBillTemplate : kListTemplate, kind + QStringLiteral(".fr3"));
-    PrintData data = rows(n);
-    if (!bill) data.main = data.detail;
+    const QString file = bill ? kBillTemplate : kListTemplate;
+    const Template t = Template::fromXml(shippedTemplate(file), file);
+    PrintData data;
+    if (bill) {
+        data = billData(n);
+    } else {
+        data.detail = listRows(n);
+        data.main = data.detail;
+    }
     ReportVariables vars;
     vars.companyName = QStringLiteral("某某商贸有限公司");
     vars.beginDate = QDate(2026, 1, 1);
@@ -153,13 +177,16 @@ int main(int argc, char** argv) {
     if (list.sizes.isEmpty()) return 2;
 
     say(QStringLiteral("kind        rows   pages  layout ms  ms/page    PDF ms  ms/page  peak MB"));
-    std::map<int, double> layoutByRows;
+    std::map<int, double> layoutByRows, pdfByRows;
     auto row = [&](const QStringList& f) {
         // RESULT kind n layout pdf pages peakKb
         const int n = f.value(2).toInt();
         const double layout = f.value(3).toDouble(), pdf = f.value(4).toDouble();
         const double pages = std::max(1.0, f.value(5).toDouble());
-        if (f.value(1) == QLatin1String("list")) layoutByRows[n] = layout;
+        if (f.value(1) == QLatin1String("list")) {
+            layoutByRows[n] = layout;
+            pdfByRows[n] = pdf;
+        }
         return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
             .arg(f.value(1), -6)
             .arg(n, 9)
@@ -179,6 +206,10 @@ int main(int argc, char** argv) {
                 .arg(first->first)
                 .arg(last->second / std::max(first->second, 1e-9), 0, 'f', 2)
                 .arg(double(last->first) / first->first, 0, 'f', 0));
+        say(QStringLiteral("PDF time %1 rows / %2 rows: %3")
+                .arg(last->first)
+                .arg(first->first)
+                .arg(pdfByRows[last->first] / std::max(pdfByRows[first->first], 1e-9), 0, 'f', 2));
     }
     return status;
 }

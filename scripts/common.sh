@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 ZV_PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-    libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
+    libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libzint-dev
     fonts-noto-cjk xvfb xauth sqlite3
 )
 

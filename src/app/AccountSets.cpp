@@ -1,5 +1,6 @@
 #include "app/AccountSets.h"
 
+#include "printing/ShippedTemplates.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
 #include "services/IniFile.h"
@@ -379,6 +380,13 @@ HomeReport prepareHome(const AppPaths& paths, const settings::Settings& settings
         if (!QDir().mkpath(dir)) throw AccountSetError(QStringLiteral("无法建立数据文件夹：") + dir);
         report.done << QStringLiteral("已建立数据文件夹：") + dir;
     }
+    // Report templates the folder lacks are added; one the user edited stays as it is.
+    const print::TemplateInstall templates = print::installMissingTemplates(paths.reportsDir());
+    if (!templates.written.isEmpty())
+        report.done << QStringLiteral("已在 %1 中补充报表模板 %2 个")
+                           .arg(paths.reportsDir())
+                           .arg(templates.written.size());
+    for (const QString& f : templates.failed) report.problems << QStringLiteral("报表模板无法写入：") + f;
     const bool hadTemplate = QFileInfo::exists(paths.templateFile());
     if (!hadTemplate || !checkSetFile(paths.templateFile(), schema::kSchemaVersion, true).isEmpty()) {
         ensureTemplate(paths);

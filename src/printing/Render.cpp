@@ -1,10 +1,13 @@
 #include "printing/Render.h"
 
+#include "printing/Barcode.h"
+
 #include <QFont>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zv::print {
@@ -43,15 +46,9 @@ public:
             case DrawItem::Kind::Image:
                 drawImage(d);
                 return;
-            case DrawItem::Kind::Barcode: {
-                p_.setPen(pen(d.color, 0.2));
-                p_.setBrush(Qt::NoBrush);
-                p_.drawRect(rect(d.rect));
-                DrawItem text = d;
-                text.alignment = Qt::AlignCenter;
-                if (d.showText) drawText(text, d.text);
+            case DrawItem::Kind::Barcode:
+                drawBarcode(d);
                 return;
-            }
         }
     }
 
@@ -101,6 +98,61 @@ private:
         if (d.borders & Qt::BottomEdge) p_.drawLine(r.bottomLeft(), r.bottomRight());
     }
 
+    const BarcodeSymbol& symbol(const DrawItem& d) {
+        const QString key = d.barcodeType + QChar(u'\n') + d.text;
+        auto it = symbols_.find(key);
+        if (it == symbols_.end()) it = symbols_.insert(key, encodeBarcode(d.barcodeType, d.text));
+        return *it;
+    }
+
+    // The bars fill the item's rectangle above the human-readable text: a linear symbol is stretched
+    // to the width (every module keeps its share), a QR code stays square in the middle. A payload
+    // that cannot be encoded prints a red crossed frame with the reason instead of a wrong symbol.
+    void drawBarcode(const DrawItem& d) {
+        if (d.text.isEmpty()) return;  // an empty label or filler row
+        const BarcodeSymbol& s = symbol(d);
+        if (!s.ok()) {
+            const QColor red(200, 0, 0);
+            p_.setPen(pen(red, 0.3));
+            p_.setBrush(Qt::NoBrush);
+            const QRectF r = rect(d.rect);
+            p_.drawRect(r);
+            p_.drawLine(r.topLeft(), r.bottomRight());
+            p_.drawLine(r.bottomLeft(), r.topRight());
+            DrawItem message = d;
+            message.color = red;
+            message.alignment = Qt::AlignCenter;
+            message.wrap = true;
+            message.font.pointSize = std::min(d.font.pointSize, 8.0);
+            drawText(message, s.error);
+            return;
+        }
+        QRectF area = d.rect;
+        DrawItem caption = d;
+        if (d.showText && !s.twoDimensional) {
+            const double textHeight = std::min(d.font.pointSize * kMmPerPoint * 1.15, d.rect.height() * 0.4);
+            area.setBottom(area.bottom() - textHeight);
+            caption.rect = QRectF(d.rect.left(), area.bottom(), d.rect.width(), textHeight);
+            caption.alignment = Qt::AlignHCenter | Qt::AlignTop;
+            caption.wrap = false;
+        }
+        double sx = area.width() / s.size.width();
+        double sy = area.height() / s.size.height();
+        QPointF origin = area.topLeft();
+        if (s.twoDimensional) {
+            sx = sy = std::min(sx, sy);
+            origin +=
+                QPointF((area.width() - s.size.width() * sx) / 2, (area.height() - s.size.height() * sy) / 2);
+        }
+        p_.setPen(Qt::NoPen);
+        for (const QRectF& bar : s.bars) {
+            const QRectF mm(origin.x() + bar.x() * sx, origin.y() + bar.y() * sy, bar.width() * sx,
+                            bar.height() * sy);
+            p_.fillRect(rect(mm), d.color);
+        }
+        if (d.showText && !s.twoDimensional) drawText(caption, s.text);
+    }
+
     void drawImage(const DrawItem& d) {
         auto it = images_.find(d.imagePath);
         if (it == images_.end()) it = images_.insert(d.imagePath, QImage(d.imagePath));
@@ -119,6 +171,7 @@ private:
     double scale_;  // device units per millimetre
     double dpi_ = 96;
     QHash<QString, QImage> images_;
+    QHash<QString, BarcodeSymbol> symbols_;
 };
 
 }  // namespace

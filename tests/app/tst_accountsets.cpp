@@ -7,6 +7,7 @@
 #include "app/Tdm.h"
 #include "app/ui/TfrmAddDB.h"
 #include "app/ui/TfrmSelectDB.h"
+#include "printing/ShippedTemplates.h"
 #include "schema/Schema.h"
 #include "services/PasswordHash.h"
 #include "services/Prompter.h"
@@ -283,6 +284,28 @@ private slots:
         const HomeReport again = prepareHome(*paths, *ini);
         QCOMPARE(again.done, QStringList());
         QCOMPARE(again.problems, report.problems);
+    }
+
+    // The home's Reports folder gets the shipped templates it lacks; a template the user changed stays.
+    void preparationAddsMissingReportTemplates() {
+        const QString reports = paths->reportsDir();
+        QCOMPARE(QDir(reports).entryList({QStringLiteral("*.fr3")}, QDir::Files),
+                 print::shippedTemplateNames());
+        const QByteArray mine = "<report version=\"1\"/>";
+        {
+            QFile f(reports + QStringLiteral("销售出货.fr3"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(mine);
+        }
+        QVERIFY(QFile::remove(reports + QStringLiteral("条码.fr3")));
+
+        const HomeReport report = prepareHome(*paths, *ini);
+        QCOMPARE(report.done.size(), 1);
+        QVERIFY2(report.done.first().contains(QStringLiteral("报表模板 1 个")),
+                 qPrintable(report.done.first()));
+        QCOMPARE(readFile(reports + QStringLiteral("销售出货.fr3")), mine);
+        QCOMPARE(readFile(reports + QStringLiteral("条码.fr3")),
+                 print::shippedTemplate(QStringLiteral("条码.fr3")));
     }
 
     void creationRenamesIntoPlaceLast() {
