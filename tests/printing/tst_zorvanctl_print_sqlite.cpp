@@ -94,6 +94,7 @@ private slots:
         const QString bill = QStringLiteral("SX.20260312-0001");
         QTest::newRow("unknown bill") << QStringList{"print", "SXCH", "SX.19990101-0001", "--pdf", "x.pdf"}
                                       << 1 << "单据不存在：SX.19990101-0001";
+        // The home holds every shipped template; this row removes the sales-return one first.
         QTest::newRow("no template") << QStringList{"print", "SXTH", bill, "--pdf", "x.pdf"} << 1
                                      << "报表文件不存在";
         QTest::newRow("no such layout")
@@ -109,6 +110,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
+        if (QByteArray(QTest::currentDataTag()) == "no template")
+            QFile::remove(home + QStringLiteral("/Reports/销售退货.fr3"));
         const Run r = ctl(args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
