@@ -228,7 +228,8 @@ void TfrmBaseBaseInfoManager::showEvent(QShowEvent* event) {
 void TfrmBaseBaseInfoManager::FormShow() {
     ModuleIfTrue(page_.module, this);
     LoadData();
-    GetDBGridCol(objectName(), DBGrid->view(), context_.gridDbDir);
+    // Until the user has arranged the grid, each column is as wide as its title and first rows.
+    if (!GetDBGridCol(objectName(), DBGrid->view(), context_.gridDbDir)) FitDBGridCol(DBGrid->view());
 }
 
 void TfrmBaseBaseInfoManager::LoadData() {

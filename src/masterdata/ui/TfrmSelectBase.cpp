@@ -110,24 +110,10 @@ void TfrmSelectBase::showEvent(QShowEvent* event) {
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
     FormShow();
-    if (!context_.gridDbDir.isEmpty()) {
-        QString dir = context_.gridDbDir;
-        if (!dir.endsWith(u'/')) dir += u'/';
-        const bool saved = QFile::exists(dir + objectName() + QStringLiteral(".db"));
-        GetDBGridCol(objectName(), gdGrid->view(), context_.gridDbDir);
-        // Until the user has arranged the grid, each column is as wide as its title and first rows.
-        if (!saved) fitColumns();
-    } else {
-        fitColumns();
-    }
+    // Until the user has arranged the grid, each column is as wide as its title and first rows.
+    if (context_.gridDbDir.isEmpty() || !GetDBGridCol(objectName(), gdGrid->view(), context_.gridDbDir))
+        FitDBGridCol(gdGrid->view());
     afterLayout();
-}
-
-void TfrmSelectBase::fitColumns() {
-    QTableView* view = gdGrid->view();
-    view->resizeColumnsToContents();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!view->isColumnHidden(c)) view->setColumnWidth(c, std::clamp(view->columnWidth(c) + 8, 60, 260));
 }
 
 void TfrmSelectBase::done(int result) {

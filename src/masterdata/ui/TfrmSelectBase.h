@@ -52,8 +52,6 @@ protected:
     virtual void afterLayout() {}
     // Enter in the grid, before choosing.
     virtual void gridEnter() {}
-    // Sizes every column to its title and the rows loaded, within limits.
-    void fitColumns();
     // Moves the focus into the grid, onto its first row when it has no current row.
     void focusGrid();
 

@@ -66,8 +66,8 @@ std::optional<QList<SavedColumn>> readLayout(const QString& path) {
 
 }  // namespace
 
-void GetDBGridCol(const QString& formName, QTableView* grid, const QString& gridDbDir) {
-    if (!grid || !grid->model()) return;
+bool GetDBGridCol(const QString& formName, QTableView* grid, const QString& gridDbDir) {
+    if (!grid || !grid->model()) return false;
     const QAbstractItemModel* model = grid->model();
     QHeaderView* header = grid->horizontalHeader();
     const int count = model->columnCount();
@@ -75,7 +75,7 @@ void GetDBGridCol(const QString& formName, QTableView* grid, const QString& grid
     const std::optional<QList<SavedColumn>> saved = readLayout(layoutFile(formName, gridDbDir));
     if (!saved) {
         for (int c = 0; c < count; ++c) grid->setColumnWidth(c, kDefaultWidth);
-        return;
+        return false;
     }
 
     // Each saved entry takes the first column of its title not yet taken, so repeated titles keep
@@ -97,6 +97,14 @@ void GetDBGridCol(const QString& formName, QTableView* grid, const QString& grid
         }
         header->setSectionHidden(column, s.hidden);
     }
+    return true;
+}
+
+void FitDBGridCol(QTableView* grid) {
+    if (!grid || !grid->model()) return;
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 8, 60, 260));
 }
 
 void SaveDBGridCol(const QString& formName, QTableView* grid, const QString& gridDbDir) {
