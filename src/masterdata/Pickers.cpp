@@ -3,6 +3,7 @@
 #include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
 #include "masterdata/Partners.h"
+#include "schema/Schema.h"
 
 namespace zv::masterdata {
 
@@ -36,6 +37,19 @@ Select keyedSelect(const Dialect& dialect, const QString& table, const QList<Lis
 
 Field text(const char* column) {
     return Field{QString::fromLatin1(column), QString(), K::Text};
+}
+
+const QString kSearchKey = QStringLiteral("SearchKey");
+
+// The columns the stored search key of a table holds, as the schema defines it.
+const QStringList& searchedColumns(const QString& table) {
+    return schema::findTable(table)->column(kSearchKey)->keyOf;
+}
+
+// The condition of a typed key: any searched column of the table contains it, as found through the
+// table's stored search key.
+void searchKeyContains(Select& s, const QString& table, const QString& key) {
+    s.containsKey(kSearchKey, searchedColumns(table), key);
 }
 
 const QString kSpState = QStringLiteral("SpState");
@@ -74,8 +88,8 @@ const QList<ListColumn>& goodsPickerColumns() {
 }
 
 Select goodsPickerSelect(const Dialect& dialect) {
-    return keyedSelect(dialect, QStringLiteral("ZlSpInfo"), goodsPickerColumns(), {text("IMCode")},
-                       QStringLiteral("SpCode"));
+    return keyedSelect(dialect, QStringLiteral("ZlSpInfo"), goodsPickerColumns(),
+                       {text("IMCode"), text("SearchKey")}, QStringLiteral("SpCode"));
 }
 
 Conditions goodsInUse() {
@@ -94,10 +108,7 @@ Conditions goodsSearch(const QString& key) {
     if (k.isEmpty()) return goodsInUse();
     return [k](Select& s) {
         s.equals(kSpState, goodsText::kStateInUse);
-        s.containsAny({QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
-                       QStringLiteral("SpSn"), QStringLiteral("IMCode"), QStringLiteral("SpPinPai"),
-                       QStringLiteral("SpColor")},
-                      k);
+        searchKeyContains(s, QStringLiteral("ZlSpInfo"), k);
     };
 }
 
@@ -140,7 +151,8 @@ const QList<ListColumn>& partnerPickerColumns() {
 
 Select partnerPickerSelect(const Dialect& dialect) {
     return keyedSelect(dialect, QStringLiteral("ZlCustom"), partnerPickerColumns(),
-                       {text("IMCode"), text("CusState"), text("CusType")}, QStringLiteral("CusCode"));
+                       {text("IMCode"), text("CusState"), text("CusType"), text("SearchKey")},
+                       QStringLiteral("CusCode"));
 }
 
 QString partnerTypeOfNode(const QString& nodeText) {
@@ -163,9 +175,7 @@ Conditions partnerSearch(const QString& key) {
     if (k.isEmpty()) return partnersOfNode(QString());
     return [k](Select& s) {
         s.equals(kCusState, partnerText::kStateInUse);
-        s.containsAny({QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
-                       QStringLiteral("CusPhone"), QStringLiteral("CusAddr"), QStringLiteral("IMCode")},
-                      k);
+        searchKeyContains(s, QStringLiteral("ZlCustom"), k);
     };
 }
 

@@ -23,9 +23,42 @@ bool isKnownColumn(const QString& table, const QString& column) {
 
 namespace {
 
+// The value of a search key computed from a row's columns, each named with the prefix row ("NEW." in
+// a trigger): lower(coalesce(a, '') || separator || coalesce(b, '') || ...).
+QString searchKeyValue(const Column& key, DbType type, const QString& row = QString()) {
+    QStringList parts;
+    for (const QString& c : key.keyOf) parts << QStringLiteral("coalesce(%1%2, '')").arg(row, c);
+    return QStringLiteral("lower(%1)")
+        .arg(parts.join(QStringLiteral(" || ") + Dialect(type).keySeparator() + QStringLiteral(" || ")));
+}
+
+// SQLite cannot add a stored generated column to an existing table, so there the key is a plain
+// column that two triggers rewrite after every insert and after every update of a searched column or
+// of the key itself. Each fires only when the stored key differs from the computed one, which also
+// ends the chain when recursive triggers are on.
+QStringList searchKeyTriggers(const Table& t, const Column& key, DbType type) {
+    if (type != DbType::SQLite) return {};
+    const QString name = QStringLiteral("tr_%1_%2").arg(t.name, key.name).toLower();
+    const QString value = searchKeyValue(key, type, QStringLiteral("NEW."));
+    const QString body = QStringLiteral(
+                             "WHEN NEW.%1 IS NOT %2 BEGIN UPDATE %3 SET %1 = %2 WHERE rowid = "
+                             "NEW.rowid; END")
+                             .arg(key.name, value, t.name);
+    return {
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 %3").arg(name, t.name, body),
+        QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2, %3 ON %4 %5")
+            .arg(name, key.keyOf.join(QStringLiteral(", ")), key.name, t.name, body),
+    };
+}
+
 QString columnSql(const Table& t, const Column& c, DbType type) {
     const bool pg = type == DbType::PostgreSQL;
     QString sql = c.name + u' ';
+    if (!c.keyOf.isEmpty()) {
+        sql += QStringLiteral("TEXT");
+        if (pg) sql += QStringLiteral(" GENERATED ALWAYS AS (%1) STORED").arg(searchKeyValue(c, type));
+        return sql;
+    }
     const bool singleAutoKey = t.primaryKey.size() == 1 && t.primaryKey.first() == c.name;
     switch (c.type) {
         case Type::Text:
@@ -87,12 +120,23 @@ QStringList createStatements(const Table& t, DbType type) {
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
+    for (const Column& c : t.columns)
+        if (!c.keyOf.isEmpty()) out << searchKeyTriggers(t, c, type);
     for (const Index& ix : t.indexes) {
         const QString name = QStringLiteral("ix_%1_%2").arg(t.name, ix.columns.join(u'_')).toLower();
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, t.name,
                         ix.columns.join(QStringLiteral(", ")));
     }
+    return out;
+}
+
+QStringList addSearchKeyStatements(const Table& t, const Column& key, DbType type) {
+    QStringList out{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(t, key, type))};
+    // PostgreSQL computes a generated column for the existing rows as it adds it.
+    if (type == DbType::SQLite)
+        out << QStringLiteral("UPDATE %1 SET %2 = %3").arg(t.name, key.name, searchKeyValue(key, type));
+    out << searchKeyTriggers(t, key, type);
     return out;
 }
 
@@ -189,6 +233,27 @@ void partnerCodeChangeRight(Db& db) {
     codeChangeRight(db, 202, 20207, 20202, QStringLiteral("修改往来单位编码"));
 }
 
+bool hasColumn(Db& db, const QString& table, const QString& column) {
+    if (db.type() == DbType::SQLite)
+        return db.exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
+                         {table, column});
+    return db.exists(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                    "current_schema() AND table_name = lower(?) AND column_name = lower(?)"),
+                     {table, column});
+}
+
+// Version 5: goods and partners get their stored search keys (SearchKey), filled for the rows there.
+// A table that has the column already keeps it.
+void storedSearchKeys(Db& db) {
+    for (const QString& name : {QStringLiteral("ZlSpInfo"), QStringLiteral("ZlCustom")}) {
+        const Table& t = *findTable(name);
+        if (hasColumn(db, t.name, QStringLiteral("SearchKey"))) continue;
+        for (const QString& stmt :
+             addSearchKeyStatements(t, *t.column(QStringLiteral("SearchKey")), db.type()))
+            db.exec(stmt);
+    }
+}
+
 }  // namespace
 
 const QList<Migration>& migrations() {
@@ -197,6 +262,7 @@ const QList<Migration>& migrations() {
         {2, uniqueOpeningPerPartner},
         {3, goodsCodeChangeRight},
         {4, partnerCodeChangeRight},
+        {5, storedSearchKeys},
     };
     return steps;
 }

@@ -20,6 +20,11 @@ struct Column {
     int length = 0;  // Text(n): the most characters the column holds
     bool notNull = false;
     QString defaultValue;  // SQL literal, empty for none
+    // Non-empty for a search key: lower(coalesce(c, '')) of these columns joined by
+    // Dialect::kKeySeparator, kept current by the database itself (a stored generated column on
+    // PostgreSQL, triggers on SQLite) whoever writes the row; nothing writes it by hand. Type Text
+    // with length 0: no length limit.
+    QStringList keyOf;
 };
 
 struct Index {
@@ -53,7 +58,7 @@ public:
 // Identifies an SQLite file as an account set of this program (PRAGMA application_id).
 constexpr int kApplicationId = 0x5A564B53;
 // The schema version this build writes; older account sets are upgraded on open.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // Every table of an account set.
 const QList<Table>& accountSetTables();
@@ -63,8 +68,12 @@ const Table* findTable(const QString& name);
 // into SQL text from a parameter.
 bool isKnownColumn(const QString& table, const QString& column);
 
-// CREATE TABLE and CREATE INDEX statements of one table for the engine.
+// CREATE TABLE and CREATE INDEX statements of one table for the engine, and on SQLite the triggers
+// that keep its search keys current.
 QStringList createStatements(const Table& table, DbType type);
+// The statements that add the search key `column` (one with keyOf) to an existing table of the
+// engine and fill it for the rows already there.
+QStringList addSearchKeyStatements(const Table& table, const Column& column, DbType type);
 
 // Creates every table in an empty database and stamps it as an account set of the current version,
 // in one transaction.

@@ -11,34 +11,41 @@ QString s(const char* latin1) {
 }
 
 Column text(const char* name, int n) {
-    return Column{s(name), Type::Text, n, false, {}};
+    return Column{s(name), Type::Text, n, false, {}, {}};
 }
 Column integer(const char* name) {
-    return Column{s(name), Type::Integer, 0, false, {}};
+    return Column{s(name), Type::Integer, 0, false, {}, {}};
 }
 Column autoNumber(const char* name) {
-    return Column{s(name), Type::AutoNumber, 0, true, {}};
+    return Column{s(name), Type::AutoNumber, 0, true, {}, {}};
 }
 // Amounts, prices, quantities and balances, all fixed-point (value x 10 000) so that sums and
 // comparisons are exact: never NULL, so that sums and balance updates need no NULL handling and a row
 // written without them reads 0.
 Column money(const char* name) {
-    return Column{s(name), Type::Money, 0, true, QStringLiteral("0")};
+    return Column{s(name), Type::Money, 0, true, QStringLiteral("0"), {}};
 }
 // Flags: never NULL, false unless written.
 Column boolean(const char* name) {
-    return Column{s(name), Type::Boolean, 0, true, QStringLiteral("0")};
+    return Column{s(name), Type::Boolean, 0, true, QStringLiteral("0"), {}};
 }
 Column dateTime(const char* name) {
-    return Column{s(name), Type::DateTime, 0, false, {}};
+    return Column{s(name), Type::DateTime, 0, false, {}, {}};
 }
 Column code20(const char* name) {
-    return Column{s(name), Type::Code20, 0, false, {}};
+    return Column{s(name), Type::Code20, 0, false, {}, {}};
 }
 // Password and security-answer columns hold Argon2id hash strings (about 100 characters), never the
 // typed text, so they are wider than the 20 / 50 characters a typed password needs.
 Column passwordHash(const char* name) {
     return text(name, 255);
+}
+
+// The stored search key over these columns (see Column::keyOf).
+Column searchKey(std::initializer_list<const char*> of) {
+    Column c{s("SearchKey"), Type::Text, 0, false, {}, {}};
+    for (const char* name : of) c.keyOf << s(name);
+    return c;
 }
 
 Table table(const char* name, QList<Column> columns, std::initializer_list<const char*> key = {}) {
@@ -65,6 +72,7 @@ void masterTables(QList<Table>& out) {
                                   text("SpState", 255),  money("SpCosPrice"),     money("SpCosQty"),
                                   money("SpLow"),        money("SpHi"),           code20("IMCode")},
                      {"SpCode"});
+    sp.columns << searchKey({"SpCode", "SpName", "SpKg", "SpSn", "IMCode", "SpPinPai", "SpColor"});
     indexEach(sp, {"SpClass", "SpName", "SpSn", "IMCode"});
     out << sp;
 
@@ -92,6 +100,7 @@ void masterTables(QList<Table>& out) {
                                    dateTime("LastModDate"), text("OperMan", 255),  money("YsMoney"),
                                    money("YfMoney"),        money("CusPrice"),     code20("IMCode")},
                       {"CusCode"});
+    cus.columns << searchKey({"CusCode", "CusName", "CusMan", "CusPhone", "CusAddr", "IMCode"});
     indexEach(cus, {"CusName", "CusType", "IMCode"});
     out << cus;
 

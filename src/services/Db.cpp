@@ -247,6 +247,10 @@ QString Dialect::likeInsensitive(const QString& column) const {
     return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
+QString Dialect::keySeparator() const {
+    return type_ == DbType::PostgreSQL ? QStringLiteral("chr(31)") : QStringLiteral("char(31)");
+}
+
 static QString escapeLike(const QString& s) {
     QString out;
     out.reserve(s.size() + 4);

@@ -76,6 +76,10 @@ public:
     QString likeInsensitive(const QString& column) const;
     static QString likeContains(const QString& userText);
     static QString likeStartsWith(const QString& userText);
+    // The character that separates the columns of a stored search key (the unit separator, which no
+    // typed key holds), so that a key never matches across two columns; and the SQL expression of it.
+    static constexpr QChar kKeySeparator{char16_t(0x1F)};
+    QString keySeparator() const;
     // Calendar parts of a date-time column as integers.
     QString yearOf(const QString& column) const;
     QString monthOf(const QString& column) const;

@@ -67,6 +67,14 @@ Select& Select::containsAny(const QStringList& columns, const QString& text) {
     return *this;
 }
 
+Select& Select::containsKey(const QString& keyColumn, const QStringList& columns, const QString& text) {
+    if (text.isEmpty() || text.contains(Dialect::kKeySeparator)) return containsAny(columns, text);
+    for (const QString& column : columns) require(column);
+    conditions_ << require(keyColumn).column + QStringLiteral(" LIKE lower(?) ESCAPE '\\'");
+    binds_ << Dialect::likeContains(text);
+    return *this;
+}
+
 Select& Select::onDay(const QString& column, const QDate& day) {
     return period(column, day, day);
 }

@@ -64,6 +64,13 @@ public:
     Select& contains(const QString& column, const QString& text);
     // One condition: any of the columns contains the text, as contains() compares.
     Select& containsAny(const QStringList& columns, const QString& text);
+    // The same rows as containsAny(columns, text), found through keyColumn: a stored search key that
+    // holds lower(coalesce(column, '')) of those columns joined by Dialect::kKeySeparator. One plain
+    // LIKE over one column per row instead of one case-insensitive LIKE per column; the text is
+    // lower-cased by the database (lower(?)) with the same function that built the key. An empty text,
+    // or one holding the separator, which the key cannot tell apart from a column boundary, falls back
+    // to containsAny.
+    Select& containsKey(const QString& keyColumn, const QStringList& columns, const QString& text);
     // The whole day: column >= day 00:00:00 AND column < the next day 00:00:00, so that rows stored
     // with a time of day are found.
     Select& onDay(const QString& column, const QDate& day);

@@ -177,6 +177,55 @@ private slots:
         QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))->may(module, QStringLiteral("btn1")));
     }
 
+    // Version 5 adds the stored search keys of goods and partners, filled for the rows already there:
+    // the searched columns lower-cased, a NULL one empty, joined by the separator. Later writes keep
+    // them current.
+    void searchKeysAreAddedAndFilled() {
+        auto db = zvtest::openFreshDb(tmp);
+        createAccountSet(*db);
+        // The set as version 4 left it: no key columns and no triggers.
+        for (const QString& table : {QStringLiteral("ZlSpInfo"), QStringLiteral("ZlCustom")}) {
+            if (db->type() == DbType::SQLite)
+                for (const char* when : {"insert", "update"})
+                    db->exec(QStringLiteral("DROP TRIGGER tr_%1_searchkey_%2").arg(table.toLower(), when));
+            db->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN SearchKey").arg(table));
+        }
+        if (db->type() == DbType::SQLite)
+            db->exec(QStringLiteral("PRAGMA user_version = 4"));
+        else
+            db->exec(QStringLiteral("UPDATE zv_schema SET version = 4"));
+        db->exec(QStringLiteral(
+            "INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, IMCode) VALUES ('G1', 'Green Tea', NULL, 'LC')"));
+        db->exec(QStringLiteral(
+            "INSERT INTO ZlCustom (CusCode, CusName, CusPhone) VALUES ('K1', '华联 SHOP', '010-555')"));
+
+        openAccountSet(*db);
+        QCOMPARE(storedVersion(*db), kSchemaVersion);
+        const auto key = [&](const QString& table, const QString& code) {
+            const QString column =
+                table == QLatin1String("ZlSpInfo") ? QStringLiteral("SpCode") : QStringLiteral("CusCode");
+            return db
+                ->scalar(QStringLiteral("SELECT SearchKey FROM %1 WHERE %2 = ?").arg(table, column), {code})
+                .toString()
+                .split(Dialect::kKeySeparator);
+        };
+        const QString goods = QStringLiteral("ZlSpInfo");
+        const QString partners = QStringLiteral("ZlCustom");
+        QCOMPARE(key(goods, "G1"), (QStringList{"g1", "green tea", "", "", "lc", "", ""}));
+        QCOMPARE(key(partners, "K1"),
+                 (QStringList{"k1", QStringLiteral("华联 shop"), "", "010-555", "", ""}));
+
+        db->exec(QStringLiteral("UPDATE ZlSpInfo SET SpColor = 'Red', SpName = NULL WHERE SpCode = 'G1'"));
+        db->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSn) VALUES ('G2', '6901')"));
+        db->exec(QStringLiteral("UPDATE ZlCustom SET CusAddr = 'Main St' WHERE CusCode = 'K1'"));
+        db->exec(QStringLiteral("INSERT INTO ZlCustom (CusCode, IMCode) VALUES ('K2', 'HL')"));
+        QCOMPARE(key(goods, "G1"), (QStringList{"g1", "", "", "", "lc", "", "red"}));
+        QCOMPARE(key(goods, "G2"), (QStringList{"g2", "", "", "6901", "", "", ""}));
+        QCOMPARE(key(partners, "K1"),
+                 (QStringList{"k1", QStringLiteral("华联 shop"), "", "010-555", "main st", ""}));
+        QCOMPARE(key(partners, "K2"), (QStringList{"k2", "", "", "", "", "hl"}));
+    }
+
     void newerAndForeignAreRefused() {
         auto db = zvtest::openFreshDb(tmp);
         QVERIFY_THROWS_EXCEPTION(SchemaError, openAccountSet(*db));  // empty: not an account set

@@ -200,8 +200,9 @@ QStringList lower(const QStringList& l) {
 }
 
 // A hand-written column list: "Name:Type" tokens, Type T<n> (text), C (Code20), M, D (Double), I, A
-// (AutoNumber), B, DT.
+// (AutoNumber), B, DT, K(a,b,...) (a search key over those columns).
 QString typeToken(const Column& c) {
+    if (!c.keyOf.isEmpty()) return QStringLiteral("K(%1)").arg(c.keyOf.join(u','));
     switch (c.type) {
         case Type::Text:
             return QStringLiteral("T%1").arg(c.length);
@@ -294,7 +295,8 @@ void TestSchemaDb::tablesMatchDefinition() {
         QVERIFY2((f.notNull || rowId) == c.notNull, where + " NOT NULL differs");
         QVERIFY2(f.defaultValue == c.defaultValue, where + " default is '" + f.defaultValue.toUtf8() + "'");
         if (pg && (c.type == Type::Text || c.type == Type::Code20)) {
-            const int n = c.type == Type::Code20 ? 20 : c.length;
+            // Length 0: text without a limit.
+            const int n = c.type == Type::Code20 ? 20 : c.length > 0 ? c.length : -1;
             QVERIFY2(f.length == n, where + " length " + QByteArray::number(f.length));
         }
     }
@@ -325,13 +327,13 @@ void TestSchemaDb::definitionMatchesHandWrittenColumns_data() {
         << "SpCode:T50 SpName:T50 SpPinPai:T50 SpColor:T50 SpKg:T50 SpSn:T50 SpClass:I "
            "SpDw:T255 SpPrice:M SpOutPrice:M SpNote:T255 SpCount:M InputDate:DT "
            "LastModDate:DT OperMan:T255 SpState:T255 SpCosPrice:M SpCosQty:M SpLow:M SpHi:M "
-           "IMCode:C";
+           "IMCode:C SearchKey:K(SpCode,SpName,SpKg,SpSn,IMCode,SpPinPai,SpColor)";
     QTest::newRow("ZlCustom")
         << "ZlCustom"
         << "CusCode:T50 CusName:T50 CusMan:T50 CusAddr:T50 CusPhone:T50 CusEmail:T50 "
            "CusUrl:T50 CusFax:T50 CusNote:T50 CusBank:T255 CusAccNo:T255 CusTaxNo:T255 "
            "CusType:T50 CusState:T255 InputDate:DT LastModDate:DT OperMan:T255 YsMoney:M "
-           "YfMoney:M CusPrice:M IMCode:C";
+           "YfMoney:M CusPrice:M IMCode:C SearchKey:K(CusCode,CusName,CusMan,CusPhone,CusAddr,IMCode)";
     QTest::newRow("ZlUserInfo") << "ZlUserInfo"
                                 << "UserCode:T10 UserName:T20 UserPassWord:T255 UserNote:T255 UseState:I "
                                    "UserWenTi:T50 UserDaan:T255";
