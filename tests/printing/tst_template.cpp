@@ -14,7 +14,7 @@ QByteArray report(const char* body) {
            "\n</report>\n";
 }
 
-// Parts as "literal|{expression}|...".
+// Text parts as "literal|{expression}|...".
 QString describe(const QList<TextPart>& parts) {
     QStringList out;
     for (const TextPart& p : parts) out << (p.expr.isValid() ? u'{' + p.expr.source() + u'}' : p.literal);
