@@ -36,6 +36,9 @@ BillTexts billTexts() {
     t.reverseFailed = errWith("单据去审失败。");
     t.deleteFailed = errWith("单据删除失败。错误信息：");
     t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    t.printEmpty = warn("没有数据可打印。");
+    t.openFailed = errWith("打开窗体失败。");
+    t.noSearchField = info("请选择查询字段。");
     return t;
 }
 
@@ -225,6 +228,77 @@ BillTexts textsOpening(bool receivable) {
     return t;
 }
 
+ListColumn col(const char* field, const char* title, FieldKind kind = FieldKind::Text, bool hidden = false) {
+    const bool money = kind == FieldKind::Money;
+    return {s(field), QString::fromUtf8(title), kind, hidden,
+            money ? NumberFormat::Money : NumberFormat::None};
+}
+
+// The list page of a purchase or sales bill: the partner is a supplier or a customer, and the amounts
+// are paid, received or refunded.
+void tradeList(BillKind& k, bool purchase, bool returns) {
+    using F = FieldKind;
+    const char* partner = purchase ? "供应商" : "客户";
+    const char* geted = purchase ? (returns ? "已收金额" : "已付金额") : (returns ? "已退金额" : "已收金额");
+    const char* open = purchase ? (returns ? "未收金额" : "未付金额") : (returns ? "未退金额" : "未收金额");
+    const char* due = purchase ? (returns ? "本单应退" : "本单应付") : (returns ? "本单应退" : "本单应收");
+    const QString p = QString::fromUtf8(partner);
+    k.listColumns = {col("BillCode", "单据编号"),
+                     col("dDate", "业务日期", F::DateTime),
+                     {k.handlerColumn, QStringLiteral("经办人")},
+                     {s("UnitCode"), p + QStringLiteral("编码")},
+                     {s("TheUnit"), p + QStringLiteral("名称")},
+                     col("UnitAddr", "联系地址", F::Text, true),
+                     col("UnitPhone", "联系电话", F::Text, true),
+                     col("UnitMan", "联系人", F::Text, true),
+                     col("DBillCode", "订单号码"),
+                     col("BillMoney", "单据金额", F::Money),
+                     col("GetedMoney", geted, F::Money),
+                     col("NoPay", open, F::Money, true),
+                     {k.noteColumn, QStringLiteral("摘要说明")}};
+    // The columns after the note, in each list's own order.
+    const QList<ListColumn> tail = {col("IsSH", "审核状态", F::Boolean),
+                                    col("IsOver", "", F::Boolean, true),
+                                    col("IsPrint", "", F::Boolean, true),
+                                    col("OperMan", "操作员"),
+                                    col("InputDate", "录入时间", F::DateTime),
+                                    col("LastDate", "最后修改时间", F::DateTime),
+                                    col("IsFp", "开票状态", F::Boolean),
+                                    col("FpCode", "发票号码"),
+                                    col("SHMan", "审核人"),
+                                    col("MoneyType", "结算方式"),
+                                    col("BillQty", "单据数量", F::Money),
+                                    col("NotGetMoney", "优惠金额", F::Money),
+                                    col("GetPay", due, F::Money)};
+    const char* order = purchase
+                            ? (returns ? "IsSH IsOver IsPrint OperMan InputDate LastDate IsFp FpCode SHMan "
+                                         "MoneyType BillQty NotGetMoney GetPay"
+                                       : "IsSH IsOver IsPrint OperMan InputDate LastDate FpCode IsFp SHMan "
+                                         "MoneyType BillQty GetPay NotGetMoney")
+                            : (returns ? "IsSH IsOver IsPrint OperMan InputDate LastDate IsFp FpCode SHMan "
+                                         "MoneyType BillQty GetPay NotGetMoney"
+                                       : "IsOver IsSH IsPrint OperMan InputDate LastDate IsFp FpCode SHMan "
+                                         "MoneyType BillQty NotGetMoney GetPay");
+    for (const QString& name : s(order).split(u' '))
+        for (const ListColumn& c : tail)
+            if (c.field == name) k.listColumns << c;
+    const QString code = purchase && !returns ? QStringLiteral("编码") : QStringLiteral("简码");
+    k.searchFields = {
+        {s("BillCode"), QStringLiteral("单据编号")},  {k.handlerColumn, QStringLiteral("经手人")},
+        {s("TheUnit"), p + QStringLiteral("名称")},   {s("UnitCode"), p + code},
+        {s("DBillCode"), QStringLiteral("订单号码")}, {k.noteColumn, QStringLiteral("摘要说明")},
+        {s("FpCode"), QStringLiteral("发票号码")},    {s("MoneyType"), QStringLiteral("结算方式")},
+        {s("SHMan"), QStringLiteral("审核人")},       {s("OperMan"), QStringLiteral("操作员")}};
+    // The footer titles in each list's own order.
+    const QString a = QStringLiteral("单据金额"), g = QString::fromUtf8(geted), o = QString::fromUtf8(open),
+                  d = QString::fromUtf8(due), n = QStringLiteral("优惠金额"), q = QStringLiteral("单据数量");
+    k.footerTitles = purchase && !returns   ? QStringList{a, n, d, g, o, q}
+                     : !purchase && returns ? QStringList{a, g, o, n, d, q}
+                                            : QStringList{a, g, o, d, n, q};
+    k.unsorted = {QStringLiteral("GetPay"), QStringLiteral("NoPay")};
+    k.hasInvoice = true;
+}
+
 // A kind with a header and a line table named after its code.
 BillKind linesKind(const char* code, const char* prefix, const char* handler, const char* note,
                    const char* remark, const char* lineNote, const char* module, const char* report,
@@ -270,6 +344,10 @@ QList<BillKind> build() {
                                     textsSPRK(), textsSPCK(), textsKCPD(), textsSRDJ(),
                                     textsZCDJ(), textsSXSK(), textsJHFK()};
     for (int i = 0; i < texts.size(); ++i) kinds[i].texts = texts[i];
+    tradeList(kinds[0], true, false);
+    tradeList(kinds[1], true, true);
+    tradeList(kinds[2], false, false);
+    tradeList(kinds[3], false, true);
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");

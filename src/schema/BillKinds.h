@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/Select.h"
+#include "services/SqlListModel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +40,9 @@ struct BillTexts {
     BillText advanceTooLow;
     // The entry form's audit of a bill that is not stored yet, and its failure.
     BillText notSaved, entryAuditFailed;
+    // The bill list itself: printing an empty list, a form that fails to open, a field search without a
+    // field.
+    BillText printEmpty, openFailed, noSearchField;
 };
 
 // One of the two directions of a table that keeps two bill kinds apart by its integer BillType
@@ -72,6 +78,14 @@ struct BillKind {
     QString settlementText;
     QList<BillDirection> directions;  // YSYF and INIT: one per BillType value; empty for the others
     BillTexts texts;                  // the kind's texts; YSYF and INIT keep theirs per direction
+
+    // The bill list page. Columns in the order shown, with their titles; GetPay and NoPay are computed
+    // for every row from the stored amounts. Empty while the kind has no list page of this shape.
+    QList<ListColumn> listColumns;
+    QList<Field> searchFields;  // what the list's field search offers, in its order
+    QStringList footerTitles;   // the footer sums the columns with these titles
+    QStringList unsorted;       // columns a title click never sorts
+    bool hasInvoice = false;    // the list filters by invoice state (IsFp)
 
     bool hasLines() const { return !lineTable.isEmpty(); }
 };
