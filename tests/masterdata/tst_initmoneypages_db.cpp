@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "masterdata/OpeningBalances.h"
 #include "masterdata/ui/TfrmEditInitMoney.h"
+#include "masterdata/ui/TfrmSelectCustom.h"
+#include "masterdata/ui/TfrmSelectEmp.h"
 #include "masterdata/ui/TfrmYsMoney.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
@@ -317,6 +319,39 @@ private slots:
         page->btnMod->trigger();
         page->btnDel->trigger();
         QCOMPARE(p_.texts(), (QStringList{"当前没有期初账款管理记录。", "当前没有期初账款管理记录。"}));
+    }
+    // Left to themselves the pages pick from the real pickers: typed key and Enter in the partner
+    // picker, Enter on the employee picker's grid; the choices carry code and name apart.
+    void pagesPickFromThePickers() {
+        db_->exec(
+            QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusState, YsMoney, YfMoney) "
+                           "VALUES ('K9', '华联超市', '启用', 0, 0)"));
+        db_->exec(QStringLiteral(
+            "INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState) VALUES ('E1', '王五', '在职')"));
+        TfrmYsMoney page(context());
+        QVERIFY(page.choosePartner && page.chooseEmployee);
+        bool ran = false;
+        whenModal<TfrmSelectCustom>(
+            [](TfrmSelectCustom& picker) {
+                picker.edtCustom->setText(QStringLiteral("华联"));
+                QTest::keyClick(picker.edtCustom, Qt::Key_Return);
+                QTest::keyClick(picker.edtCustom, Qt::Key_Down);
+                QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return);
+            },
+            &ran);
+        const std::optional<PartnerChoice> partner = page.choosePartner(&page);
+        QVERIFY(ran);
+        QVERIFY(partner);
+        QCOMPARE(partner->code, QStringLiteral("K9"));
+        QCOMPARE(partner->name, QStringLiteral("华联超市"));
+        whenModal<TfrmSelectEmp>(
+            [](TfrmSelectEmp& picker) { QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return); }, &ran);
+        const std::optional<EmployeeChoice> handler = page.chooseEmployee(&page);
+        QVERIFY(ran);
+        QVERIFY(handler);
+        QCOMPARE(handler->name, QStringLiteral("王五"));
+        db_->exec(QStringLiteral("DELETE FROM ZlCustom WHERE CusCode = 'K9'"));
+        db_->exec(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = 'E1'"));
     }
 };
 
