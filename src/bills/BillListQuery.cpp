@@ -36,12 +36,18 @@ QList<Field> BillListQuery::fields() const {
 Select BillListQuery::select(const Dialect& dialect, const BillSearch& search,
                              std::optional<QString>* warning) const {
     // The computed columns are written in SQL so that footers and sorting see the same exact values.
-    const QString base =
-        QStringLiteral(
-            "SELECT * FROM (SELECT h.*, COALESCE(h.BillMoney, 0) - COALESCE(h.NotGetMoney, 0) AS GetPay, "
-            "COALESCE(h.BillMoney, 0) - COALESCE(h.NotGetMoney, 0) - COALESCE(h.GetedMoney, 0) AS NoPay "
-            "FROM %1 h) zv_bills")
-            .arg(kind_.headerTable);
+    // Only the trade bills show them: the other headers have no discount or settled amount to compute from.
+    bool computed = false;
+    for (const ListColumn& c : kind_.listColumns)
+        computed = computed || c.field.compare(kGetPay, Qt::CaseInsensitive) == 0 ||
+                   c.field.compare(kNoPay, Qt::CaseInsensitive) == 0;
+    const QString base = computed ? QStringLiteral(
+                                        "SELECT * FROM (SELECT h.*, COALESCE(h.BillMoney, 0) - "
+                                        "COALESCE(h.NotGetMoney, 0) AS GetPay, COALESCE(h.BillMoney, 0) - "
+                                        "COALESCE(h.NotGetMoney, 0) - COALESCE(h.GetedMoney, 0) AS NoPay "
+                                        "FROM %1 h) zv_bills")
+                                        .arg(kind_.headerTable)
+                                  : QStringLiteral("SELECT * FROM %1").arg(kind_.headerTable);
     Select s(dialect, base, fields());
     s.period(QStringLiteral("dDate"), search.period.from, search.period.lastDay());
     const QString field = search.field.trimmed();

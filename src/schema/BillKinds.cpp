@@ -299,6 +299,100 @@ void tradeList(BillKind& k, bool purchase, bool returns) {
     k.hasInvoice = true;
 }
 
+// The columns every other list ends its shared part with: audit state, print flag, operator, times.
+QList<ListColumn> auditColumns(const char* inputTitle = "录入时间") {
+    using F = FieldKind;
+    return {col("IsSH", "审核状态", F::Boolean), col("IsPrint", "", F::Boolean, true),
+            col("OperMan", "操作员"), col("InputDate", inputTitle, F::DateTime),
+            col("LastDate", "最后修改时间", F::DateTime)};
+}
+
+ListColumn qtyCol(const char* field, const char* title) {
+    return {s(field), QString::fromUtf8(title), FieldKind::Money, false, NumberFormat::Count};
+}
+
+// Other stock-in (SPRK) and stock-out (SPCK): a movement type, amount and quantity.
+void stockList(BillKind& k, bool in) {
+    using F = FieldKind;
+    const QString type = in ? QStringLiteral("入库类型") : QStringLiteral("出库类型");
+    k.listColumns = {col("BillCode", "单据编号"),
+                     col("dDate", "业务日期", F::DateTime),
+                     {k.handlerColumn, QStringLiteral("经手人")},
+                     {k.noteColumn, QStringLiteral("摘要说明")},
+                     {k.remarkColumn, in ? QStringLiteral("入库说明") : QStringLiteral("出库说明")}};
+    k.listColumns << auditColumns() << col("SHMan", "审核人");
+    const ListColumn amount = col("BillMoney", "单据金额", F::Money);
+    const ListColumn kindCol{QStringLiteral("InOutType"), type};
+    if (in)
+        k.listColumns << amount << kindCol;
+    else
+        k.listColumns << kindCol << amount;
+    k.listColumns << qtyCol("BillQty", "单据数量");
+    k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
+                      {k.handlerColumn, QStringLiteral("经手人")},
+                      {s("InOutType"), type}};
+    k.footerTitles = {QStringLiteral("单据金额"), QStringLiteral("单据数量")};
+}
+
+// Stock-take (KCPD): no amount or quantity on the header, so no footer.
+void takeList(BillKind& k) {
+    using F = FieldKind;
+    k.listColumns = {col("BillCode", "单据编号"),
+                     col("dDate", "业务日期", F::DateTime),
+                     {k.handlerColumn, QStringLiteral("经手人")},
+                     {k.noteColumn, QStringLiteral("摘要说明")},
+                     {k.remarkColumn, QStringLiteral("盘点说明")}};
+    k.listColumns << auditColumns() << col("SHMan", "审核人");
+    k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
+                      {k.handlerColumn, QStringLiteral("经手人")}};
+}
+
+// Daily income (SRDJ) and expense (ZCDJ): an amount through one fund account.
+void cashList(BillKind& k, bool income) {
+    using F = FieldKind;
+    k.listColumns = {col("BillCode", "单据编号"),
+                     col("dDate", "业务日期", F::DateTime),
+                     {k.handlerColumn, QStringLiteral("经手人")},
+                     col("BillMoney", "单据金额", F::Money),
+                     {k.noteColumn, QStringLiteral("摘要说明")},
+                     {k.remarkColumn, income ? QStringLiteral("收入说明") : QStringLiteral("支出说明")}};
+    // The income list titles its input time with the two characters the other way round.
+    k.listColumns << auditColumns(income ? "入录时间" : "录入时间") << col("BankID", "", F::Integer, true)
+                  << col("BankCode", "银行卡号") << col("BankName", "帐户名称") << col("SHMan", "审核人");
+    k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
+                      {k.handlerColumn, QStringLiteral("经手人")}};
+    k.footerTitles = {QStringLiteral("单据金额")};
+}
+
+// Receipts (SXSK) and payments (JHFK): the amount settled with a customer or supplier.
+void settleList(BillKind& k, bool receipt, const char* amountColumn, const char* fromAdvance) {
+    using F = FieldKind;
+    const QString partner = receipt ? QStringLiteral("客户") : QStringLiteral("供应商");
+    const QString amount = receipt ? QStringLiteral("收款金额") : QStringLiteral("付款金额");
+    k.listColumns = {col("BillCode", "单据编号"),
+                     col("dDate", "业务日期", F::DateTime),
+                     {k.handlerColumn, QStringLiteral("经手人")},
+                     {s("UnitCode"), partner + QStringLiteral("编码")},
+                     {s("TheUnit"), partner + QStringLiteral("名称")},
+                     {k.noteColumn, QStringLiteral("摘要说明")},
+                     {s("GetedMoney"), amount, F::Money, false, NumberFormat::Money},
+                     col(amountColumn, "", F::Money, true),
+                     col("OperMan", "操作员"),
+                     col("IsSH", "审核状态", F::Boolean),
+                     col("InputDate", "录入时间", F::DateTime),
+                     col("LastDate", "最后修改时间", F::DateTime),
+                     col("BankID", "", F::Integer, true),
+                     col("BankCode", "银行卡号"),
+                     col("BankName", receipt ? "帐户名称" : "银行名称"),
+                     col("SHMan", "审核人"),
+                     col(fromAdvance, receipt ? "预收款结算" : "预付款结算", F::Boolean)};
+    k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
+                      {k.handlerColumn, QStringLiteral("经手人")},
+                      {s("TheUnit"), QStringLiteral("往来单位名称")},
+                      {s("UnitCode"), QStringLiteral("往来单位简码")}};
+    k.footerTitles = {amount};
+}
+
 // A kind with a header and a line table named after its code.
 BillKind linesKind(const char* code, const char* prefix, const char* handler, const char* note,
                    const char* remark, const char* lineNote, const char* module, const char* report,
@@ -348,6 +442,13 @@ QList<BillKind> build() {
     tradeList(kinds[1], true, true);
     tradeList(kinds[2], false, false);
     tradeList(kinds[3], false, true);
+    stockList(kinds[4], true);
+    stockList(kinds[5], false);
+    takeList(kinds[6]);
+    cashList(kinds[7], true);
+    cashList(kinds[8], false);
+    settleList(kinds[9], true, "SKMoney", "IFYS");
+    settleList(kinds[10], false, "FKMoney", "IFYF");
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");

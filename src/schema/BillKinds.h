@@ -79,8 +79,9 @@ struct BillKind {
     QList<BillDirection> directions;  // YSYF and INIT: one per BillType value; empty for the others
     BillTexts texts;                  // the kind's texts; YSYF and INIT keep theirs per direction
 
-    // The bill list page. Columns in the order shown, with their titles; GetPay and NoPay are computed
-    // for every row from the stored amounts. Empty while the kind has no list page of this shape.
+    // The bill list page. Columns in the order shown, with their titles; GetPay and NoPay, where a list
+    // shows them, are computed for every row from the stored amounts. Empty while the kind has no list
+    // page of this shape.
     QList<ListColumn> listColumns;
     QList<Field> searchFields;  // what the list's field search offers, in its order
     QStringList footerTitles;   // the footer sums the columns with these titles

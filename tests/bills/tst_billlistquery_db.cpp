@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "bills/BillListQuery.h"
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -232,28 +233,88 @@ private slots:
         QCOMPARE(missingListTexts(bare), QStringList{QStringLiteral("settled")});
     }
 
-    // The trade lists name a column for every footer title and every search field.
-    void tradeListsComplete() {
-        for (const char* code : {"CKJH", "CKTH", "SXCH", "SXTH"}) {
-            const schema::BillKind& k = kind(code);
-            QCOMPARE(k.searchFields.size(), 10);
-            QCOMPARE(k.listColumns.size(), 26);
-            for (const QString& title : k.footerTitles) {
-                bool found = false;
-                for (const ListColumn& c : k.listColumns) found = found || c.title == title;
-                QVERIFY2(found, qPrintable(k.code + u' ' + title));
-            }
-            // Every column and search field exists in the table: the whole list runs on an empty period.
-            BillSearch s;
-            s.period = monthOf(QDate(2030, 1, 1));
-            for (const Field& f : k.searchFields) {
-                s.field = f.column;
-                s.value = QStringLiteral("x");
-                QCOMPARE(codes(s, code), QStringList{});
-            }
-            const BillListQuery list(k);
-            QCOMPARE(list.footer(*db, list.select(db->dialect(), s)).size(), 6);
+    // Every list names a column for every footer title, and every column and search field exists in the
+    // kind's table: the whole list runs, searched by each field in turn, on both engines.
+    void listsComplete_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("searchFields");
+        QTest::addColumn<int>("footers");
+        for (const char* code : {"CKJH", "CKTH", "SXCH", "SXTH"})
+            QTest::newRow(code) << QString::fromLatin1(code) << 26 << 10 << 6;
+        QTest::newRow("SPRK") << "SPRK" << 14 << 3 << 2;
+        QTest::newRow("SPCK") << "SPCK" << 14 << 3 << 2;
+        QTest::newRow("KCPD") << "KCPD" << 11 << 2 << 0;
+        QTest::newRow("SRDJ") << "SRDJ" << 15 << 2 << 1;
+        QTest::newRow("ZCDJ") << "ZCDJ" << 15 << 2 << 1;
+        QTest::newRow("SXSK") << "SXSK" << 17 << 4 << 1;
+        QTest::newRow("JHFK") << "JHFK" << 17 << 4 << 1;
+    }
+    void listsComplete() {
+        QFETCH(QString, code);
+        QFETCH(int, columns);
+        QFETCH(int, searchFields);
+        QFETCH(int, footers);
+        const schema::BillKind& k = *schema::billKindByCode(code);
+        QCOMPARE(k.listColumns.size(), columns);
+        QCOMPARE(k.searchFields.size(), searchFields);
+        QCOMPARE(k.footerTitles.size(), footers);
+        for (const QString& title : k.footerTitles) {
+            bool found = false;
+            for (const ListColumn& c : k.listColumns) found = found || c.title == title;
+            QVERIFY2(found, qPrintable(k.code + u' ' + title));
         }
+        const BillListQuery list(k);
+        BillSearch s;
+        s.period = monthOf(QDate(2030, 1, 1));
+        QSqlQuery all = list.select(db->dialect(), s).run(*db);
+        for (const ListColumn& c : k.listColumns)
+            QVERIFY2(all.record().indexOf(c.field) >= 0, qPrintable(k.code + u' ' + c.field));
+        for (const Field& f : k.searchFields) {
+            s.field = f.column;
+            s.value = QStringLiteral("x");
+            QCOMPARE(codes(s, k.code.toLatin1().constData()), QStringList{});
+        }
+        QCOMPARE(list.footer(*db, list.select(db->dialect(), s)).size(), footers);
+    }
+
+    // A stock-in list: searched by its movement type, with exact amount and quantity sums in the footer
+    // and no computed columns.
+    void stockInFooter() {
+        struct In {
+            const char* code;
+            const char* when;
+            const char* type;
+            const char* amount;
+            const char* qty;
+        };
+        const In bills[] = {{"RK.01", "2017-05-01 00:00:00", "赠品入库", "10.0001", "1.5"},
+                            {"RK.02", "2017-05-31 23:59:00", "调拨入库", "200.1", "2.25"},
+                            {"RK.03", "2017-05-31 23:59:59", "赠品入库", "0.0009", "0.0001"},
+                            {"RK.04", "2017-06-01 00:00:00", "赠品入库", "999", "9"}};
+        for (const In& b : bills)
+            db->exec(QStringLiteral("INSERT INTO SPRK (BillCode, dDate, InOutType, BillMoney, BillQty, IsSH) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(b.code),
+                      sqlv::dateTime(QDateTime::fromString(QString::fromLatin1(b.when), Qt::ISODate)),
+                      QString::fromUtf8(b.type), sqlv::money(zvbills::money(QString::fromLatin1(b.amount))),
+                      sqlv::money(zvbills::money(QString::fromLatin1(b.qty))), sqlv::boolean(false)});
+        const BillListQuery list(kind("SPRK"));
+        BillSearch s = BillSearch::monthOf(QDate(2017, 5, 10));
+        QCOMPARE(codes(s, "SPRK"), (QStringList{"RK.01", "RK.02", "RK.03"}));
+        auto footer = [&] {
+            QStringList out;
+            for (const auto& [title, sum] : list.footer(*db, list.select(db->dialect(), s)))
+                out << title + u'=' + sum.toString();
+            return out;
+        };
+        QCOMPARE(footer(), (QStringList{"单据金额=210.101", "单据数量=3.7501"}));
+        s.field = QStringLiteral("InOutType");
+        s.value = QStringLiteral("赠品");
+        QCOMPARE(codes(s, "SPRK"), (QStringList{"RK.01", "RK.03"}));
+        QCOMPARE(footer(), (QStringList{"单据金额=10.001", "单据数量=1.5001"}));
+        QVERIFY(list.select(db->dialect(), s).run(*db).record().indexOf(QStringLiteral("GetPay")) < 0);
+        QVERIFY(list.sortable(QStringLiteral("BillQty")));
     }
 };
 
