@@ -73,22 +73,22 @@ ListPageDef testPage() {
     return d;
 }
 
-// A record dialog that stores nothing and says which mode it was opened in.
+// A record dialog that stores nothing, says which mode it was opened in and is never shown.
 class TestDialog : public TfrmBaseBaseInfoInput {
 public:
     TestDialog(Db* db, QStringList& log, QWidget* parent) : TfrmBaseBaseInfoInput(db, {}, parent), log_(log) {
         setObjectName(QStringLiteral("frmTestEdit"));
     }
     void AddRecord() override {
-        TfrmBaseBaseInfoInput::AddRecord();
+        TfrmBaseBaseInfoInput::prepareAdd();
         log_ << QStringLiteral("add");
     }
     void EditRecord(const QString& code) override {
-        TfrmBaseBaseInfoInput::EditRecord(code);
+        TfrmBaseBaseInfoInput::prepareEdit(code);
         log_ << QStringLiteral("edit:") + code;
     }
     void ViewRecord(const QString& code) override {
-        TfrmBaseBaseInfoInput::ViewRecord(code);
+        TfrmBaseBaseInfoInput::prepareView(code);
         log_ << QStringLiteral("view:") + code;
     }
 

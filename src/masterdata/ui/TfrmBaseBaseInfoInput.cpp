@@ -31,15 +31,30 @@ const RecordForm& TfrmBaseBaseInfoInput::form() const {
 }
 
 void TfrmBaseBaseInfoInput::AddRecord() {
-    form().AddRecord();
+    prepareAdd();
+    exec();
 }
 
 void TfrmBaseBaseInfoInput::EditRecord(const QString& code) {
-    form().EditRecord(code);
+    if (prepareEdit(code)) exec();
 }
 
 void TfrmBaseBaseInfoInput::ViewRecord(const QString& code) {
+    if (prepareView(code)) exec();
+}
+
+void TfrmBaseBaseInfoInput::prepareAdd() {
+    form().AddRecord();
+}
+
+bool TfrmBaseBaseInfoInput::prepareEdit(const QString& code) {
+    form().EditRecord(code);
+    return true;
+}
+
+bool TfrmBaseBaseInfoInput::prepareView(const QString& code) {
     form().ViewRecord(code);
+    return true;
 }
 
 void TfrmBaseBaseInfoInput::btnAddClick() {

@@ -12,8 +12,8 @@ class Db;
 
 // Root of the master-record dialogs, with the add (FOpt 0), modify (1) and view (2) modes and the save
 // sequence of RecordForm. A concrete dialog adds its inputs, overrides CheckInput, InsertRecord and
-// UpdateRecord, and extends AddRecord / EditRecord / ViewRecord: it calls the base first, then fills
-// its inputs and shows itself modally.
+// UpdateRecord, and extends prepareAdd / prepareEdit / prepareView: it calls the base first, then fills
+// its inputs. AddRecord / EditRecord / ViewRecord prepare the mode and show the dialog modally.
 class TfrmBaseBaseInfoInput : public TfrmBaseInput, protected RecordFormHost {
     Q_OBJECT
 public:
@@ -34,9 +34,16 @@ public:
     // False after telling the user what is wrong (and focusing the input): the save ends silently.
     virtual bool CheckInput() { return true; }
 
+    // Each makes the dialog ready for its mode (prepare*) and shows it modally; edit and view show
+    // nothing when the record could not be read.
     virtual void AddRecord();
     virtual void EditRecord(const QString& code);
     virtual void ViewRecord(const QString& code);
+
+    // The modes without showing the dialog. False when the record could not be read (the user was told).
+    virtual void prepareAdd();
+    virtual bool prepareEdit(const QString& code);
+    virtual bool prepareView(const QString& code);
 
     // btnAdd and btnSave.
     void btnAddClick();

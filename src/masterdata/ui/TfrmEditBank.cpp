@@ -152,13 +152,13 @@ bool TfrmEditBank::fillFromStore(const QString& key) {
 }
 
 void TfrmEditBank::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     id_ = 0;
     edtName->setFocus();
 }
 
 bool TfrmEditBank::prepareEdit(const QString& key) {
-    TfrmBaseBaseInfoInput::EditRecord(key);
+    TfrmBaseBaseInfoInput::prepareEdit(key);
     // An account may get another number.
     edtCode->setEnabled(true);
     if (!fillFromStore(key)) return false;
@@ -167,21 +167,8 @@ bool TfrmEditBank::prepareEdit(const QString& key) {
 }
 
 bool TfrmEditBank::prepareView(const QString& key) {
-    TfrmBaseBaseInfoInput::ViewRecord(key);
+    TfrmBaseBaseInfoInput::prepareView(key);
     return fillFromStore(key);
-}
-
-void TfrmEditBank::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditBank::EditRecord(const QString& key) {
-    if (prepareEdit(key)) exec();
-}
-
-void TfrmEditBank::ViewRecord(const QString& key) {
-    if (prepareView(key)) exec();
 }
 
 // ---- fee items ----------------------------------------------------------------------------------------
@@ -241,13 +228,13 @@ bool TfrmEditFeeClass::fillFromStore(const QString& key) {
 }
 
 void TfrmEditFeeClass::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     id_ = 0;
     edtCode->setFocus();
 }
 
 bool TfrmEditFeeClass::prepareEdit(const QString& key) {
-    TfrmBaseBaseInfoInput::EditRecord(key);
+    TfrmBaseBaseInfoInput::prepareEdit(key);
     // The name is the item's only input: it stays editable.
     edtCode->setEnabled(true);
     if (!fillFromStore(key)) return false;
@@ -256,21 +243,8 @@ bool TfrmEditFeeClass::prepareEdit(const QString& key) {
 }
 
 bool TfrmEditFeeClass::prepareView(const QString& key) {
-    TfrmBaseBaseInfoInput::ViewRecord(key);
+    TfrmBaseBaseInfoInput::prepareView(key);
     return fillFromStore(key);
-}
-
-void TfrmEditFeeClass::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditFeeClass::EditRecord(const QString& key) {
-    if (prepareEdit(key)) exec();
-}
-
-void TfrmEditFeeClass::ViewRecord(const QString& key) {
-    if (prepareView(key)) exec();
 }
 
 }  // namespace zv

@@ -21,15 +21,10 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    // Each makes the dialog ready for its mode (prepare*) and shows it modally.
-    void AddRecord() override;
-    void EditRecord(const QString& key) override;
-    void ViewRecord(const QString& key) override;
-
-    void prepareAdd();
+    void prepareAdd() override;
     // False when the account could not be read (the user was told).
-    bool prepareEdit(const QString& key);
-    bool prepareView(const QString& key);
+    bool prepareEdit(const QString& key) override;
+    bool prepareView(const QString& key) override;
 
     masterdata::FundAccount inputRecord() const;
     void showRecord(const masterdata::FundAccount& r);
@@ -58,13 +53,9 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    void AddRecord() override;
-    void EditRecord(const QString& key) override;
-    void ViewRecord(const QString& key) override;
-
-    void prepareAdd();
-    bool prepareEdit(const QString& key);
-    bool prepareView(const QString& key);
+    void prepareAdd() override;
+    bool prepareEdit(const QString& key) override;
+    bool prepareView(const QString& key) override;
 
 private:
     bool fillFromStore(const QString& key);

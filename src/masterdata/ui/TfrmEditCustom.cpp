@@ -259,7 +259,7 @@ bool TfrmEditCustom::UpdateRecord() {
 }
 
 void TfrmEditCustom::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
     edtCode->setFocus();
     if (!autoCode()) return;
@@ -289,7 +289,7 @@ bool TfrmEditCustom::fillFromStore(const QString& code) {
 }
 
 bool TfrmEditCustom::prepareEdit(const QString& code) {
-    TfrmBaseBaseInfoInput::EditRecord(code);
+    TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
     btn1->show();
@@ -301,21 +301,8 @@ bool TfrmEditCustom::prepareEdit(const QString& code) {
 }
 
 bool TfrmEditCustom::prepareView(const QString& code) {
-    TfrmBaseBaseInfoInput::ViewRecord(code);
+    TfrmBaseBaseInfoInput::prepareView(code);
     return fillFromStore(code);
-}
-
-void TfrmEditCustom::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditCustom::EditRecord(const QString& code) {
-    if (prepareEdit(code)) exec();
-}
-
-void TfrmEditCustom::ViewRecord(const QString& code) {
-    if (prepareView(code)) exec();
 }
 
 void TfrmEditCustom::btn1Click() {

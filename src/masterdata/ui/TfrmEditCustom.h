@@ -26,15 +26,10 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    // Each makes the dialog ready for its mode and shows it modally (see prepare*).
-    void AddRecord() override;
-    void EditRecord(const QString& code) override;
-    void ViewRecord(const QString& code) override;
-
     // The modes without showing the dialog. False when the partner could not be read.
-    void prepareAdd();
-    bool prepareEdit(const QString& code);
-    bool prepareView(const QString& code);
+    void prepareAdd() override;
+    bool prepareEdit(const QString& code) override;
+    bool prepareView(const QString& code) override;
 
     // The partner as the inputs show it.
     masterdata::PartnerRecord inputRecord() const;

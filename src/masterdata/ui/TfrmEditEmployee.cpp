@@ -217,7 +217,7 @@ bool TfrmEditEmployee::UpdateRecord() {
 }
 
 void TfrmEditEmployee::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
     edtCode->setFocus();
     if (!autoCode()) return;
@@ -247,7 +247,7 @@ bool TfrmEditEmployee::fillFromStore(const QString& code) {
 }
 
 bool TfrmEditEmployee::prepareEdit(const QString& code) {
-    TfrmBaseBaseInfoInput::EditRecord(code);
+    TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
     btn1->show();
@@ -259,21 +259,8 @@ bool TfrmEditEmployee::prepareEdit(const QString& code) {
 }
 
 bool TfrmEditEmployee::prepareView(const QString& code) {
-    TfrmBaseBaseInfoInput::ViewRecord(code);
+    TfrmBaseBaseInfoInput::prepareView(code);
     return fillFromStore(code);
-}
-
-void TfrmEditEmployee::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditEmployee::EditRecord(const QString& code) {
-    if (prepareEdit(code)) exec();
-}
-
-void TfrmEditEmployee::ViewRecord(const QString& code) {
-    if (prepareView(code)) exec();
 }
 
 void TfrmEditEmployee::btn1Click() {

@@ -26,14 +26,10 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    void AddRecord() override;
-    void EditRecord(const QString& code) override;
-    void ViewRecord(const QString& code) override;
-
     // The modes without showing the dialog. False when the employee could not be read.
-    void prepareAdd();
-    bool prepareEdit(const QString& code);
-    bool prepareView(const QString& code);
+    void prepareAdd() override;
+    bool prepareEdit(const QString& code) override;
+    bool prepareView(const QString& code) override;
 
     masterdata::EmployeeRecord inputRecord() const;
     // Shows the employee; btnDefault is checked when the name is the default handler's.

@@ -274,7 +274,7 @@ bool TfrmEditInitMoney::fillFromStore(const QString& key) {
 }
 
 void TfrmEditInitMoney::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     setPartner({}, {});
     dDate->setDate(QDate::currentDate());
     try {
@@ -288,28 +288,15 @@ void TfrmEditInitMoney::prepareAdd() {
 }
 
 bool TfrmEditInitMoney::prepareEdit(const QString& key) {
-    TfrmBaseBaseInfoInput::EditRecord(key);
+    TfrmBaseBaseInfoInput::prepareEdit(key);
     if (!fillFromStore(key)) return false;
     dDate->setFocus();
     return true;
 }
 
 bool TfrmEditInitMoney::prepareView(const QString& key) {
-    TfrmBaseBaseInfoInput::ViewRecord(key);
+    TfrmBaseBaseInfoInput::prepareView(key);
     return fillFromStore(key);
-}
-
-void TfrmEditInitMoney::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditInitMoney::EditRecord(const QString& key) {
-    if (prepareEdit(key)) exec();
-}
-
-void TfrmEditInitMoney::ViewRecord(const QString& key) {
-    if (prepareView(key)) exec();
 }
 
 }  // namespace zv

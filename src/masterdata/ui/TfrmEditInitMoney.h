@@ -43,16 +43,11 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    // Each makes the dialog ready for its mode (prepare*) and shows it modally.
-    void AddRecord() override;
-    void EditRecord(const QString& key) override;
-    void ViewRecord(const QString& key) override;
-
     // Add mode: a fresh number, today, empty partner, handler, amount and note.
-    void prepareAdd();
+    void prepareAdd() override;
     // False when the row could not be read (the user was told).
-    bool prepareEdit(const QString& key);
-    bool prepareView(const QString& key);
+    bool prepareEdit(const QString& key) override;
+    bool prepareView(const QString& key) override;
 
     // btnSave: checks, stores and tells; hides the framework's handler.
     RecordForm::SaveResult btnSaveClick();

@@ -263,7 +263,7 @@ bool TfrmEditSp::UpdateRecord() {
 }
 
 void TfrmEditSp::prepareAdd() {
-    TfrmBaseBaseInfoInput::AddRecord();
+    TfrmBaseBaseInfoInput::prepareAdd();
     cbbState->setCurrentText(goodsText::kStateInUse);
     if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
     edtCode->setFocus();
@@ -294,7 +294,7 @@ bool TfrmEditSp::fillFromStore(const QString& code) {
 }
 
 bool TfrmEditSp::prepareEdit(const QString& code) {
-    TfrmBaseBaseInfoInput::EditRecord(code);
+    TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
     btn1->show();
@@ -306,21 +306,8 @@ bool TfrmEditSp::prepareEdit(const QString& code) {
 }
 
 bool TfrmEditSp::prepareView(const QString& code) {
-    TfrmBaseBaseInfoInput::ViewRecord(code);
+    TfrmBaseBaseInfoInput::prepareView(code);
     return fillFromStore(code);
-}
-
-void TfrmEditSp::AddRecord() {
-    prepareAdd();
-    exec();
-}
-
-void TfrmEditSp::EditRecord(const QString& code) {
-    if (prepareEdit(code)) exec();
-}
-
-void TfrmEditSp::ViewRecord(const QString& code) {
-    if (prepareView(code)) exec();
 }
 
 void TfrmEditSp::btn1Click() {

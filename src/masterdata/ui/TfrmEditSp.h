@@ -26,16 +26,11 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    // Each makes the dialog ready for its mode and shows it modally (see prepare*).
-    void AddRecord() override;
-    void EditRecord(const QString& code) override;
-    void ViewRecord(const QString& code) override;
-
     // The modes without showing the dialog: the base action, then the dialog's own part (the next
     // automatic code, the stored article in the inputs). False when the article could not be read.
-    void prepareAdd();
-    bool prepareEdit(const QString& code);
-    bool prepareView(const QString& code);
+    void prepareAdd() override;
+    bool prepareEdit(const QString& code) override;
+    bool prepareView(const QString& code) override;
 
     // The article as the inputs show it; the numbers are read by InsertRecord / UpdateRecord.
     masterdata::GoodsRecord inputRecord() const;
