@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -125,6 +126,13 @@ void TfrmSelectBase::done(int result) {
         }
     }
     TfrmBase::done(result);
+}
+
+QPushButton* TfrmSelectBase::button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
 }
 
 }  // namespace zv

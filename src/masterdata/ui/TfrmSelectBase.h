@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPushButton;
+
 class QLineEdit;
 class QModelIndex;
 
@@ -40,6 +42,9 @@ public:
     DataGrid* gdGrid = nullptr;
 
 protected:
+    // A button of the picker's button row: its object name and caption; Enter does not press it.
+    static QPushButton* button(QWidget* parent, const char* name, const QString& caption);
+
     // Lists the rows the conditions select. A failure shows prefix + the database's text (caption
     // "错误提示") and leaves the list empty; false then.
     bool load(const Conditions& where, const QString& errorPrefix = QString());

@@ -20,17 +20,6 @@ namespace zv {
 
 using namespace masterdata;
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 TfrmSelectCustom::TfrmSelectCustom(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectCustom"), partnerPickerSelect(context.db->dialect()),
                      partnerPickerColumns(), QStringLiteral("CusCode"), QStringLiteral("CusCode"), parent) {

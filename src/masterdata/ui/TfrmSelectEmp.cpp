@@ -21,17 +21,6 @@ namespace zv {
 
 using namespace masterdata;
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 TfrmSelectEmp::TfrmSelectEmp(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectEmp"), employeePickerSelect(context.db->dialect()),
                      employeePickerColumns(), QStringLiteral("EmpCode"), QStringLiteral("EmpCode"), parent) {

@@ -21,13 +21,6 @@ namespace {
 
 const QString kFeeModule = QStringLiteral("mmFeeClass");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TfrmSelectFee::TfrmSelectFee(const PageContext& context, QWidget* parent)

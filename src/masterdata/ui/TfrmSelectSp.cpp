@@ -26,13 +26,6 @@ namespace {
 
 const QString kGoodsModule = QStringLiteral("mmSpInfo");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TfrmSelectSp::TfrmSelectSp(const PageContext& context, QWidget* parent)
