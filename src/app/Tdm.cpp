@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "schema/Numbering.h"
 #include "schema/Schema.h"
+#include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
 
@@ -99,8 +100,31 @@ void Tdm::setToday(std::function<QDate()> today) {
     today_ = today ? std::move(today) : std::function<QDate()>([] { return QDate::currentDate(); });
 }
 
+bills::BillActions& Tdm::billActions() {
+    if (!actions_)
+        actions_ =
+            std::make_unique<bills::BillActions>(*con_, [this](const QString& table, const QString& prefix) {
+                return GetBillCode(table, QStringLiteral("BillCode"), prefix);
+            });
+    return *actions_;
+}
+
+bills::BillContext Tdm::billContext() {
+    bills::BillContext c;
+    c.db = con_.get();
+    c.actions = &billActions();
+    c.op.code = session().OperCode;
+    c.op.name = session().OperName;
+    c.op.rights = permissions();
+    c.settings = session().settings;
+    c.gridDbDir = paths_.gridDbDir();
+    c.defaultHandler = [] { return session().settings.DefaultEmp; };
+    return c;
+}
+
 void Tdm::DataModuleCreate(const ProgressFn& progress) {
     Session& s = session();
+    actions_.reset();
     s.AppPath = paths_.home();
     s.HelpFile = paths_.home() + QStringLiteral("Help/index.html");
     if (s.dbType == DbType::PostgreSQL) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Connections.h"
+#include "bills/BillActions.h"
+#include "bills/BillContext.h"
 #include "schema/Numbering.h"
 #include "services/Db.h"
 #include "services/Money.h"
@@ -50,7 +52,17 @@ public:
     Db& ADOCon() { return *con_; }
     bool connected() const { return static_cast<bool>(con_); }
     // Installs an already open connection (tests, zorvanctl).
-    void setConnection(std::unique_ptr<Db> db) { con_ = std::move(db); }
+    void setConnection(std::unique_ptr<Db> db) {
+        actions_.reset();
+        con_ = std::move(db);
+    }
+    // The one bill-actions service on this connection, made at first use and kept while the connection
+    // lives: bill lists and entry forms save, delete, audit and reverse through it. Numbers are drawn by
+    // GetBillCode. Only while connected().
+    bills::BillActions& billActions();
+    // What bill pages and entry forms work with: this connection and its bill-actions service, the
+    // session's operator with his rights and settings, the grid-layout folder and the default handler.
+    bills::BillContext billContext();
 
     // The next bill number of the day on this connection (nextBillCode of schema/Numbering.h with
     // the data module's clock): trimmed header + today as yyyyMMdd + "-" + five-digit serial, one
@@ -102,6 +114,7 @@ private:
     const AppPaths& paths_;
     settings::Settings& settings_;
     std::unique_ptr<Db> con_;
+    std::unique_ptr<bills::BillActions> actions_;
     std::function<QDate()> today_;
     QList<StockWarningRow> warningRows_;
 };
