@@ -131,19 +131,30 @@ void SqlListModel::readChunk(bool notify) {
         atEnd_ = true;
         return;
     }
+    bool more = false;
+    const QList<Row> chunk = readRows(static_cast<int>(rows_.size()), want, &more);
+    atEnd_ = !more || (rowLimit_ > 0 && rows_.size() + chunk.size() >= rowLimit_);
+    if (chunk.isEmpty()) return;
+    const int first = static_cast<int>(rows_.size());
+    if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(chunk.size()) - 1);
+    rows_ << chunk;
+    if (notify) endInsertRows();
+}
+
+QList<SqlListModel::Row> SqlListModel::readRows(int offset, int want, bool* more) const {
     Select s = ordered();
     // One row more than wanted tells whether anything follows.
-    s.limit(want + 1).offset(static_cast<int>(rows_.size()));
+    s.limit(want + 1).offset(offset);
     QSqlQuery q = s.run(db_);
     const QSqlRecord record = q.record();
     QVector<int> at(columns_.size(), -1);
     for (int c = 0; c < columns_.size(); ++c)
         if (!columns_[c].field.isEmpty()) at[c] = record.indexOf(columns_[c].field);
     QList<Row> chunk;
-    bool more = false;
+    *more = false;
     while (q.next()) {
         if (chunk.size() == want) {
-            more = true;
+            *more = true;
             break;
         }
         Row row(columns_.size());
@@ -152,12 +163,35 @@ void SqlListModel::readChunk(bool notify) {
         chunk << row;
     }
     q.finish();
-    atEnd_ = !more || (rowLimit_ > 0 && rows_.size() + chunk.size() >= rowLimit_);
-    if (chunk.isEmpty()) return;
-    const int first = static_cast<int>(rows_.size());
-    if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(chunk.size()) - 1);
-    rows_ << chunk;
-    if (notify) endInsertRows();
+    return chunk;
+}
+
+void SqlListModel::setConditionsKeeping(Conditions where) {
+    Conditions previous = std::move(where_);
+    where_ = std::move(where);
+    int want = chunk_;
+    if (rowLimit_ > 0) want = std::min(want, rowLimit_);
+    bool more = false;
+    QList<Row> first;
+    try {
+        first = readRows(0, want, &more);
+    } catch (...) {
+        where_ = std::move(previous);
+        throw;
+    }
+    beginResetModel();
+    rows_ = std::move(first);
+    total_.reset();
+    sums_.clear();
+    lastError_.clear();
+    active_ = true;
+    atEnd_ = !more || (rowLimit_ > 0 && rows_.size() >= rowLimit_);
+    endResetModel();
+}
+
+bool SqlListModel::isUnsorted(int column) const {
+    return column >= 0 && column < columns_.size() &&
+           unsorted_.contains(columns_[column].field, Qt::CaseInsensitive);
 }
 
 void SqlListModel::fail(const QString& message) {
@@ -212,6 +246,7 @@ void SqlListModel::fetchAll() {
 }
 
 void SqlListModel::sort(int column, Qt::SortOrder order) {
+    if (isUnsorted(column)) return;
     const int wanted = sortable(column) ? column : -1;
     if (wanted == sortColumn_ && (wanted < 0 || order == sortOrder_)) return;
     sortColumn_ = wanted;

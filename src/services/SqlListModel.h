@@ -74,8 +74,15 @@ public:
     // Replaces the conditions and runs the statement again from its first row; keeps the order.
     // Throws DbError (the model is then empty).
     void setConditions(Conditions where);
+    // The same, except that the first rows under the new conditions are read before anything is
+    // replaced: on a database error it throws and the model keeps its rows, conditions and order.
+    void setConditionsKeeping(Conditions where);
     // Runs the statement again with the current conditions and order. Throws DbError.
     void reload();
+    // Columns a sort request leaves alone (computed columns a list never orders by): sort() on them keeps
+    // the current order.
+    void setUnsortedFields(const QStringList& fields) { unsorted_ = fields; }
+    bool isUnsorted(int column) const;
     // True once reload() has run.
     bool isActive() const { return active_; }
     // Empties the model and forgets the statement's result until the next reload().
@@ -130,6 +137,8 @@ private:
     Select ordered() const;
     // Reads the next chunk and appends it; throws DbError.
     void readChunk(bool notify);
+    // Reads want rows from offset in the current order; *more tells whether any follow. Throws DbError.
+    QList<Row> readRows(int offset, int want, bool* more) const;
     void fail(const QString& message);
     bool sortable(int column) const;
     QString orderField() const;
@@ -148,6 +157,7 @@ private:
     int rowLimit_ = 0;
     int chunk_ = kDefaultChunkSize;
     QStringList sumFields_;
+    QStringList unsorted_;
 
     QList<Row> rows_;
     bool active_ = false;
