@@ -27,8 +27,11 @@ void MenuPop(QMenuBar* menuBar) {
 }
 
 void ModuleIfTrue(const QString& module, QWidget* form) {
+    ModuleIfTrue(module, form, permissions());
+}
+
+void ModuleIfTrue(const QString& module, QWidget* form, const Permissions& rights) {
     if (!form) return;
-    const Permissions& rights = permissions();
     const QList<QObject*> children = form->findChildren<QObject*>();
     for (QObject* o : children) {
         const QString name = o->objectName();
