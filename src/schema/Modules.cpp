@@ -41,6 +41,13 @@ QList<ControlDef> billListControls() {
     };
 }
 
+// The purchase and sales lists update invoice numbers too (popup item N19).
+QList<ControlDef> tradeListControls() {
+    QList<ControlDef> c = billListControls();
+    c << ControlDef{9, controls::N19, QStringLiteral("更新发票号码")};
+    return c;
+}
+
 // Master-data lists with an import button (the print button, captioned "导入" on these pages) and
 // the mnemonic-code button.
 QList<ControlDef> masterListControls() {
@@ -123,8 +130,8 @@ void governAll(QList<MenuItemDef>& menu) {
         Q_ASSERT(d);
         d->controls = controls;
     };
-    for (const char* bills : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH", "mmRKDJ", "mmCKDJ", "mmKCPD", "mmSRDJ",
-                              "mmZCDJ", "mmSXSK", "mmCKFK"})
+    for (const char* trade : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH"}) governs(trade, tradeListControls());
+    for (const char* bills : {"mmRKDJ", "mmCKDJ", "mmKCPD", "mmSRDJ", "mmZCDJ", "mmSXSK", "mmCKFK"})
         governs(bills, billListControls());
     governs("mmEmp", masterListControls());
     governs("mmCustom", partnerListControls());

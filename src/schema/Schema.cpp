@@ -1,6 +1,7 @@
 #include "schema/Schema.h"
 
 #include "schema/InitialRows.h"
+#include "schema/Modules.h"
 
 namespace zv::schema {
 
@@ -196,11 +197,11 @@ void uniqueOpeningPerPartner(Db& db) {
     db.exec(QStringLiteral("CREATE UNIQUE INDEX ix_zlinitmoney_unitcode ON ZlInitMoney (UnitCode)"));
 }
 
-// Makes a dialog's code change a right of its own (control btn1 of a module). Operators of an existing
-// set keep what they could do: until then the change came with the right to modify records of the
-// module (btnMod), so the new right follows that one.
-void codeChangeRight(Db& db, int module, int codeChange, int modify, const QString& caption) {
-    const QString name = QStringLiteral("btn1");
+// Makes a control of a module's forms a right of its own (by default btn1, a dialog's code change).
+// Operators of an existing set keep what they could do: the new right follows the one the control came
+// with until then (for a code change the right to modify records of the module, btnMod).
+void codeChangeRight(Db& db, int module, int codeChange, int modify, const QString& caption,
+                     const QString& name = QStringLiteral("btn1")) {
     if (!db.exists(QStringLiteral("SELECT 1 FROM ZlFunModule WHERE MainKey = ?"), {codeChange}))
         db.exec(QStringLiteral("INSERT INTO ZlFunModule (MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
                                "VALUES (?, ?, ?, ?, 0)"),
@@ -233,6 +234,18 @@ void partnerCodeChangeRight(Db& db) {
     codeChangeRight(db, 202, 20207, 20202, QStringLiteral("修改往来单位编码"));
 }
 
+// Version 6: the invoice number update of the purchase and sales lists becomes a right of its own
+// (control N19 under each of the four modules). Until then anyone who could open the list could use
+// it, so each operator's new right follows his right to the list.
+void invoiceNumberRight(Db& db) {
+    for (const char* name : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH"}) {
+        const MenuItemDef* module = findMainMenuItem(QString::fromLatin1(name));
+        if (!module) continue;
+        codeChangeRight(db, module->key, module->key * 100 + 9, module->key, QStringLiteral("更新发票号码"),
+                        QStringLiteral("N19"));
+    }
+}
+
 bool hasColumn(Db& db, const QString& table, const QString& column) {
     if (db.type() == DbType::SQLite)
         return db.exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
@@ -259,10 +272,8 @@ void storedSearchKeys(Db& db) {
 const QList<Migration>& migrations() {
     // Version 1 is the first schema; each later version appends its step here.
     static const QList<Migration> steps{
-        {2, uniqueOpeningPerPartner},
-        {3, goodsCodeChangeRight},
-        {4, partnerCodeChangeRight},
-        {5, storedSearchKeys},
+        {2, uniqueOpeningPerPartner}, {3, goodsCodeChangeRight}, {4, partnerCodeChangeRight},
+        {5, storedSearchKeys},        {6, invoiceNumberRight},
     };
     return steps;
 }

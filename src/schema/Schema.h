@@ -58,7 +58,7 @@ public:
 // Identifies an SQLite file as an account set of this program (PRAGMA application_id).
 constexpr int kApplicationId = 0x5A564B53;
 // The schema version this build writes; older account sets are upgraded on open.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // Every table of an account set.
 const QList<Table>& accountSetTables();

@@ -24,6 +24,7 @@ inline constexpr QLatin1String btnSave{"btnSave"};
 inline constexpr QLatin1String btnSelectAll{"btnSelectAll"};
 inline constexpr QLatin1String btnClean{"btnClean"};
 inline constexpr QLatin1String btn1{"btn1"};  // goods dialog: change the code
+inline constexpr QLatin1String N19{"N19"};    // purchase and sales lists: update the invoice number
 }  // namespace controls
 
 }  // namespace zv

@@ -153,8 +153,10 @@ void TestInitialRows::governedControlsSitUnderTheirModule_data() {
 
     const QStringList bill{"btnAdd",   "btnMod",   "btnDel", "btnView",
                            "btnExcel", "btnPrint", "btnSh",  "btnNoSh"};
-    for (const char* m : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH", "mmRKDJ", "mmCKDJ", "mmKCPD", "mmSXSK",
-                          "mmCKFK", "mmSRDJ", "mmZCDJ"})
+    // The purchase and sales lists also update invoice numbers (N19).
+    for (const char* m : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH"})
+        QTest::newRow(m) << QString::fromLatin1(m) << bill + QStringList{"N19"};
+    for (const char* m : {"mmRKDJ", "mmCKDJ", "mmKCPD", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ"})
         QTest::newRow(m) << QString::fromLatin1(m) << bill;
     const QStringList advance{"btnAdd", "btnMod", "btnDel", "btnExcel", "ToolButton1", "ToolButton2"};
     QTest::newRow("mmRs") << "mmRs" << advance;

@@ -103,19 +103,25 @@ private slots:
     }
 
     // Versions 3 and 4 make the code changes of the goods and the partner dialogs rights of their own
-    // (btn1 under the module). Existing operators get them as they had the right to modify records of
-    // the module, which carried the change until then; an operator created later gets them from the
-    // catalogue like every other row.
+    // (btn1 under the module), version 6 the invoice number update of the purchase and sales lists (N19).
+    // Existing operators get them as they had the right that carried them until then (to modify records
+    // of the module; to open the list); an operator created later gets them from the catalogue like
+    // every other row.
     void codeChangeBecomesARight_data() {
         QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<int>("before");
-        QTest::newRow("goods") << QStringLiteral("mmSpInfo") << 2;
-        QTest::newRow("partners") << QStringLiteral("mmCustom") << 3;
+        QTest::addColumn<int>("follows");  // the ordinal of the right followed; 0: the module's own
+        QTest::newRow("goods") << QStringLiteral("mmSpInfo") << QStringLiteral("btn1") << 2 << 2;
+        QTest::newRow("partners") << QStringLiteral("mmCustom") << QStringLiteral("btn1") << 3 << 2;
+        QTest::newRow("invoice") << QStringLiteral("mmSXTH") << QStringLiteral("N19") << 5 << 0;
     }
 
     void codeChangeBecomesARight() {
         QFETCH(QString, module);
+        QFETCH(QString, control);
         QFETCH(int, before);
+        QFETCH(int, follows);
         auto db = zvtest::openFreshDb(tmp);
         createAccountSet(*db);
         const int moduleKey =
@@ -123,7 +129,7 @@ private slots:
                 .toInt();
         const FunModuleRow* row = nullptr;
         for (const FunModuleRow& r : funModuleCatalogue())
-            if (r.ModuleEnName == QLatin1String("btn1") && r.UpKey == moduleKey) row = &r;
+            if (r.ModuleEnName == control && r.UpKey == moduleKey) row = &r;
         QVERIFY(row);
         for (const QString& code : {QStringLiteral("mayMod"), QStringLiteral("noMod")}) {
             db->exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) "
@@ -134,13 +140,14 @@ private slots:
                                     "ModuleChName, IfForm, 1 FROM ZlFunModule"),
                      {code});
         }
+        const int followed = follows ? row->UpKey * 100 + follows : row->UpKey;
         db->exec(
             QStringLiteral("UPDATE ZlUserModule SET CanPop = 0 WHERE UserCode = 'noMod' AND MainKey = ?"),
-            {row->UpKey * 100 + 2});
-        QCOMPARE(db->scalar(QStringLiteral("SELECT ModuleEnName FROM ZlFunModule WHERE MainKey = ?"),
-                            {row->UpKey * 100 + 2})
-                     .toString(),
-                 QStringLiteral("btnMod"));
+            {followed});
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT ModuleEnName FROM ZlFunModule WHERE MainKey = ?"), {followed})
+                .toString(),
+            follows ? QStringLiteral("btnMod") : module);
         // The set as the version before left it: no such row.
         db->exec(QStringLiteral("DELETE FROM ZlFunModule WHERE MainKey = ?"), {row->MainKey});
         db->exec(QStringLiteral("DELETE FROM ZlUserModule WHERE MainKey = ?"), {row->MainKey});
@@ -173,8 +180,8 @@ private slots:
             rights << u.value(0).toString() + u'=' + u.value(4).toString();
         }
         QCOMPARE(rights, (QStringList{"admin=1", "mayMod=1", "noMod=0"}));
-        QVERIFY(!Operator::load(*db, QStringLiteral("noMod"))->may(module, QStringLiteral("btn1")));
-        QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))->may(module, QStringLiteral("btn1")));
+        QVERIFY(!Operator::load(*db, QStringLiteral("noMod"))->may(module, control));
+        QVERIFY(Operator::load(*db, QStringLiteral("mayMod"))->may(module, control));
     }
 
     // Version 5 adds the stored search keys of goods and partners, filled for the rows already there:
