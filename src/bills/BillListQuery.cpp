@@ -93,6 +93,22 @@ bool BillListQuery::sortable(const QString& column) const {
     return false;
 }
 
+Select lineSelect(const Dialect& dialect, const schema::BillKind& kind, const QString& billCode) {
+    QList<Field> fields;
+    QStringList names;
+    for (const ListColumn& c : kind.lineColumns) {
+        fields << Field{c.field, c.title, c.kind};
+        names << c.field;
+    }
+    fields << Field{QStringLiteral("BillCode"), QString()};
+    Select s(dialect,
+             QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), kind.lineTable),
+             fields);
+    s.equals(QStringLiteral("BillCode"), billCode.trimmed());
+    s.orderBy(QStringLiteral("SH"));
+    return s;
+}
+
 bool isSettled(Db& db, const schema::BillKind& kind, const QString& billCode) {
     const SettlementRule* rule = settlingRuleOf(kind.code);
     if (!rule) return false;
@@ -113,8 +129,17 @@ QStringList missingListTexts(const schema::BillKind& kind) {
         {"notAudited", &t.notAudited},         {"reverseDone", &t.reverseDone},
         {"reverseFailed", &t.reverseFailed},   {"printEmpty", &t.printEmpty},
         {"openFailed", &t.openFailed},         {"noSearchField", &t.noSearchField}};
+    QList<QPair<const char*, const schema::BillText*>> more;
+    if (!t.silentBlank) more = {{"editBlank", &t.editBlank}, {"viewBlank", &t.viewBlank}};
+    // The invoice number update of the lists with invoices.
+    if (kind.hasInvoice)
+        more << QList<QPair<const char*, const schema::BillText*>>{
+            {"invoiceEmpty", &t.invoiceEmpty},  {"invoiceNoBill", &t.invoiceNoBill},
+            {"invoiceTitle", &t.invoiceTitle},  {"invoicePrompt", &t.invoicePrompt},
+            {"invoiceDone", &t.invoiceDone},    {"invoiceTooLong", &t.invoiceTooLong},
+            {"invoiceFailed", &t.invoiceFailed}};
     QStringList missing;
-    for (const auto& [name, text] : asked)
+    for (const auto& [name, text] : asked + more)
         if (text->isEmpty()) missing << QString::fromLatin1(name);
     // A bill that receipts or payments settle refuses its reverse audit with the kind's own text.
     if (settlingRuleOf(kind.code) && t.settled.isEmpty()) missing << QStringLiteral("settled");

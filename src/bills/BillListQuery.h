@@ -62,6 +62,10 @@ private:
     const schema::BillKind& kind_;
 };
 
+// The line grid's statement: the kind's line columns of one bill (its number trimmed), in line order.
+// A kind without line columns has none (an empty select list is refused by the database).
+Select lineSelect(const Dialect& dialect, const schema::BillKind& kind, const QString& billCode);
+
 // Whether a receipt or payment line, draft or audited, names this bill (its number trimmed); such a bill
 // keeps its audit. False for kinds that no receipt or payment settles.
 bool isSettled(Db& db, const schema::BillKind& kind, const QString& billCode);

@@ -39,7 +39,19 @@ BillTexts billTexts() {
     t.printEmpty = warn("没有数据可打印。");
     t.openFailed = errWith("打开窗体失败。");
     t.noSearchField = info("请选择查询字段。");
+    t.editBlank = t.viewBlank = warn("单据编号不能为空。");
     return t;
+}
+
+// The invoice number update of the purchase and sales lists; empty names the kind's bills.
+void invoiceTexts(BillTexts& t, const char* empty) {
+    t.invoiceEmpty = info(empty);
+    t.invoiceNoBill = warn("请选择单据。");
+    t.invoiceTitle = info("请输入发票号码");
+    t.invoicePrompt = info("请输入单据编号：%1的发票号码");
+    t.invoiceDone = info("更新发票号码成功。");
+    t.invoiceTooLong = warn("发票号码太长，最多只能输入%1个字符。");
+    t.invoiceFailed = errWith("更新发票号码失败。错误信息：");
 }
 
 // The empty-list texts of the list's edit, delete and view and of its audit and reverse audit.
@@ -62,6 +74,8 @@ BillTexts textsCKJH() {
     t.settled = warn("单据去审失败，已发生付款记录，此单据不能去审。");
     t.notSaved = warn("单据尚未保存，不能执行审核操作。");
     t.entryAuditFailed = errWith("错误：");
+    t.viewBlank = warn("单据编号为空，不能查看。");
+    invoiceTexts(t, "没有采购入库单据。");
     return t;
 }
 
@@ -73,6 +87,8 @@ BillTexts textsCKTH() {
     t.alreadyAudited = warn("单据已经处于审核状态，不能执行此操作。");
     t.notAudited = warn("单据已经处于未审核状态。不需执行此操作。");
     t.settled = warn("单据去审失败，已有付款记录，不能去审。");
+    t.viewBlank = warn("单据编号不能为空。");
+    invoiceTexts(t, "没有采购退货单据。");
     return t;
 }
 
@@ -87,6 +103,7 @@ BillTexts textsSXCH() {
     t.settled = warn("单据去审失败，已有收款记录，不能去审。");
     t.notSaved = warn("单据尚未保存，不能执行审核操作。");
     t.entryAuditFailed = warnWith("提示：");
+    invoiceTexts(t, "没有销售出库单据。");
     return t;
 }
 
@@ -99,6 +116,10 @@ BillTexts textsSXTH() {
     t.alreadyAudited = warn("单据已经处于审核状态。不需要执行此操作");
     t.notAudited = warn("单据已经处于未审核状态。不需要执行此操作");
     t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
+    // A blank number stops changing and viewing without a word.
+    t.editBlank = t.viewBlank = {};
+    t.silentBlank = true;
+    invoiceTexts(t, "没有销售退货单据。");
     return t;
 }
 
@@ -297,6 +318,22 @@ void tradeList(BillKind& k, bool purchase, bool returns) {
                                             : QStringList{a, g, o, d, n, q};
     k.unsorted = {QStringLiteral("GetPay"), QStringLiteral("NoPay")};
     k.hasInvoice = true;
+    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
+                         NumberFormat format = NumberFormat::None) {
+        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
+    };
+    k.lineColumns = {line("SH", "序号", F::Integer),
+                     line("SpCode", "商品编码"),
+                     line("SpName", "商品名称"),
+                     line("SpKg", "规格型号"),
+                     line("SpColor", "颜色"),
+                     line("SpDw", "单位"),
+                     line("SpQty", "数量", F::Money, NumberFormat::Count),
+                     line("SpPrice", "单价", F::Money, NumberFormat::Price),
+                     line("JK", "折扣", F::Money),
+                     line("JKPrice", "折后价", F::Money, NumberFormat::Price),
+                     line("SpMoney", "金额", F::Money, NumberFormat::Money),
+                     line(k.lineNoteColumn.toLatin1().constData(), "备注")};
 }
 
 // The columns every other list ends its shared part with: audit state, print flag, operator, times.
@@ -442,6 +479,10 @@ QList<BillKind> build() {
     tradeList(kinds[1], true, true);
     tradeList(kinds[2], false, false);
     tradeList(kinds[3], false, true);
+    kinds[0].listCaption = QStringLiteral("采购入库单管理");
+    kinds[1].listCaption = QStringLiteral("采购退货单管理");
+    kinds[2].listCaption = QStringLiteral("销售出库单管理");
+    kinds[3].listCaption = QStringLiteral("销售退货单管理");
     stockList(kinds[4], true);
     stockList(kinds[5], false);
     takeList(kinds[6]);

@@ -43,6 +43,15 @@ struct BillTexts {
     // The bill list itself: printing an empty list, a form that fails to open, a field search without a
     // field.
     BillText printEmpty, openFailed, noSearchField;
+    // Changing or viewing the list's current bill when its number is blank. A kind that stops there
+    // without a word sets silentBlank instead.
+    BillText editBlank, viewBlank;
+    bool silentBlank = false;
+    // The invoice number of a list's bill (kinds with invoices): no bill, a blank number, the input box's
+    // title and prompt (the prompt's %1 is the bill number), done, a number longer than its column (%1
+    // is the most characters it holds) and a database failure.
+    BillText invoiceEmpty, invoiceNoBill, invoiceTitle, invoicePrompt, invoiceDone, invoiceTooLong,
+        invoiceFailed;
 };
 
 // One of the two directions of a table that keeps two bill kinds apart by its integer BillType
@@ -71,7 +80,8 @@ struct BillKind {
     QString listModule;      // rights module of the list page; empty for YSYF / INIT (see directions)
     QString reportKind;      // "btCKJH"; empty when the kind prints no bill
     QString listForm;        // "TfrmCKJH"; empty for YSYF / INIT (see directions)
-    QString entryForm;       // "TfrmCKJHBill"
+    QString listCaption;  // the list page's title: "采购入库单管理"; empty while the kind has no page
+    QString entryForm;    // "TfrmCKJHBill"
     int billCodeLength = 0;  // the width of the header's BillCode column
     // The BillType text that a receipt (SXSK_2) or payment (JHFK_2) line stores for a settled bill of
     // this kind; empty for kinds that are not settled that way or whose text depends on the direction.
@@ -86,7 +96,9 @@ struct BillKind {
     QList<Field> searchFields;  // what the list's field search offers, in its order
     QStringList footerTitles;   // the footer sums the columns with these titles
     QStringList unsorted;       // columns a title click never sorts
-    bool hasInvoice = false;    // the list filters by invoice state (IsFp)
+    bool hasInvoice = false;    // the list filters by invoice state (IsFp) and updates invoice numbers
+    // The line grid under the list: the line table's columns shown for the current bill, in line order.
+    QList<ListColumn> lineColumns;
 
     bool hasLines() const { return !lineTable.isEmpty(); }
 };
