@@ -1,0 +1,379 @@
+#include "bills/ui/TfrmBaseDataLeftManager.h"
+
+#include "masterdata/ListPage.h"
+#include "masterdata/ui/TfrmBaseBaseInfoLeftManager.h"
+#include "printing/ReportKinds.h"
+#include "services/Error.h"
+#include "services/Prompter.h"
+#include "services/SqlListModel.h"
+#include "services/ui/DataGrid.h"
+#include "services/ui/GridLayout.h"
+#include "services/ui/TfrmProcess.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+QListWidget* itemList(QWidget* parent, const char* name, const QStringList& items) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItems(items);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every item in sight without a scroll bar.
+    list->setFixedHeight(list->sizeHintForRow(0) * static_cast<int>(items.size()) + 2 * list->frameWidth() +
+                         2);
+    return list;
+}
+
+}  // namespace
+
+TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
+                                                 const bills::BillContext& context, QWidget* parent)
+    : TfrmBaseDataManager(kind, context, parent) {
+    pgLeft = new QTabWidget(this);
+    pgLeft->setObjectName(QStringLiteral("pgLeft"));
+    // The sheet scrolls when the page is lower than the lists and the search need.
+    auto* scroll = new QScrollArea(pgLeft);
+    scroll->setObjectName(QStringLiteral("tsSearch"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sheet = new QWidget(scroll);
+    pgLeft->addTab(scroll, QStringLiteral("查询信息"));
+
+    lsbYear = itemList(sheet, "lsbYear", bills::yearItemTexts());
+    lsbMonth = itemList(sheet, "lsbMonth", bills::monthItemTexts());
+    auto* lblField = new QLabel(QStringLiteral("查询字段"), sheet);
+    cbbField = new FieldComboBox(sheet);
+    cbbField->setObjectName(QStringLiteral("cbbField"));
+    cbbField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* lblKey = new QLabel(QStringLiteral("查询内容"), sheet);
+    edtKey = new QLineEdit(sheet);
+    edtKey->setObjectName(QStringLiteral("edtKey"));
+    lblField->setBuddy(cbbField);
+    lblKey->setBuddy(edtKey);
+    cbxLike = new QCheckBox(QStringLiteral("确精查询"), sheet);
+    cbxLike->setObjectName(QStringLiteral("cbxLike"));
+    btnSearch = new QPushButton(QStringLiteral("查询(&S)"), sheet);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setAutoDefault(false);
+
+    grpOptions = new QGroupBox(QStringLiteral("选项"), sheet);
+    grpOptions->setObjectName(QStringLiteral("grpOptions"));
+    new QVBoxLayout(grpOptions);
+    options = new QButtonGroup(this);
+    options->setExclusive(true);
+    using bills::AuditFilter;
+    btnShed = addOption("btnShed", QStringLiteral("查看已审核单据"),
+                        [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::Audited); });
+    btnNotSh = addOption("btnNotSh", QStringLiteral("查看未审核单据"),
+                         [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::NotAudited); });
+    btnAll = addOption("btnAll", QStringLiteral("查看全部单据"),
+                       [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::All); });
+
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(4);
+    column->addWidget(lsbYear);
+    column->addWidget(lsbMonth);
+    column->addSpacing(6);
+    column->addWidget(lblField);
+    column->addWidget(cbbField);
+    column->addWidget(lblKey);
+    column->addWidget(edtKey);
+    column->addWidget(cbxLike);
+    column->addWidget(btnSearch);
+    column->addSpacing(6);
+    column->addWidget(grpOptions);
+    column->addStretch(1);
+    scroll->setWidget(sheet);
+    pgLeft->setFixedWidth(
+        std::max(170, sheet->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 8));
+
+    connect(lsbYear, &QListWidget::clicked, this, [this](const QModelIndex& i) { yearClicked(i.row()); });
+    connect(lsbMonth, &QListWidget::clicked, this, [this](const QModelIndex& i) { monthClicked(i.row()); });
+    connect(cbbField, &FieldComboBox::aboutToDropDown, this, [this] { FillComboBoxField(); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    FillComboBoxField();
+    cbbField->setCurrentIndex(-1);
+
+    // The lines of the current bill under the bills.
+    if (!kind.lineColumns.isEmpty()) {
+        detailModel = new SqlListModel(*context.db, bills::lineSelect(context.db->dialect(), kind, QString()),
+                                       kind.lineColumns, QStringLiteral("SH"), this);
+        detailModel->setDefaultOrder(QStringLiteral("SH"));
+        DBGridDetail = new DataGrid(this);
+        DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
+        DBGridDetail->setModel(detailModel);
+        DBGridDetail->setFontSize(context.settings.FontSize);
+        DBGridDetail->view()->setSortingEnabled(false);
+        for (int c = 0; c < kind.lineColumns.size(); ++c) {
+            const QString pattern = numberPattern(kind.lineColumns[c].format, context.settings);
+            if (!pattern.isEmpty()) DBGridDetail->setColumnPattern(c, pattern);
+        }
+        connect(this, &TfrmBaseDataManager::currentBillChanged, this, [this] { loadDetail(); });
+    }
+
+    grids_ = new QSplitter(Qt::Vertical, this);
+    grids_->setObjectName(QStringLiteral("splGrids"));
+    grids_->addWidget(DBGridMain);
+    if (DBGridDetail) grids_->addWidget(DBGridDetail);
+    grids_->setStretchFactor(0, 3);
+    grids_->setStretchFactor(1, 1);
+    grids_->setChildrenCollapsible(false);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splMain"));
+    split->addWidget(pgLeft);
+    split->addWidget(grids_);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    body()->addWidget(split, 1);
+
+    shown_ = bills::BillSearch::monthOf(today());
+    showPeriodSelection();
+}
+
+void TfrmBaseDataLeftManager::FormShow() {
+    SearchRecord(bills::BillSearch::monthOf(today()));
+    selectBill(QString());
+    TfrmBaseDataManager::FormShow();
+}
+
+QRadioButton* TfrmBaseDataLeftManager::addOption(const char* name, const QString& caption,
+                                                 const std::function<void(bills::BillSearch&)>& choose) {
+    auto* radio = new QRadioButton(caption, grpOptions);
+    radio->setObjectName(QString::fromLatin1(name));
+    grpOptions->layout()->addWidget(radio);
+    options->addButton(radio);
+    choices_ << qMakePair(radio, choose);
+    connect(radio, &QRadioButton::clicked, this, [this, choose] {
+        bills::BillSearch search = shown_;
+        choose(search);
+        SearchRecord(search);
+    });
+    return radio;
+}
+
+void TfrmBaseDataLeftManager::FillComboBoxField() {
+    for (const Field& f : kind().searchFields) cbbField->addItem(f.caption, f.column);
+}
+
+bool TfrmBaseDataLeftManager::SearchRecord(const bills::BillSearch& search) {
+    std::optional<QString> warning;
+    try {
+        const Select select = bills::BillListQuery(kind()).select(context().db->dialect(), search, &warning);
+        // The kind's statement with the search's conditions replaces the list's statement as a whole.
+        model()->setConditionsKeeping([select](Select& s) { s = select; });
+    } catch (const std::exception& e) {
+        prompter().ShowError(errorText(e), kCaptionError);
+        // The lists and radios name what is still shown.
+        showPeriodSelection();
+        return false;
+    }
+    shown_ = search;
+    showPeriodSelection();
+    if (warning) prompter().ShowWarning(*warning, kCaptionWarning);
+    return true;
+}
+
+void TfrmBaseDataLeftManager::showPeriodSelection() {
+    const bills::ListSelection sel = bills::selectionOf(shown_.period, today());
+    for (const auto& [list, item] : {std::pair{lsbYear, sel.yearItem}, std::pair{lsbMonth, sel.monthItem}}) {
+        const QSignalBlocker block(list);
+        list->clearSelection();
+        list->setCurrentRow(item, QItemSelectionModel::ClearAndSelect);
+        if (item < 0) list->setCurrentItem(nullptr);
+    }
+    // A radio names the filters when choosing it again would change nothing.
+    for (const auto& [radio, choose] : std::as_const(choices_)) {
+        bills::BillSearch again = shown_;
+        choose(again);
+        if (again.audit == shown_.audit && again.invoice == shown_.invoice) {
+            const QSignalBlocker block(radio);
+            radio->setChecked(true);
+        }
+    }
+}
+
+void TfrmBaseDataLeftManager::yearClicked(int item) {
+    if (item < 0 || item >= bills::yearItemTexts().size()) return;
+    bills::BillSearch search = shown_;
+    search.period = bills::yearItemPeriod(static_cast<bills::YearItem>(item), today(), shown_.period);
+    SearchRecord(search);
+}
+
+void TfrmBaseDataLeftManager::monthClicked(int item) {
+    if (item < 0 || item >= bills::kMonthItems) return;
+    bills::BillSearch search = shown_;
+    search.period = bills::monthItemPeriod(item, shown_.period);
+    SearchRecord(search);
+}
+
+void TfrmBaseDataLeftManager::btnSearchClick() {
+    if (cbbField->currentText().trimmed().isEmpty()) {
+        say(kind().texts.noSearchField);
+        cbbField->showPopup();
+        return;
+    }
+    bills::BillSearch search = shown_;
+    search.field = cbbField->currentData().toString().trimmed();
+    search.value = edtKey->text().trimmed();
+    search.exact = cbxLike->isChecked();
+    SearchRecord(search);
+}
+
+bool TfrmBaseDataLeftManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == cbbField || watched == edtKey)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            if (watched == cbbField)
+                edtKey->setFocus();
+            else
+                btnSearchClick();
+            return true;
+        }
+    }
+    return TfrmBaseDataManager::eventFilter(watched, event);
+}
+
+void TfrmBaseDataLeftManager::reload(const QString& billCode) {
+    const int row = currentRow();
+    SearchRecord(shown_);
+    if (model()->rowOfKey(billCode.trimmed()) >= 0 || row < 0)
+        selectBill(billCode);
+    else if (model()->rowCount() > 0)
+        // The bill is gone (deleted, or no longer in the search): the row where it was.
+        selectBill(model()->keyAt(std::min(row, model()->rowCount() - 1)));
+}
+
+void TfrmBaseDataLeftManager::loadDetail() {
+    if (!detailModel) return;
+    const std::optional<bills::ListedBill> bill = currentBill();
+    if (!bill || bill->billCode.isEmpty()) {
+        detailModel->close();
+        return;
+    }
+    try {
+        const Select lines = bills::lineSelect(context().db->dialect(), kind(), bill->billCode);
+        detailModel->setConditions([lines](Select& s) { s = lines; });
+    } catch (const std::exception& e) {
+        prompter().ShowError(errorText(e), kCaptionError);
+        return;
+    }
+    FitDBGridCol(DBGridDetail->view());
+}
+
+void TfrmBaseDataLeftManager::AddRecord() {
+    const std::optional<bills::ListedBill> before = currentBill();
+    openEntry(bills::TOpType::otAdd, QString());
+    reload(before ? before->billCode : QString());
+}
+
+void TfrmBaseDataLeftManager::EditRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::Edit, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        return;
+    }
+    openEntry(bills::TOpType::otEdit, bill->billCode);
+    reload(bill->billCode);
+}
+
+void TfrmBaseDataLeftManager::ViewRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::View, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        return;
+    }
+    openEntry(bills::TOpType::otView, bill->billCode);
+    reload(bill->billCode);
+}
+
+void TfrmBaseDataLeftManager::DelRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::Delete, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        // The list may have shown a state another workstation has changed since.
+        if (bill) reload(bill->billCode);
+        return;
+    }
+    const schema::BillText& question = kind().texts.deleteQuestion;
+    if (!prompter().AskYesNo(question.text, question.caption())) return;
+    const bills::ActionResult r = context().actions->remove(context().op, kind().code, bill->billCode);
+    say(r.message, r.detail);
+    reload(bill->billCode);
+}
+
+void TfrmBaseDataLeftManager::RefreshRecord() {
+    const std::optional<bills::ListedBill> before = currentBill();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        ProgressScope wait(QStringLiteral("下载数据"));
+        SearchRecord(bills::BillSearch::monthOf(today()));
+    }
+    QApplication::restoreOverrideCursor();
+    selectBill(before ? before->billCode : QString());
+}
+
+void TfrmBaseDataLeftManager::PrintRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::Print, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        return;
+    }
+    const std::optional<print::TBillType> type = print::billTypeByName(kind().reportKind);
+    if (!type) return;
+    print::ReportContext report = reportContext();
+    if (!report.parent) report.parent = this;
+    print::TfrmReport::ShowReport(*context().db, *type, bill->billCode, report);
+}
+
+void TfrmBaseDataLeftManager::ConfirRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::Audit, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        if (bill) reload(bill->billCode);
+        return;
+    }
+    const bills::ActionResult r = context().actions->audit(context().op, kind().code, bill->billCode);
+    say(r.message, r.detail);
+    reload(bill->billCode);
+}
+
+void TfrmBaseDataLeftManager::CancelRecord() {
+    const std::optional<bills::ListedBill> bill = currentBill();
+    const bills::ListGuard guard = bills::listGuard(kind(), bills::ListCommand::Reverse, bill);
+    if (!guard.allowed) {
+        say(guard.refusal);
+        if (bill) reload(bill->billCode);
+        return;
+    }
+    const bills::ActionResult r = context().actions->reverse(context().op, kind().code, bill->billCode);
+    say(r.message, r.detail);
+    reload(bill->billCode);
+}
+
+}  // namespace zv

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "bills/BillContext.h"
+#include "bills/BillListCommands.h"
+#include "bills/ui/EntryOpener.h"
+#include "printing/ui/TfrmReport.h"
+#include "schema/BillKinds.h"
+#include "services/ui/TfrmBaseManager.h"
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+
+namespace zv {
+
+class DataGrid;
+class SqlListModel;
+
+// The bill list page of one bill kind, configured by the kind's descriptor: the toolbar ttBar, the main
+// grid DBGridMain over the kind's list statement (footer sums under the kind's titles, sort marks; the
+// computed GetPay and NoPay never sort) and its context menu PopupMenu.
+//
+// Each toolbar command is one QAction (btnAdd, btnMod, btnDel, btnView, btnRefresh, btnExcel, btnPrint,
+// btnSh, btnNoSh, btnClose, btnSet and the hidden btnFirst, btnUp, btnNext, btnLast) shown by the
+// toolbar's button of the same object name and carrying the shortcut; the menu items N1…N18 run the same
+// actions and are enabled only while their action is. A right withheld from the operator disables the
+// action, so the button, the menu item and the shortcut at once; every command asks the right again
+// when it runs. The entry commands (新开单, 修改, 查看, a double click) need an entry opener.
+//
+// The hooks (AddRecord … CancelRecord) are empty here; TfrmBaseDataLeftManager implements them for every
+// kind from its descriptor.
+class TfrmBaseDataManager : public TfrmBaseManager {
+    Q_OBJECT
+public:
+    TfrmBaseDataManager(const schema::BillKind& kind, const bills::BillContext& context,
+                        QWidget* parent = nullptr);
+    ~TfrmBaseDataManager() override;
+
+    const schema::BillKind& kind() const { return kind_; }
+    const bills::BillContext& context() const { return context_; }
+    SqlListModel* model() const { return model_; }
+
+    // How the page opens its kind's entry form; without one the entry commands stay disabled.
+    void setEntryOpener(bills::EntryOpener opener);
+    bool hasEntryOpener() const { return static_cast<bool>(opener_); }
+    // Where printing finds its templates and keeps the printer choice.
+    void setReportContext(const print::ReportContext& context) { report_ = context; }
+
+    virtual void AddRecord() {}
+    virtual void EditRecord() {}
+    virtual void DelRecord() {}
+    virtual void ViewRecord() {}
+    virtual void RefreshRecord() {}
+    virtual void PrintRecord() {}
+    virtual void ConfirRecord() {}
+    virtual void CancelRecord() {}
+
+    // The current bill as the list shows it; nullopt when the list is empty.
+    std::optional<bills::ListedBill> currentBill() const;
+    // The grid's current row; -1 without one.
+    int currentRow() const;
+    // Makes the row with that bill number current (the first row when it is not listed).
+    void selectBill(const QString& billCode);
+
+    QToolBar* ttBar = nullptr;
+    QAction* btnAdd = nullptr;
+    QAction* btnMod = nullptr;
+    QAction* btnDel = nullptr;
+    QAction* btnView = nullptr;
+    QAction* btnRefresh = nullptr;
+    QAction* btnExcel = nullptr;
+    QAction* btnPrint = nullptr;
+    QAction* btnSh = nullptr;
+    QAction* btnNoSh = nullptr;
+    QAction* btnClose = nullptr;
+    QAction* btnSet = nullptr;
+    QAction* btnFirst = nullptr;
+    QAction* btnUp = nullptr;
+    QAction* btnNext = nullptr;
+    QAction* btnLast = nullptr;
+    DataGrid* DBGridMain = nullptr;
+    QMenu* PopupMenu = nullptr;
+
+signals:
+    // The current bill changed (another row, or the rows were read again).
+    void currentBillChanged();
+
+protected:
+    // Runs once, when the page is first shown: rights and the saved grid layout.
+    virtual void FormShow();
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The layout under the toolbar that the page's panels go into.
+    QVBoxLayout* body() const { return body_; }
+    // True when the command may run now: its action is enabled and visible and the operator may use it.
+    bool mayRun(const QAction* command) const;
+    void run(const QAction* command, const std::function<void()>& action);
+    // A context-menu item that runs the command while it is enabled.
+    QAction* menuItem(const char* name, const QString& caption, QAction* command, bool visible,
+                      const QKeySequence& shortcut = {});
+    // Shows a text of the kind in its box; nothing for an empty text.
+    static void say(const schema::BillText& text, const QString& detail = {});
+    // Opens the entry form (when there is an opener); the caller reads the list again afterwards.
+    void openEntry(bills::TOpType mode, const QString& billCode);
+    const print::ReportContext& reportContext() const { return report_; }
+
+private:
+    QAction* command(const char* name, const QString& caption, const QString& hint, int icon,
+                     const QKeySequence& shortcut = {});
+    // Enables each command as the operator's rights and the entry opener allow.
+    void applyRights();
+    void moveTo(int row);
+
+    const schema::BillKind& kind_;
+    bills::BillContext context_;
+    bills::EntryOpener opener_;
+    print::ReportContext report_;
+    SqlListModel* model_ = nullptr;
+    QVBoxLayout* body_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace zv
