@@ -11,6 +11,7 @@
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
+#include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmYsMoney.h"
@@ -167,7 +168,8 @@ private slots:
             QStringLiteral("N13"),        QStringLiteral("N11"),        QStringLiteral("mmSpInfo"),
             QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass"),
             QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit"),   QStringLiteral("mmCustom"),
-            QStringLiteral("mmEmp")};
+            QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
+            QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -359,7 +361,7 @@ private slots:
                        [] { return makePage(QStringLiteral("采购退货单管理")); });
         QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
         QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
-        QVERIFY(!w.menuAction(QStringLiteral("mmSXCH"))->isEnabled());  // allowed, but not available yet
+        QVERIFY(!w.menuAction(QStringLiteral("mmSXSK"))->isEnabled());  // allowed, but not available yet
 
         // The reminder panel's links go through the same items.
         ReminderPanel* panel = w.reminderPanel();
@@ -370,8 +372,13 @@ private slots:
         emit panel->openModule(QStringLiteral("mmCKTH"));
         QVERIFY(p.messages.isEmpty());
         QVERIFY(w.page(QStringLiteral("TfrmCKTH")));
-        emit panel->openModule(QStringLiteral("mmSXCH"));
+        emit panel->openModule(QStringLiteral("mmSXSK"));
         QCOMPARE(p.texts(), QStringList{kNotYet});
+        // The sales lists are real pages over the account set.
+        p.clear();
+        emit panel->openModule(QStringLiteral("mmSXTH"));
+        QVERIFY2(p.messages.isEmpty(), qPrintable(p.texts().join(u'\n')));
+        QVERIFY(qobject_cast<TfrmSXTH*>(w.page(QStringLiteral("TfrmSXTH"))));
     }
 
     void closeWindow_data() {

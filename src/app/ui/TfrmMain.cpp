@@ -14,6 +14,7 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
+#include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
@@ -81,6 +82,13 @@ class PageTabWidget : public QTabWidget {
 public:
     explicit PageTabWidget(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(this)); }
 };
+
+// Gives a bill list the opener of its kind's entry form (list.kind().entryForm), through which 新开单,
+// 修改 and 查看 open it. No entry form is connected yet: until one is, the list keeps those commands
+// disabled.
+void connectEntryForm(TfrmBaseDataManager& list) {
+    Q_UNUSED(list);
+}
 
 }  // namespace
 
@@ -297,6 +305,28 @@ void TfrmMain::wireBuiltInItems() {
                [](const PageContext& c) -> QWidget* { return new TfrmYsMoney(c); });
     masterPage(QStringLiteral("mmYfInit"), QStringLiteral("TfrmYfMoney"),
                [](const PageContext& c) -> QWidget* { return new TfrmYfMoney(c); });
+    // The bill lists, each over the data module's connection and its one bill-actions service.
+    const auto billPage = [this](const QString& item, const QString& page,
+                                 std::function<TfrmBaseDataManager*(const bills::BillContext&)> make) {
+        registerPage(item, page, [make = std::move(make)]() -> QWidget* {
+            Tdm* dm = Tdm::instance();
+            if (!dm || !dm->connected()) return nullptr;
+            TfrmBaseDataManager* list = make(dm->billContext());
+            list->setReportContext({dm->paths().reportsDir(), &dm->settings(), list});
+            // The entry opener of the kind's entry form is set here once the entry forms exist; until
+            // then the list offers no entry commands.
+            connectEntryForm(*list);
+            return list;
+        });
+    };
+    billPage(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"),
+             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmCKJH(c); });
+    billPage(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"),
+             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmCKTH(c); });
+    billPage(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"),
+             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXCH(c); });
+    billPage(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"),
+             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXTH(c); });
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);
