@@ -36,9 +36,23 @@ QListWidget* itemList(QWidget* parent, const char* name, const QStringList& item
     list->setObjectName(QString::fromLatin1(name));
     list->addItems(items);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Every item in sight without a scroll bar.
-    list->setFixedHeight(list->sizeHintForRow(0) * static_cast<int>(items.size()) + 2 * list->frameWidth() +
-                         2);
+    // Three items a row, every item in sight without a scroll bar.
+    constexpr int kColumns = 3;
+    int cellWidth = 0;
+    for (const QString& text : items)
+        cellWidth = std::max(cellWidth, list->fontMetrics().horizontalAdvance(text));
+    cellWidth += 24;
+    list->setTextElideMode(Qt::ElideNone);
+    const int rowHeight = list->sizeHintForRow(0) + 4;
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setGridSize(QSize(cellWidth, rowHeight));
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(cellWidth, rowHeight));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rows = (static_cast<int>(items.size()) + kColumns - 1) / kColumns;
+    list->setFixedSize(cellWidth * kColumns + 2 * list->frameWidth() + 4,
+                       rowHeight * rows + 2 * list->frameWidth() + 4);
     return list;
 }
 
