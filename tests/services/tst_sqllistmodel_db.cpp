@@ -232,6 +232,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(zv::DbError, m->reload());
         QCOMPARE(m->rowCount(), 0);
     }
+
+    // New conditions that the database refuses leave the rows, the conditions and the order as they
+    // were; a sort on a column left unsorted changes nothing.
+    void keepingRowsAndUnsortedColumns() {
+        QTemporaryDir dir;
+        auto db = zvtest::openFreshDb(dir);
+        zv::schema::createAccountSet(*db);
+        for (int i = 0; i < 3; ++i)
+            db->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpPrice) VALUES (?, ?, ?)"),
+                     {QStringLiteral("K%1").arg(i), QStringLiteral("x"), zv::sqlv::money(Money::fromRaw(i))});
+        auto m = goodsModel(*db);
+        m->setUnsortedFields({QStringLiteral("SpPrice")});
+        m->setConditionsKeeping(
+            [](zv::Select& s) { s.equals(QStringLiteral("SpCode"), QStringLiteral("K1")); });
+        QCOMPARE(m->keyAt(0), QStringLiteral("K1"));
+        QCOMPARE(m->rowCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(zv::DbError, m->setConditionsKeeping([](zv::Select& s) {
+            s.where(QStringLiteral("no_such_column = 1"));
+        }));
+        QCOMPARE(m->rowCount(), 1);
+        m->reload();
+        QCOMPARE(m->keyAt(0), QStringLiteral("K1"));
+
+        m->setConditions({});
+        m->sort(col(*m, "SpCode"), Qt::DescendingOrder);
+        QCOMPARE(m->keyAt(0), QStringLiteral("K2"));
+        QVERIFY(m->isUnsorted(col(*m, "SpPrice")));
+        m->sort(col(*m, "SpPrice"), Qt::AscendingOrder);
+        QCOMPARE(m->sortColumn(), col(*m, "SpCode"));
+        QCOMPARE(m->keyAt(0), QStringLiteral("K2"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqlListModel)
