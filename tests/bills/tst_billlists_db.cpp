@@ -2,10 +2,13 @@
 // invoice radios, audit and reverse audit from the list, the invoice number, sorting and rights.
 #include "BillFixtures.h"
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 #include "bills/BillActions.h"
 #include "bills/ListPeriod.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/ui/TfrmBaseBaseInfoLeftManager.h"
+#include "printing/ShippedTemplates.h"
+#include "printing/ui/TfrmReport.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
@@ -15,6 +18,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -356,6 +361,60 @@ private slots:
         QCOMPARE(codesOf(page->model()), (QStringList{big, small}));
         QCOMPARE(page->model()->sortColumn(), amount);
         QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), amount);
+    }
+
+    // 打印 refuses an empty list and otherwise prints the current bill with the kind's report; 导出 writes
+    // every row under the page's title; the column layout is kept per form when the page closes and
+    // comes back when it opens again.
+    void printExportAndLayout() {
+        clear(QStringLiteral("SXTH"));
+        auto empty = openPage<TfrmSXTH>();
+        empty->btnPrint->trigger();
+        QCOMPARE(p_.transcript(), QStringList{"warning|系统警告|没有数据可打印。"});
+        empty.reset();
+
+        const QString first = add(QStringLiteral("SXTH"), today_, {"unit=K001", "S001:1:10"});
+        const QString second = add(QStringLiteral("SXTH"), today_, {"unit=K003", "S002:2:30"});
+        const QString reports = dir_.filePath(QStringLiteral("Reports/"));
+        QVERIFY(QDir().mkpath(reports));
+        print::installMissingTemplates(reports);
+        QStringList printed;
+        print::printHooks().exec = [&printed](QDialog& dialog) {
+            auto& report = static_cast<print::TfrmReport&>(dialog);
+            printed << print::billTypeName(report.MyBillType);
+            for (const print::LaidOutPage& page : report.buildDocument().pages)
+                for (const print::DrawItem& item : page.items) printed << item.text;
+            return int(QDialog::Rejected);
+        };
+        auto page = openPage<TfrmSXTH>();
+        page->setReportContext({reports, nullptr, nullptr});
+        page->selectBill(second);
+        p_.clear();
+        page->btnPrint->trigger();
+        print::resetPrintHooks();
+        QVERIFY2(p_.messages.isEmpty(), qPrintable(p_.texts().join(u'\n')));
+        QCOMPARE(printed.value(0), QStringLiteral("btSXTH"));
+        QVERIFY(printed.join(u' ').contains(second));
+        QVERIFY(!printed.join(u' ').contains(first));
+
+        const QString file = dir_.filePath(QStringLiteral("returns.xlsx"));
+        p_.files = {file};
+        p_.yesNo = {false};
+        page->btnExcel->trigger();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(QString::fromUtf8(zvtest::readZipEntry(file, QStringLiteral("xl/workbook.xml")))
+                    .contains(QStringLiteral("销售退货单管理")));
+        QCOMPARE(zvtest::readFirstSheet(file).value(QStringLiteral("A3")).value, second);
+
+        QTableView* view = page->DBGridMain->view();
+        view->setColumnWidth(0, 211);
+        view->setColumnHidden(1, true);
+        page->close();
+        page.reset();
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("GridDB/frmSXTH.db"))));
+        auto again = openPage<TfrmSXTH>();
+        QCOMPARE(again->DBGridMain->view()->columnWidth(0), 211);
+        QVERIFY(again->DBGridMain->view()->isColumnHidden(1));
     }
 
     // A search the database fails is reported and the rows shown before stay.
