@@ -13,6 +13,7 @@
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/TfrmSetCol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -415,6 +418,17 @@ private slots:
         auto again = openPage<TfrmSXTH>();
         QCOMPARE(again->DBGridMain->view()->columnWidth(0), 211);
         QVERIFY(again->DBGridMain->view()->isColumnHidden(1));
+
+        // 设置 lists the grid's columns in the column chooser.
+        int listed = 0;
+        QTimer::singleShot(0, qApp, [&listed] {
+            if (auto* chooser = qobject_cast<TfrmSetCol*>(QApplication::activeModalWidget())) {
+                listed = chooser->lvCol->rowCount();
+                chooser->reject();
+            }
+        });
+        again->btnSet->trigger();
+        QCOMPARE(listed, static_cast<int>(again->kind().listColumns.size()));
     }
 
     // A search the database fails is reported and the rows shown before stay.
