@@ -284,7 +284,7 @@ private slots:
         again.show();
         QCOMPARE(again.width(), 900);
         QCOMPARE(again.strGrid->columnWidth(2), 111);
-        QCOMPARE(again.strGrid->columnWidth(11), 120);
+        QCOMPARE(again.strGrid->columnWidth(11), 110);
         again.reject();
     }
 };

@@ -164,7 +164,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     root->addWidget(strGrid, 1);
     root->addWidget(pnlSn);
     root->addLayout(buttons);
-    resize(862, 530);
+    resize(1000, 560);
 
     // The line menu.
     pMenu = new QMenu(this);
@@ -252,12 +252,14 @@ void TfrmBaseBillInput::buildGrid() {
         kind_->billType == QLatin1String("RK") || kind_->billType == QLatin1String("CK") ||
         kind_->billType == QLatin1String("PD"))
         strGrid->setToolTip(kGridHint);
+    // Designed widths: narrow number, code and unit columns, a wide name.
     for (int c = 0; c < columns; ++c) {
-        int width = 80;
-        if (c == 0) width = 44;
-        if (c == 1) width = 100;
+        int width = 72;
+        if (c == 0) width = 40;
+        if (c == 1) width = 96;
         if (c == 2) width = 150;
-        if (c == kind_->noteColumn) width = 120;
+        if (c == 5) width = 48;
+        if (c == kind_->noteColumn) width = 110;
         strGrid->setColumnWidth(c, width);
     }
     for (int r = 0; r < EntryGrid::kLines; ++r)

@@ -17,7 +17,25 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <functional>
+
 namespace zv::bills {
+
+namespace {
+
+// The settlement box reads the methods again each time its list opens, so that a method added meanwhile
+// is offered.
+class MoneyTypeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
 
 TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
     : TfrmBaseBillInput(context, kind, parent) {
@@ -39,7 +57,9 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     QString accessible = kind.partnerLabel;
     edtCustomName->setAccessibleName(accessible.remove(u' '));
 
-    cbbMoneyType = new QComboBox(this);
+    auto* moneyTypes = new MoneyTypeBox(this);
+    moneyTypes->beforePopup = [this] { fillMoneyTypes(); };
+    cbbMoneyType = moneyTypes;
     cbbMoneyType->setObjectName(QStringLiteral("cbbMoneyType"));
     cbbMoneyType->setEditable(true);
     addHeaderField(QStringLiteral("结算方式"), cbbMoneyType, 1, 2);
