@@ -65,11 +65,17 @@ bool EntryFlow::open(EntryMode mode, const QString& billCode) {
     if (mode == EntryMode::Add) return newBill();
     std::optional<StoredBill> bill = ctx_.actions->repository().load(kind_->code, billCode.trimmed());
     if (!bill) return false;
+    // A bill stored with more lines than the grid holds (by another program) would lose the rest when
+    // saved from here: it can be viewed, not changed.
+    if (mode == EntryMode::Edit && bill->lines.size() > EntryGrid::kLines) {
+        prompter_.ShowWarning(entryText::kTooManyLines.arg(EntryGrid::kLines), kCaptionWarning);
+        return false;
+    }
     mode_ = mode;
     saved_ = audited_ = dirty_ = false;
     lastFault_.reset();
     loadTradeBill(*kind_, *bill, formats_, header, grid);
-    recalculate();
+    if (mode == EntryMode::Edit) recalculate();
     return true;
 }
 

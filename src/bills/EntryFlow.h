@@ -32,6 +32,7 @@ inline const QString kCleanGrid = QStringLiteral("确定要清除表格中的数
 inline const QString kDiscardChanges =
     QStringLiteral("本单据已修改但尚未保存，关闭窗口将放弃这些修改，是否关闭？");
 inline const QString kSaveError = QStringLiteral("提示：");
+inline const QString kTooManyLines = QStringLiteral("本单据的商品行超过%1行，不能在单据窗口中修改。");
 }  // namespace entryText
 
 // Which of the entry form's buttons can be used: each only when the bill's state and the operator's
@@ -65,7 +66,8 @@ public:
     // A new bill: a provisional number, today, the default handler, no partner, discount 1, empty grid.
     // False (after an error box) when the number cannot be drawn.
     bool newBill();
-    // Loads a stored bill for a change or a view; false when there is none.
+    // Loads a stored bill for a change or a view; false when there is none, and (after a warning) for a
+    // change of a bill with more lines than the grid holds.
     bool open(EntryMode mode, const QString& billCode);
 
     // The partner picker's choice: the partner's record data and discount; nullopt empties the partner.

@@ -391,6 +391,21 @@ private slots:
         QCOMPARE(view.grid.text(3, 0), QStringLiteral("4"));
         QVERIFY(!view.open(EntryMode::View, QStringLiteral("JH.19990101-00001")));
     }
+
+    // A bill stored with more lines than the grid holds opens for viewing only.
+    void tooManyLinesToChange() {
+        QStringList tokens{"unit=K002"};
+        for (int i = 0; i < EntryGrid::kLines + 1; ++i) tokens << QStringLiteral("S001:1:1");
+        const ActionResult r =
+            actions->add(ctx.op, QStringLiteral("CKJH"), zvbills::draftOf(QStringLiteral("CKJH"), tokens));
+        QVERIFY(r.ok());
+        ScriptedPrompter p;
+        EntryFlow f(ctx, *entryKind(QStringLiteral("CKJH")), p);
+        QVERIFY(!f.open(EntryMode::Edit, r.billCode));
+        QCOMPARE(p.texts(), QStringList{entryText::kTooManyLines.arg(50)});
+        QVERIFY(f.open(EntryMode::View, r.billCode));
+        QCOMPARE(f.grid.goodsRows().size(), 50);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEntryFlow)

@@ -177,8 +177,18 @@ private slots:
         TfrmSXCHBill form(c);
         QVERIFY(form.prepare(TOpType::otAdd, {}));
         form.show();
-        form.flow().setPartner(PartnerChoice{QStringLiteral("K001"), QStringLiteral("单位K001"), {}, {}});
-        form.refresh();
+        bool ran = false;
+        whenModal<TfrmSelectCustom>(
+            [](TfrmSelectCustom& picker) {
+                picker.edtCustom->setText(QStringLiteral("K001"));
+                QTest::keyClick(picker.edtCustom, Qt::Key_Return);
+                QTest::keyClick(picker.edtCustom, Qt::Key_Down);
+                QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return);
+            },
+            &ran);
+        QTest::mouseClick(form.btnCustom, Qt::LeftButton);
+        QVERIFY(ran);
+        QCOMPARE(form.flow().header.partner.discount, m("0.95"));
         for (int i = 0; i < 2; ++i) {
             form.edtSn->setText(QStringLiteral("6901"));
             QTest::keyClick(form.edtSn, Qt::Key_Return);
@@ -197,6 +207,41 @@ private slots:
             sqlv::toMoney(db->scalar(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S003'"))),
             m("-2"));
         QVERIFY(!form.btnSh->isEnabled() && !form.btnSave->isEnabled() && form.btnAdd->isEnabled());
+    }
+
+    // A number that does not parse is refused with the focus on its cell; Enter in the note of line 50
+    // saves the bill as 保存 does.
+    void refusedCellAndEnterOnTheLastRow() {
+        TfrmCKJHBill form(ctx);
+        QVERIFY(form.prepare(TOpType::otAdd, {}));
+        form.show();
+        form.flow().setPartner(PartnerChoice{QStringLiteral("K002"), QStringLiteral("单位K002"), {}, {}});
+        form.refresh();
+        GoodsChoice g;
+        g.code = QStringLiteral("S001");
+        g.name = QStringLiteral("商品S001");
+        g.price = m("4");
+        form.flow().grid.fillFromPicker({g}, 1, goodsPricer(form.kind(), false, nullptr), m("1"));
+        form.flow().grid.setText(1, 6, QStringLiteral("1.2.3"));
+        form.refresh();
+        QTest::mouseClick(form.btnSave, Qt::LeftButton);
+        QCOMPARE(p.texts(),
+                 QStringList{QStringLiteral("表格中的商品资料填写不完整 如：数量、单价等商品信息。")});
+        QCOMPARE(form.strGrid->currentRow(), 0);
+        QCOMPARE(form.strGrid->currentColumn(), 6);
+        QVERIFY(form.btnSave->isEnabled());
+
+        form.strGrid->editItem(form.strGrid->item(0, 6));
+        typeAndEnter(form, QStringLiteral("2"));
+        p.clear();
+        p.yesNo = {false};
+        form.strGrid->setFocus();
+        form.strGrid->setCurrentCell(EntryGrid::kLines - 1, 11);
+        QTest::keyClick(form.strGrid, Qt::Key_Return);
+        QCOMPARE(p.transcript(), QStringList{QStringLiteral("question|系统询问|") + entryText::kAskAudit});
+        QCOMPARE(
+            stored(QStringLiteral("CKJH"), form.edtCode->text()).header.money(QStringLiteral("BillMoney")),
+            m("8"));
     }
 
     // A line deleted from a stored draft and the form closed without saving: the stored bill is whole.
