@@ -8,17 +8,31 @@ QStringList EntryKind::titles() const {
     return t;
 }
 
+int EntryKind::columnOfField(const QString& field) const {
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).field.compare(field.trimmed(), Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
 namespace {
 
 // The twelve columns of the goods trade bills; priceTitle is column 7's title.
 QList<EntryColumn> tradeColumns(const QString& priceTitle) {
-    const auto s = [](const char* t, CellKeys k) { return EntryColumn{QString::fromUtf8(t), k}; };
-    return {s("序号", CellKeys::None),     s("商品编码", CellKeys::Any),
-            s("商品名称", CellKeys::None), s("颜色", CellKeys::None),
-            s("规格型号", CellKeys::None), s("单位", CellKeys::None),
-            s("数量", CellKeys::Numeric),  EntryColumn{priceTitle, CellKeys::Numeric},
-            s("折扣", CellKeys::Numeric),  s("折后价", CellKeys::Numeric),
-            s("金额", CellKeys::None),     s("备注", CellKeys::Any)};
+    const auto s = [](const char* t, CellKeys k, const char* f) {
+        return EntryColumn{QString::fromUtf8(t), k, QString::fromLatin1(f)};
+    };
+    return {s("序号", CellKeys::None, "SH"),
+            s("商品编码", CellKeys::Any, "SpCode"),
+            s("商品名称", CellKeys::None, "SpName"),
+            s("颜色", CellKeys::None, "SpColor"),
+            s("规格型号", CellKeys::None, "SpKg"),
+            s("单位", CellKeys::None, "SpDw"),
+            s("数量", CellKeys::Numeric, "SpQty"),
+            EntryColumn{priceTitle, CellKeys::Numeric, QStringLiteral("SpPrice")},
+            s("折扣", CellKeys::Numeric, "JK"),
+            s("折后价", CellKeys::Numeric, "JKPrice"),
+            s("金额", CellKeys::None, "SpMoney"),
+            s("备注", CellKeys::Any, "SpNote")};
 }
 
 EntryKind trade(const char* code, const char* type, const char* what, const char* viewVerb,

@@ -16,6 +16,7 @@ enum class CellKeys {
 struct EntryColumn {
     QString title;
     CellKeys keys = CellKeys::None;
+    QString field;  // the line table's column the cell is stored in ("SpQty"); "SH" for the line number
     bool editable() const { return keys != CellKeys::None; }
 };
 
@@ -74,6 +75,8 @@ struct EntryKind {
 
     int columnCount() const { return columns.size(); }
     QStringList titles() const;
+    // The grid column of a line table column ("SpQty" -> 6), ignoring case; -1 when none.
+    int columnOfField(const QString& field) const;
     // Which goods-line columns the trade arithmetic uses; -1 where the kind has none.
     int quantityColumn = 6, priceColumn = 7, discountColumn = 8, discountedColumn = 9, amountColumn = 10;
 };

@@ -7,6 +7,8 @@
 #include "bills/ui/TfrmTradeBillInput.h"
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "masterdata/ui/TfrmSelectSp.h"
+#include "printing/ShippedTemplates.h"
+#include "printing/ui/TfrmReport.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
 #include "services/ui/DataGrid.h"
@@ -85,6 +87,8 @@ private slots:
         ctx.settings.PriceSet = ctx.settings.MoneySet = QStringLiteral("0.00");
         ctx.settings.CountSet = QStringLiteral("0.");
         ctx.gridDbDir = dir.filePath(QStringLiteral("GridDB"));
+        // The forms look for templates in the Reports folder beside GridDB.
+        QVERIFY(print::installMissingTemplates(dir.filePath(QStringLiteral("Reports"))).failed.isEmpty());
         guard = std::make_unique<PrompterGuard>(&p);
     }
     void init() { p.clear(); }
@@ -146,6 +150,12 @@ private slots:
         QTest::keyClicks(form.edtYhMoney, QStringLiteral("2"));
         QCOMPARE(form.edtGetPay->text(), QStringLiteral("25.00"));
 
+        // Nothing stored yet: nothing to print.
+        form.PrintBill();
+        QCOMPARE(p.texts(),
+                 QStringList{QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。")});
+        p.clear();
+
         p.yesNo = {false};  // no audit now
         form.btnSave->setFocus();
         QTest::keyClick(form.btnSave, Qt::Key_Space);
@@ -159,6 +169,17 @@ private slots:
         QCOMPARE(s.lines.at(0).values.money(QStringLiteral("JKPrice")), m("9"));
         QVERIFY(!form.btnSave->isEnabled() && form.btnAdd->isEnabled() && form.btnSh->isEnabled());
         QVERIFY(!(form.strGrid->item(0, 6)->flags() & Qt::ItemIsEditable));
+
+        // Stored: the report window opens on the purchase template.
+        int reports = 0;
+        print::printHooks().exec = [&](QDialog& d) {
+            if (auto* r = qobject_cast<print::TfrmReport*>(&d)) reports += r->MyBillType == print::btCKJH;
+            return 0;
+        };
+        form.mmPrint->trigger();
+        print::resetPrintHooks();
+        QCOMPARE(reports, 1);
+        QCOMPARE(p.messages.size(), 1);
 
         // 开单: the next bill in the same window.
         QTest::mouseClick(form.btnAdd, Qt::LeftButton);

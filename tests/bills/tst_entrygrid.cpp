@@ -57,6 +57,9 @@ private slots:
             QVERIFY(!k.addCaption.isEmpty() && !k.editCaption.isEmpty() && !k.viewCaption.isEmpty());
         }
         QCOMPARE(kind("SXTH").columns.at(7).title, QStringLiteral("退价"));
+        QCOMPARE(kind("SXTH").columnOfField(QStringLiteral("spqty")), 6);
+        QCOMPARE(kind("SXTH").columnOfField(QStringLiteral("SpNote")), 11);
+        QCOMPARE(kind("SXTH").columnOfField(QStringLiteral("BillCode")), -1);
         QCOMPARE(kind("CKTH").viewCaption, QStringLiteral("浏览采购退货单"));
         QCOMPARE(kind("CKJH").viewCaption, QStringLiteral("查看采购入库单"));
         QVERIFY(kind("CKTH").stockQuestion && kind("SXCH").stockQuestion);

@@ -318,6 +318,8 @@ bool TfrmBaseBillInput::prepare(TOpType mode, const QString& billCode) {
     }
     if (!ok) return false;
     refresh();
+    // The picker button starts over the first code cell.
+    if (mode != TOpType::otView) strGrid->setCurrentCell(0, 1);
     return true;
 }
 
