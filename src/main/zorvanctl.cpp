@@ -4,6 +4,7 @@
 #include "app/Connections.h"
 #include "app/SetAdmin.h"
 #include "bills/BillActions.h"
+#include "bills/BillJson.h"
 #include "bills/Recount.h"
 #include "masterdata/Recode.h"
 #include "printing/Export.h"
@@ -19,8 +20,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QStringList>
 
 #include <termios.h>
@@ -51,6 +54,8 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   audit KIND CODE           审核账套 --set 中的单据 CODE 并过帐（KIND 为单据类别：CKJH、CKTH、SXCH、
                             SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、SXSK、JHFK、YSYF）
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
+  bill show KIND CODE       把单据 CODE 的表头和明细写成 JSON（金额为精确的十进制文本）
+  bill delete KIND CODE     删除未审核的单据 CODE 及其明细
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
                             资金帐户余额（bank）；没有已审核单据的商品或帐户记为 0
   recode goods|partners|employees
@@ -448,6 +453,51 @@ int main(int argc, char** argv) {
                 return Refused;
             }
             out(r.text());
+            return Ok;
+        }
+        if (cmd == QLatin1String("bill")) {
+            const QString sub = o.positional.value(0);
+            if (o.positional.size() != 3 ||
+                !QStringList{QStringLiteral("show"), QStringLiteral("delete")}.contains(sub))
+                return usage(QStringLiteral("bill 需要 show 或 delete、单据类别和单据编号。"));
+            const zv::schema::BillKind* kind = zv::schema::billKindByCode(o.positional.at(1));
+            if (!kind || kind->code != o.positional.at(1).toUpper() || kind->code == QLatin1String("INIT"))
+                return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(1)));
+            const QString code = o.positional.at(2).trimmed();
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
+            zv::bills::BillActions actions(*db, zv::bills::numbersOn(*db));
+            if (sub == QLatin1String("show")) {
+                const auto bill = actions.repository().load(kind->code, code);
+                if (!bill) {
+                    err(QStringLiteral("找不到该单据：") + code);
+                    return Refused;
+                }
+                // JSON escapes every control character itself; written as it is.
+                std::fputs(
+                    QJsonDocument(zv::bills::billToJson(*bill)).toJson(QJsonDocument::Indented).constData(),
+                    stdout);
+                return Ok;
+            }
+            const auto oper = zv::Operator::load(*db, o.oper);
+            if (!oper) {
+                err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                return Refused;
+            }
+            const zv::bills::ActionResult r = actions.remove(*oper, kind->code, code);
+            using Status = zv::bills::ActionResult::Status;
+            if (r.status == Status::RightWithheld) {
+                err(QStringLiteral("操作员 %1 没有删除此类单据的权限。").arg(o.oper));
+                return Refused;
+            }
+            if (r.status == Status::NotFound) {
+                err(QStringLiteral("找不到该单据：") + code);
+                return Refused;
+            }
+            if (!r.ok()) {
+                err(r.text().isEmpty() ? QStringLiteral("单据删除失败。") : r.text());
+                return Refused;
+            }
+            out(r.text().isEmpty() ? QStringLiteral("单据已删除：") + code : r.text());
             return Ok;
         }
         if (cmd == QLatin1String("recount")) {

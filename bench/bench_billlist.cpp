@@ -1,0 +1,291 @@
+// bench_billlist: the bill lists on a generated account set of N bills of each of the four trade kinds
+// (purchase-in, purchase return, sales-out, sales return) over three years, with one to four lines
+// each (2.5 on average: N = 100 000 gives a million bill lines), on SQLite and, when
+// ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD are set, on PostgreSQL. Times what a user does on the
+// purchase-in list, through the list query and the list model as the list page uses them: open the list
+// on a month (first rows and footers), switch to a whole year, switch to another month, search the year
+// by part of the supplier's name, sort the year by amount, and compute the year's footers; each next to
+// one full scan of the header table in the same run (a count under a condition no index serves), with
+// their ratio (target: at most 3). Then opening a 50-line bill (header and lines) and saving and auditing
+// a new 50-line bill through the bill-actions service, in milliseconds. The peak memory of the run should
+// stay flat as N grows: only the rows shown are fetched.
+//
+//   bench_billlist [--sizes N,N,...] [--sqlite-only | --pg-only]
+//
+// Each (engine, N) runs in a child process of its own (bench_billlist --run ENGINE N). Every figure is
+// the median of 7 runs after one warm-up.
+#include "BenchHarness.h"
+#include "bills/BillActions.h"
+#include "bills/BillListQuery.h"
+#include "schema/BillKinds.h"
+#include "schema/InitialRows.h"
+#include "schema/Schema.h"
+#include "services/Db.h"
+#include "services/Permissions.h"
+#include "services/SqlListModel.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace zv;
+using namespace zvbench;
+
+namespace {
+
+constexpr int kRepeats = 7;
+constexpr int kGoods = 2000;
+constexpr int kPartners = 500;
+const QDate kFirstDay(2022, 1, 1);
+constexpr int kDays = 3 * 365;
+
+class Generator : RawStatements {
+public:
+    explicit Generator(Db& db) : RawStatements(db) {}
+
+    void run(int n) {
+        schema::createAccountSet(db_);
+        begin();
+        auto goods =
+            prepare(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpDw, SpPrice, SpOutPrice, "
+                                   "SpCount, SpState) VALUES (?, ?, "
+                                   "?, ?, ?, ?, ?)"));
+        for (int g = 0; g < kGoods; ++g)
+            run(*goods,
+                {QStringLiteral("S%1").arg(g, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(g),
+                 QStringLiteral("个"), sqlv::money(Money::fromUnits(10)), sqlv::money(Money::fromUnits(15)),
+                 sqlv::money(Money::fromUnits(1000)), QStringLiteral("启用")});
+        auto partner =
+            prepare(QStringLiteral("INSERT INTO ZlCustom (CusCode, CusName, CusState) VALUES (?, ?, ?)"));
+        for (int p = 0; p < kPartners; ++p)
+            run(*partner, {QStringLiteral("K%1").arg(p, 5, 10, QLatin1Char('0')),
+                           QStringLiteral("单位%1贸易公司").arg(p), QStringLiteral("启用")});
+        QRandomGenerator rng(20241213);
+        for (const char* code : {"CKJH", "CKTH", "SXCH", "SXTH"}) {
+            const schema::BillKind& kind = *schema::billKindByCode(QString::fromLatin1(code));
+            auto header = prepare(
+                QStringLiteral(
+                    "INSERT INTO %1 (BillCode, dDate, %2, UnitCode, TheUnit, DBillCode, BillMoney, "
+                    "NotGetMoney, GetedMoney, %3, IsSH, SHMan, IsOver, IsPrint, OperMan, InputDate, "
+                    "LastDate, IsFp, FpCode, MoneyType, BillQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kind.headerTable, kind.handlerColumn, kind.noteColumn));
+            auto line =
+                prepare(QStringLiteral("INSERT INTO %1 (BillCode, SH, SpCode, SpName, SpDw, SpQty, "
+                                       "SpPrice, JK, JKPrice, SpMoney) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?)")
+                            .arg(kind.lineTable));
+            for (int b = 0; b < n; ++b) {
+                // Spread evenly over the three years, a few bills a day.
+                const QDate day = kFirstDay.addDays(static_cast<qint64>(b) * kDays / n);
+                const QString billCode = kind.prefixes.first() + day.toString(QStringLiteral("yyyyMMdd")) +
+                                         QStringLiteral("-%1").arg(b % 100000, 5, 10, QLatin1Char('0'));
+                const int lines = 1 + static_cast<int>(rng.bounded(4));
+                Money total, qty;
+                QList<QVariantList> lineValues;
+                for (int l = 1; l <= lines; ++l) {
+                    const int g = static_cast<int>(rng.bounded(kGoods));
+                    const Money q = Money::fromUnits(1 + rng.bounded(20));
+                    const Money price = Money::fromRaw(rng.bounded(10000, 10000000));
+                    const Money amount = q * price;
+                    total += amount;
+                    qty += q;
+                    lineValues << QVariantList{billCode,
+                                               l,
+                                               QStringLiteral("S%1").arg(g, 5, 10, QLatin1Char('0')),
+                                               QStringLiteral("商品%1").arg(g),
+                                               QStringLiteral("个"),
+                                               sqlv::money(q),
+                                               sqlv::money(price),
+                                               sqlv::money(Money::fromUnits(1)),
+                                               sqlv::money(price),
+                                               sqlv::money(amount)};
+                }
+                const int p = static_cast<int>(rng.bounded(kPartners));
+                const bool audited = rng.bounded(10) < 8;
+                run(*header, {billCode,
+                              sqlv::date(day),
+                              QStringLiteral("职员%1").arg(b % 20),
+                              QStringLiteral("K%1").arg(p, 5, 10, QLatin1Char('0')),
+                              QStringLiteral("单位%1贸易公司").arg(p),
+                              QString(),
+                              sqlv::money(total),
+                              sqlv::money(Money()),
+                              sqlv::money(audited && b % 3 == 0 ? total : Money()),
+                              QStringLiteral("备注%1").arg(b),
+                              sqlv::boolean(audited),
+                              audited ? QStringLiteral("管理员") : QString(),
+                              sqlv::boolean(false),
+                              sqlv::boolean(false),
+                              QStringLiteral("管理员"),
+                              sqlv::dateTime(QDateTime(day, QTime(9, 0))),
+                              sqlv::dateTime(QDateTime(day, QTime(9, 0))),
+                              sqlv::boolean(b % 4 == 0),
+                              b % 4 == 0 ? QStringLiteral("FP%1").arg(b) : QString(),
+                              QStringLiteral("现金"),
+                              sqlv::money(qty)});
+            }
+        }
+        plain(QStringLiteral("COMMIT"));
+        if (db_.type() == DbType::PostgreSQL)
+            db_.exec(QStringLiteral("ANALYZE"));
+        else
+            db_.exec(QStringLiteral("ANALYZE"));
+    }
+
+private:
+    using RawStatements::run;
+};
+
+double medianMs(const std::function<void()>& work) {
+    work();
+    std::vector<double> ms;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void runOne(const QString& engine, int n) {
+    ScratchDb scratch(engine);
+    Db& db = scratch.db();
+    Generator(db).run(n);
+
+    const schema::BillKind& kind = *schema::billKindByCode(QStringLiteral("CKJH"));
+    const bills::BillListQuery list(kind);
+    const QDate today(2024, 12, 13);
+    // A model over a search as the list page makes it: first rows in date order, then the footers.
+    const auto shown = [&](const bills::BillSearch& search,
+                           const std::function<void(SqlListModel&)>& more = {}) {
+        const Select sel = list.select(db.dialect(), search);
+        SqlListModel m(db, sel, kind.listColumns, QStringLiteral("BillCode"));
+        m.setDefaultOrder(QStringLiteral("dDate"));
+        m.reload();
+        if (m.rowCount() == 0 && search.value.isEmpty()) fail(QStringLiteral("empty list"));
+        if (more) more(m);
+        if (list.footer(db, sel).isEmpty()) fail(QStringLiteral("no footer"));
+    };
+    const double scan =
+        medianMs([&] { db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH WHERE JhNote LIKE '%x%'")); });
+    bills::BillSearch month = bills::BillSearch::monthOf(today);
+    bills::BillSearch year = month;
+    year.period = bills::yearItemPeriod(bills::YearItem::ThisYear, today, month.period);
+    bills::BillSearch otherMonth = year;
+    otherMonth.period = bills::monthItemPeriod(2, year.period);
+    bills::BillSearch search = year;
+    search.field = QStringLiteral("TheUnit");
+    search.value = QStringLiteral("单位12");
+
+    QStringList fields{engine, QString::number(n), QString::number(scan, 'f', 2)};
+    fields << QString::number(medianMs([&] { shown(month); }), 'f', 2);
+    fields << QString::number(medianMs([&] { shown(year); }), 'f', 2);
+    fields << QString::number(medianMs([&] { shown(otherMonth); }), 'f', 2);
+    fields << QString::number(medianMs([&] { shown(search); }), 'f', 2);
+    {
+        SqlListModel m(db, list.select(db.dialect(), year), kind.listColumns, QStringLiteral("BillCode"));
+        m.setDefaultOrder(QStringLiteral("dDate"));
+        m.reload();
+        const int money = m.columnOf(QStringLiteral("BillMoney"));
+        bool down = false;
+        fields << QString::number(medianMs([&] {
+                                      down = !down;
+                                      m.sort(money, down ? Qt::DescendingOrder : Qt::AscendingOrder);
+                                  }),
+                                  'f', 2);
+    }
+    {
+        const Select sel = list.select(db.dialect(), year);
+        fields << QString::number(medianMs([&] {
+                                      if (list.footer(db, sel).isEmpty()) fail(QStringLiteral("no footer"));
+                                  }),
+                                  'f', 2);
+    }
+
+    // A 50-line bill: saved and audited through the bill-actions service, then opened.
+    const Operator admin = *Operator::load(db, schema::adminOperatorCode());
+    bills::BillActions actions(db, bills::numbersOn(db, [] { return QDate(2024, 12, 13); }));
+    bills::BillDraft draft;
+    draft.header.setDate(QStringLiteral("dDate"), today)
+        .setText(QStringLiteral("JhMan"), QStringLiteral("职员1"))
+        .setText(QStringLiteral("UnitCode"), QStringLiteral("K00001"))
+        .setText(QStringLiteral("TheUnit"), QStringLiteral("单位1贸易公司"));
+    for (int l = 1; l <= 50; ++l) {
+        bills::BillLine line;
+        line.sh = l;
+        line.values.setText(QStringLiteral("SpCode"), QStringLiteral("S%1").arg(l, 5, 10, QLatin1Char('0')))
+            .setText(QStringLiteral("SpName"), QStringLiteral("商品%1").arg(l))
+            .setMoney(QStringLiteral("SpQty"), Money::fromUnits(2))
+            .setMoney(QStringLiteral("SpPrice"), Money::fromUnits(10))
+            .setMoney(QStringLiteral("JK"), Money::fromUnits(1))
+            .setMoney(QStringLiteral("JKPrice"), Money::fromUnits(10))
+            .setMoney(QStringLiteral("SpMoney"), Money::fromUnits(20));
+        draft.lines << line;
+    }
+    QString last;
+    fields << QString::number(medianMs([&] {
+                                  const bills::ActionResult saved = actions.add(admin, kind.code, draft);
+                                  if (!saved.ok()) fail(saved.text());
+                                  const bills::ActionResult audited =
+                                      actions.audit(admin, kind.code, saved.billCode);
+                                  if (!audited.ok()) fail(audited.text());
+                                  last = saved.billCode;
+                              }),
+                              'f', 2);
+    fields << QString::number(medianMs([&] {
+                                  const auto bill = actions.repository().load(kind.code, last);
+                                  if (!bill || bill->lines.size() != 50)
+                                      fail(QStringLiteral("bill not loaded"));
+                              }),
+                              'f', 2);
+    fields << QString::number(peakKb());
+    say(QStringLiteral("RESULT ") + fields.join(u' '));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--run"))
+        return guarded("bench_billlist", [&] { runOne(args.at(2), args.at(3).toInt()); });
+
+    const auto planned = planFrom("bench_billlist", args, {20000, 100000});
+    if (const int* status = std::get_if<int>(&planned)) return *status;
+    say(QStringLiteral(
+            "purchase-in list over N bills of each trade kind (2.5 lines each); ms (median of %1) and "
+            "ratio to one full scan of the header table; a 50-line bill saved+audited and opened, ms")
+            .arg(kRepeats));
+    const QStringList ops{"month", "year", "other-month", "search", "sort", "footers"};
+    QString header = QStringLiteral("%1 %2 %3")
+                         .arg(QStringLiteral("engine"), -13)
+                         .arg(QStringLiteral("N"), 7)
+                         .arg(QStringLiteral("scan ms"), 8);
+    for (const QString& op : ops) header += QStringLiteral(" %1").arg(op + QStringLiteral(" ms (x)"), 20);
+    header += QStringLiteral(" %1 %2 %3")
+                  .arg(QStringLiteral("save+audit ms"), 14)
+                  .arg(QStringLiteral("open ms"), 8)
+                  .arg(QStringLiteral("peak RSS MiB"), 13);
+    say(header);
+    return runAll(std::get<Plan>(planned), [&](const QStringList& f) {
+        const double scan = f.value(3).toDouble();
+        QString line =
+            QStringLiteral("%1 %2 %3").arg(f.value(1), -13).arg(f.value(2), 7).arg(scan, 8, 'f', 2);
+        for (int i = 0; i < ops.size(); ++i) {
+            const double ms = f.value(4 + i).toDouble();
+            line += QStringLiteral(" %1").arg(
+                QStringLiteral("%1 (%2)").arg(ms, 0, 'f', 2).arg(ms / scan, 0, 'f', 2), 20);
+        }
+        const int at = 4 + ops.size();
+        return line + QStringLiteral(" %1 %2 %3")
+                          .arg(f.value(at).toDouble(), 14, 'f', 2)
+                          .arg(f.value(at + 1).toDouble(), 8, 'f', 2)
+                          .arg(f.value(at + 2).toDouble() / 1024.0, 13, 'f', 1);
+    });
+}

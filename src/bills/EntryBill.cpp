@@ -1,0 +1,178 @@
+#include "bills/EntryBill.h"
+
+#include "schema/BillKinds.h"
+
+#include <QSqlQuery>
+
+namespace zv::bills {
+
+namespace {
+
+bool blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
+
+Money parsedOrZero(const QString& text) {
+    return Money::parse(text).value_or(Money());
+}
+
+const Money kOne = Money::fromRaw(Money::Scale);
+
+// The value in the display pattern when that shows it exactly, else every decimal it has: a loaded
+// bill saved again must store what was stored.
+QString exactShown(Money m, const QString& pattern) {
+    const QString s = m.format(pattern);
+    return Money::parse(s) == m ? s : m.toString();
+}
+
+}  // namespace
+
+QString EntryPartner::display() const {
+    return isEmpty() ? QString() : code.trimmed() + u')' + name;
+}
+
+std::optional<EntryPartner> partnerInfo(Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPrice, CusPhone, CusMan, "
+                                         "YsMoney, YfMoney FROM ZlCustom WHERE CusCode = ?"),
+                          {code.trimmed()});
+    if (!q.next()) return std::nullopt;
+    EntryPartner p;
+    p.code = q.value(0).toString().trimmed();
+    p.name = q.value(1).toString();
+    p.addr = q.value(2).toString().trimmed();
+    const Money discount = sqlv::toMoney(q.value(3));
+    p.discount = discount > Money() ? discount : kOne;
+    p.phone = q.value(4).toString().trimmed();
+    p.man = q.value(5).toString().trimmed();
+    p.ysMoney = sqlv::toMoney(q.value(6));
+    p.yfMoney = sqlv::toMoney(q.value(7));
+    return p;
+}
+
+std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeader& header,
+                                         const EntryGrid& grid,
+                                         const std::function<bool(const QString&)>& goodsExists) {
+    using F = CheckFault::Field;
+    if (blank(header.billCode)) return CheckFault{F::Code, 0, 0, kind.codeMissing};
+    if (blank(header.handler)) return CheckFault{F::Handler, 0, 0, kind.handlerMissing};
+    if (!kind.partnerMissing.isEmpty() && header.partner.isEmpty())
+        return CheckFault{F::Partner, 0, 0, kind.partnerMissing};
+    const QList<int> rows = grid.goodsRows();
+    if (rows.isEmpty()) return CheckFault{F::Cell, 1, 1, kind.linesIncomplete};
+    for (int r : rows) {
+        for (int c : kind.requiredColumns)
+            if (blank(grid.text(r, c))) return CheckFault{F::Cell, r, c, kind.linesIncomplete};
+        for (int c : kind.numericColumns)
+            if (!blank(grid.text(r, c)) && !Money::parse(grid.text(r, c)))
+                return CheckFault{F::Cell, r, c, kind.linesIncomplete};
+    }
+    if (goodsExists)
+        for (int r : rows)
+            if (!goodsExists(grid.code(r)))
+                return CheckFault{F::Cell, r, 1, kind.goodsUnknown.arg(grid.code(r))};
+    return std::nullopt;
+}
+
+QList<StockQuestion> stockQuestions(Db& db, const EntryKind& kind, const EntryGrid& grid, bool noOutStock) {
+    QList<StockQuestion> out;
+    if (!kind.stockQuestion || !noOutStock || kind.quantityColumn < 0) return out;
+    for (int r : grid.goodsRows()) {
+        const QString qtyText = grid.text(r, kind.quantityColumn);
+        if (blank(qtyText)) continue;
+        const Money qty = parsedOrZero(qtyText);
+        const QVariant stock =
+            db.scalar(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = ?"), {grid.code(r)});
+        if (sqlv::toMoney(stock) < qty)
+            out << StockQuestion{r, grid.code(r), kind.stockQuestionText.arg(grid.code(r))};
+    }
+    return out;
+}
+
+BillDraft tradeDraft(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
+                     const EntryFormats& formats) {
+    const schema::BillKind* bk = schema::billKindByCode(kind.code);
+    BillDraft d;
+    Row& h = d.header;
+    h.setDate(QStringLiteral("dDate"), header.date);
+    h.setText(bk->handlerColumn, header.handler.trimmed());
+    h.setText(QStringLiteral("UnitCode"), header.partner.code.trimmed());
+    h.setText(QStringLiteral("TheUnit"), header.partner.name.trimmed());
+    h.setText(QStringLiteral("UnitAddr"), header.partner.addr.trimmed());
+    h.setText(QStringLiteral("UnitPhone"), header.partner.phone.trimmed());
+    h.setText(QStringLiteral("UnitMan"), header.partner.man.trimmed());
+    h.setText(QStringLiteral("MoneyType"), header.moneyType.trimmed());
+    h.setText(QStringLiteral("DBillCode"), header.orderCode.trimmed());
+    h.setMoney(QStringLiteral("NotGetMoney"), parsedOrZero(header.discountText));
+    h.setText(bk->noteColumn, header.remark.trimmed());
+    h.setText(QStringLiteral("FpCode"), header.fpCode.trimmed());
+
+    for (int r : grid.goodsRows()) {
+        if (blank(grid.text(r, kind.amountColumn))) continue;
+        const Money qty = parsedOrZero(grid.text(r, kind.quantityColumn));
+        const Money price = parsedOrZero(grid.text(r, kind.priceColumn));
+        const Money discount = parsedOrZero(grid.text(r, kind.discountColumn));
+        const TradeLineAmounts a =
+            tradeLineAmounts(qty, price, discount, formats.priceDecimals(), formats.moneyDecimals());
+        BillLine line;
+        line.sh = grid.text(r, 0).toInt();
+        Row& l = line.values;
+        l.setText(QStringLiteral("SpCode"), grid.code(r));
+        l.setText(QStringLiteral("SpName"), grid.text(r, 2).trimmed());
+        l.setText(QStringLiteral("SpColor"), grid.text(r, 3).trimmed());
+        l.setText(QStringLiteral("SpKg"), grid.text(r, 4).trimmed());
+        l.setText(QStringLiteral("SpDw"), grid.text(r, 5).trimmed());
+        l.setMoney(QStringLiteral("SpQty"), qty);
+        l.setMoney(QStringLiteral("SpPrice"), price);
+        l.setMoney(QStringLiteral("JK"), discount);
+        l.setMoney(QStringLiteral("JKPrice"), a.discountedPrice);
+        l.setMoney(QStringLiteral("SpMoney"), a.amount);
+        l.setText(bk->lineNoteColumn, grid.text(r, kind.noteColumn).trimmed());
+        d.lines << line;
+    }
+    return d;
+}
+
+void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFormats& formats,
+                   EntryHeader& header, EntryGrid& grid) {
+    const schema::BillKind* bk = schema::billKindByCode(kind.code);
+    const Row& h = bill.header;
+    header = EntryHeader{};
+    header.billCode = bill.billCode;
+    header.date = h.date(QStringLiteral("dDate"));
+    header.handler = h.text(bk->handlerColumn);
+    header.remark = h.text(bk->noteColumn);
+    header.fpCode = h.text(QStringLiteral("FpCode"));
+    header.partner.code = h.text(QStringLiteral("UnitCode"));
+    header.partner.name = h.text(QStringLiteral("TheUnit"));
+    header.partner.addr = h.text(QStringLiteral("UnitAddr"));
+    header.partner.phone = h.text(QStringLiteral("UnitPhone"));
+    header.partner.man = h.text(QStringLiteral("UnitMan"));
+    header.moneyType = h.text(QStringLiteral("MoneyType"));
+    header.orderCode = h.text(QStringLiteral("DBillCode"));
+    header.discountText = exactShown(h.money(QStringLiteral("NotGetMoney")), formats.money);
+
+    grid.clear();
+    int row = 1;
+    int lastSh = 0;
+    for (const BillLine& line : bill.lines) {
+        if (row > EntryGrid::kLines) break;
+        const Row& l = line.values;
+        grid.setText(row, 0, QString::number(line.sh));
+        grid.setText(row, 1, l.text(QStringLiteral("SpCode")));
+        grid.setText(row, 2, l.text(QStringLiteral("SpName")));
+        grid.setText(row, 3, l.text(QStringLiteral("SpColor")));
+        grid.setText(row, 4, l.text(QStringLiteral("SpKg")));
+        grid.setText(row, 5, l.text(QStringLiteral("SpDw")));
+        grid.setText(row, kind.quantityColumn, exactShown(l.money(QStringLiteral("SpQty")), formats.count));
+        grid.setText(row, kind.priceColumn, exactShown(l.money(QStringLiteral("SpPrice")), formats.price));
+        grid.setText(row, kind.discountColumn, l.money(QStringLiteral("JK")).toString());
+        grid.setText(row, kind.discountedColumn, l.money(QStringLiteral("JKPrice")).format(formats.price));
+        grid.setText(row, kind.amountColumn, l.money(QStringLiteral("SpMoney")).format(formats.money));
+        grid.setText(row, kind.noteColumn, l.text(bk->lineNoteColumn));
+        lastSh = std::max(lastSh, line.sh);
+        ++row;
+    }
+    grid.numberOnFrom(row, lastSh + 1);
+}
+
+}  // namespace zv::bills

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "bills/BillData.h"
+#include "bills/EntryGrid.h"
+#include "bills/EntryKinds.h"
+#include "services/Db.h"
+#include "services/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zv::bills {
+
+// The partner of a trade bill: chosen from the partner picker (code and name travel separately), with
+// the record's contact data and discount written into the bill's header.
+struct EntryPartner {
+    QString code;
+    QString name;
+    QString addr;
+    QString phone;
+    QString man;
+    Money discount = Money::fromRaw(Money::Scale);  // proposed for new lines (CusPrice); 1 by default
+    Money ysMoney;
+    Money yfMoney;
+    bool isEmpty() const { return code.trimmed().isEmpty(); }
+    // "code)name" as the partner box shows it; empty without a partner.
+    QString display() const;
+};
+
+// The partner record's address, phone, contact, discount and advance balances; nullopt when there is
+// no partner with that code. A discount of 0 or less (never set) proposes 1.
+std::optional<EntryPartner> partnerInfo(Db& db, const QString& code);
+
+// The header of an entry form, as typed.
+struct EntryHeader {
+    QString billCode;  // provisional until stored
+    QDate date;
+    QString handler;  // an employee's name
+    QString remark;
+    QString fpCode;  // invoice number
+    EntryPartner partner;
+    QString moneyType;     // settlement method
+    QString orderCode;     // DBillCode
+    QString discountText;  // the whole bill's discount (NotGetMoney) as typed
+};
+
+// The first fault the save refuses, and where the focus goes.
+struct CheckFault {
+    enum class Field { Code, Handler, Partner, Cell };
+    Field field = Field::Code;
+    int row = 0;
+    int column = 0;
+    QString text;  // shown as a warning ("系统警告")
+};
+
+// The save's checks of a goods trade bill, in order: bill number, handler, partner, then every row with
+// a goods code: its required columns filled and every numeric column a number (else the kind's
+// completeness text, focus on the cell), and at least one such row; then every line's goods code
+// exists (goodsExists). nullopt when the bill may be saved.
+std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeader& header,
+                                         const EntryGrid& grid,
+                                         const std::function<bool(const QString&)>& goodsExists);
+
+// The questions the save asks before storing: with NoOutStock on and for kinds that ask, one per row
+// with a code and a quantity whose goods has less stock than the quantity, in row order.
+struct StockQuestion {
+    int row = 0;
+    QString code;
+    QString text;  // asked with "系统询问"
+};
+QList<StockQuestion> stockQuestions(Db& db, const EntryKind& kind, const EntryGrid& grid, bool noOutStock);
+
+// The draft the bill-actions service stores: the header columns the form fills and one line per grid
+// row with a goods code and an amount, numbered by the row's line number (SH), with exact values: the
+// quantity, price and discount as typed, the discounted price and amount computed exactly as shown.
+// Totals, the number drawn at save, the invoice flag and the operator are the repository's. A bill
+// discount that is not a number is stored as 0. Call after checkTradeBill found no fault.
+BillDraft tradeDraft(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
+                     const EntryFormats& formats);
+
+// Fills header and grid from a stored bill: lines in SH order on rows 1, 2, ..., the rows after them
+// numbered on from the last SH + 1. The partner's discount is not read (new lines start with 1 until
+// the partner is chosen again).
+void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFormats& formats,
+                   EntryHeader& header, EntryGrid& grid);
+
+}  // namespace zv::bills

@@ -1,0 +1,227 @@
+#include "bills/EntryFlow.h"
+
+#include "bills/BillRights.h"
+#include "schema/BillKinds.h"
+#include "schema/Numbering.h"
+#include "services/Error.h"
+
+namespace zv::bills {
+
+namespace {
+
+const Money kOne = Money::fromRaw(Money::Scale);
+
+void show(Prompter& p, const schema::BillText& t, const QString& text) {
+    switch (t.box) {
+        case schema::BillText::Box::Info:
+            p.ShowInfo(text, kCaptionInfo);
+            break;
+        case schema::BillText::Box::Error:
+            p.ShowError(text, kCaptionError);
+            break;
+        default:
+            p.ShowWarning(text, kCaptionWarning);
+            break;
+    }
+}
+
+}  // namespace
+
+EntryFlow::EntryFlow(const BillContext& context, const EntryKind& kind, Prompter& prompter,
+                     std::function<QDate()> today)
+    : grid(kind),
+      ctx_(context),
+      kind_(&kind),
+      prompter_(prompter),
+      today_(today ? std::move(today) : [] { return QDate::currentDate(); }),
+      formats_(EntryFormats::of(context.settings)) {}
+
+bool EntryFlow::may(int action) const {
+    const schema::BillKind* k = schema::billKindByCode(kind_->code);
+    return k && mayActOn(ctx_.op, *k, 0, static_cast<BillAction>(action));
+}
+
+bool EntryFlow::newBill() {
+    mode_ = EntryMode::Add;
+    saved_ = audited_ = dirty_ = false;
+    lastFault_.reset();
+    header = EntryHeader{};
+    header.date = today_();
+    header.handler = ctx_.handler();
+    header.discountText = QStringLiteral("0");
+    grid.clear();
+    const schema::BillKind* k = schema::billKindByCode(kind_->code);
+    try {
+        header.billCode = nextBillCode(*ctx_.db, k->headerTable, QStringLiteral("BillCode"),
+                                       k->prefixes.value(0), header.date);
+    } catch (const Error& e) {
+        prompter_.ShowError(e.message(), kCaptionError);
+        return false;
+    }
+    return true;
+}
+
+bool EntryFlow::open(EntryMode mode, const QString& billCode) {
+    if (mode == EntryMode::Add) return newBill();
+    std::optional<StoredBill> bill = ctx_.actions->repository().load(kind_->code, billCode.trimmed());
+    if (!bill) return false;
+    // A bill stored with more lines than the grid holds (by another program) would lose the rest when
+    // saved from here: it can be viewed, not changed.
+    if (mode == EntryMode::Edit && bill->lines.size() > EntryGrid::kLines) {
+        prompter_.ShowWarning(entryText::kTooManyLines.arg(EntryGrid::kLines), kCaptionWarning);
+        return false;
+    }
+    mode_ = mode;
+    saved_ = audited_ = dirty_ = false;
+    lastFault_.reset();
+    loadTradeBill(*kind_, *bill, formats_, header, grid);
+    if (mode == EntryMode::Edit) recalculate();
+    return true;
+}
+
+void EntryFlow::setPartner(const std::optional<PartnerChoice>& choice) {
+    if (!choice || choice->code.trimmed().isEmpty()) {
+        header.partner = EntryPartner{};
+    } else {
+        EntryPartner p;
+        p.code = choice->code.trimmed();
+        p.name = choice->name;
+        p.ysMoney = choice->ysMoney;
+        p.yfMoney = choice->yfMoney;
+        if (std::optional<EntryPartner> stored = partnerInfo(*ctx_.db, p.code)) {
+            p.addr = stored->addr;
+            p.phone = stored->phone;
+            p.man = stored->man;
+            p.discount = stored->discount;
+            p.ysMoney = stored->ysMoney;
+            p.yfMoney = stored->yfMoney;
+        }
+        header.partner = p;
+    }
+    changed();
+}
+
+void EntryFlow::changed() {
+    if (mode_ != EntryMode::View && !saved_) dirty_ = true;
+}
+
+EntryButtons EntryFlow::buttons() const {
+    EntryButtons b;
+    if (mode_ == EntryMode::View) {
+        b.editing = false;
+        return b;
+    }
+    const bool mayAdd = may(int(BillAction::Add));
+    const bool mayAudit = may(int(BillAction::Audit));
+    const bool maySave = may(int(mode_ == EntryMode::Add ? BillAction::Add : BillAction::Change));
+    if (!saved_) {
+        b.save = maySave;
+        b.audit = mayAudit;
+        b.grid = true;
+        b.clean = mode_ == EntryMode::Add;
+    } else {
+        b.audit = mayAudit && !audited_;
+        b.add = mode_ == EntryMode::Add && mayAdd;
+    }
+    return b;
+}
+
+bool EntryFlow::auditBill() {
+    const schema::BillKind* k = schema::billKindByCode(kind_->code);
+    const schema::BillTexts& t = schema::textsOf(*k);
+    const ActionResult r = ctx_.actions->audit(ctx_.op, kind_->code, header.billCode);
+    if (r.ok()) {
+        audited_ = true;
+        return true;
+    }
+    if (r.status == ActionResult::Status::NotFound)
+        show(prompter_, t.notSaved, t.notSaved.text);
+    else if (r.status == ActionResult::Status::Failed)
+        show(prompter_, t.entryAuditFailed, t.entryAuditFailed.with(r.detail));
+    else if (!r.message.isEmpty())
+        show(prompter_, r.message, r.text());
+    return false;
+}
+
+bool EntryFlow::save() {
+    lastFault_.reset();
+    if (mode_ == EntryMode::View || !buttons().save) return false;
+    recalculate();
+    lastFault_ =
+        checkTradeBill(*kind_, header, grid, [this](const QString& c) { return goodsExists(*ctx_.db, c); });
+    if (lastFault_) {
+        prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
+        return false;
+    }
+    try {
+        for (const StockQuestion& q : stockQuestions(*ctx_.db, *kind_, grid, ctx_.settings.NoOutStock)) {
+            if (!prompter_.AskYesNo(q.text, kCaptionQuestion)) {
+                lastFault_ = CheckFault{CheckFault::Field::Cell, q.row, kind_->quantityColumn, q.text};
+                return false;
+            }
+        }
+    } catch (const Error& e) {
+        prompter_.ShowError(e.message(), kCaptionError);
+        return false;
+    }
+
+    const BillDraft draft = tradeDraft(*kind_, header, grid, formats_);
+    const ActionResult r = mode_ == EntryMode::Add
+                               ? ctx_.actions->add(ctx_.op, kind_->code, draft)
+                               : ctx_.actions->change(ctx_.op, kind_->code, header.billCode, draft);
+    if (!r.ok()) {
+        if (r.status == ActionResult::Status::Failed)
+            prompter_.ShowWarning(entryText::kSaveError + r.detail, kCaptionWarning);
+        else if (!r.message.isEmpty())
+            show(prompter_, r.message, r.text());
+        prompter_.ShowError(entryText::kSaveFailed, kCaptionError);
+        return false;
+    }
+    header.billCode = r.billCode;
+    saved_ = true;
+    dirty_ = false;
+
+    if (!may(int(BillAction::Audit))) {
+        prompter_.ShowInfo(entryText::kDraftSaved, kCaptionInfo);
+    } else if (ctx_.settings.SaveAndSh) {
+        if (!auditBill()) {
+            prompter_.ShowError(entryText::kSaveAuditFailed, kCaptionError);
+            return true;
+        }
+        prompter_.ShowInfo(entryText::kSavedAndAudited, kCaptionInfo);
+    } else if (prompter_.AskYesNo(entryText::kAskAudit, kCaptionQuestion)) {
+        if (!auditBill()) {
+            prompter_.ShowError(entryText::kSaveAuditFailed, kCaptionError);
+            return true;
+        }
+        prompter_.ShowInfo(entryText::kAudited, kCaptionInfo);
+    }
+    if (ctx_.settings.SavedPopPrint && print) print();
+    return true;
+}
+
+bool EntryFlow::audit() {
+    if (mode_ == EntryMode::View || !buttons().audit) return false;
+    if (!saved_) {
+        prompter_.ShowWarning(entryText::kNotSavedHere, kCaptionWarning);
+        return false;
+    }
+    if (!auditBill()) {
+        prompter_.ShowError(entryText::kAuditRetry, kCaptionError);
+        return false;
+    }
+    prompter_.ShowInfo(entryText::kAuditDone, kCaptionInfo);
+    return true;
+}
+
+bool EntryFlow::startNext() {
+    if (!buttons().add) return false;
+    return newBill();
+}
+
+bool EntryFlow::mayClose() {
+    if (!dirty_ || saved_ || mode_ == EntryMode::View) return true;
+    return prompter_.AskYesNo(entryText::kDiscardChanges, kCaptionQuestion);
+}
+
+}  // namespace zv::bills

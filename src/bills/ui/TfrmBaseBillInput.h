@@ -1,0 +1,148 @@
+#pragma once
+
+#include "bills/BillContext.h"
+#include "bills/EntryFlow.h"
+#include "bills/EntryKinds.h"
+#include "bills/ui/EntryOpener.h"
+#include "masterdata/ListPage.h"
+#include "printing/ui/TfrmReport.h"
+#include "services/ui/TfrmBase.h"
+
+#include <memory>
+
+class QAction;
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace zv::bills {
+
+// The entry form of a bill kind: the header (number, business date, handler, summary, invoice number),
+// the 50-line grid with the floating goods button, the scan box and the totals panel, the buttons
+// 开单 / 保存 / 审核 / 打印 / 关闭 and the line menu. It shows and edits an EntryFlow, which keeps the
+// bill as data and does every check, save and audit; the form adds the pickers, the keyboard and the
+// window layout kept in GridDB/<form name>.ini. Kinds add their header fields in fillHeader() and
+// their look-ups in the virtual hooks.
+class TfrmBaseBillInput : public TfrmBase {
+    Q_OBJECT
+public:
+    TfrmBaseBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent = nullptr);
+    // Where printing finds its templates; by default the Reports folder beside GridDB.
+    void setReportContext(const print::ReportContext& report);
+    ~TfrmBaseBillInput() override;
+
+    // Open the form modally on a new bill, a stored draft to change, or a stored bill to view.
+    // EditRecord and ViewRecord show nothing when there is no such bill.
+    int AddRecord();
+    int EditRecord(const QString& ABillCode);
+    int ViewRecord(const QString& ABillCode);
+    // Prepares the mode without showing the form (the tests show it themselves).
+    bool prepare(TOpType mode, const QString& billCode);
+
+    EntryFlow& flow() { return *flow_; }
+    const EntryKind& kind() const { return *kind_; }
+
+    QLineEdit* edtCode = nullptr;
+    QDateEdit* dDate = nullptr;
+    QLineEdit* edtEmp = nullptr;
+    QToolButton* btnEmp = nullptr;
+    QLineEdit* edtRemark = nullptr;
+    QLineEdit* edtFpCode = nullptr;
+    QTableWidget* strGrid = nullptr;
+    QToolButton* btnSelectSP = nullptr;
+    QLineEdit* edtSn = nullptr;
+    QFrame* pnlSn = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnSh = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClose = nullptr;
+    QMenu* pMenu = nullptr;
+    QAction* mmAddSp = nullptr;
+    QAction* mmPrint = nullptr;
+    QAction* mmDel = nullptr;
+    QAction* N2 = nullptr;
+    QAction* mmAddRow = nullptr;
+    QAction* mmClean = nullptr;
+
+    // The actions of the buttons and the menu, for the keyboard and the tests.
+    void btnSaveClick();
+    void btnShClick();
+    void btnAddClick();
+    void PrintBill();
+    void mmDelClick();
+    void mmCleanClick();
+    void N2Click();
+    // Opens the goods picker (all goods) for the current row.
+    void openGoodsPicker();
+    // Enter in the scan box: a line from the scanned barcode.
+    void FillSpToGrid_SN();
+
+    // Esc and 关闭: a changed bill that is not stored asks before it is discarded; the window layout is kept.
+    void reject() override;
+    // Shows the flow's header and grid again (after a change made to the flow directly).
+    void refresh();
+
+    // Where the window layout is kept.
+    QString layoutFile() const;
+
+protected:
+    // The kind's header fields go into this grid (rows 2 and on; rows 0 and 1 hold the framework's).
+    QGridLayout* headerGrid() const { return header_; }
+    // The kind's header boxes to and from the flow's header.
+    virtual void showHeader();
+    virtual void readHeader();
+    // Shows the totals of the lines (the kinds with a totals panel).
+    virtual void showTotals();
+    // Enter in a grid cell before the Enter order moves on; true when the kind handled it.
+    virtual bool enterInCell(int row, int column);
+    // Focus on the kind's partner box after a check refused it.
+    virtual void focusPartner() {}
+    // The kind's boxes that are read-only in the view mode or after saving.
+    virtual void setHeaderEditable(bool on);
+    // Opens the goods picker on the rows the conditions select (empty: every goods), then fills lines.
+    void pickGoods(const Conditions& where = {});
+    // A label and an input in the header grid.
+    QLabel* addHeaderField(const QString& caption, QWidget* input, int row, int column, int span = 1);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    PageContext pageContext() const;
+    BillContext ctx_;
+    const EntryKind* kind_;
+    std::unique_ptr<EntryFlow> flow_;
+
+private:
+    void buildGrid();
+    void showGrid();
+    void showRow(int row);
+    void cellEdited(int row, int column);
+    void updateButtons();
+    void placeSelectButton();
+    void gridEnter();
+    void chooseEmployee();
+    void afterLinesChanged();
+    void GetFormInfo();
+    void SaveFormInfo();
+    int currentLine() const;
+
+    QGridLayout* header_ = nullptr;
+    print::ReportContext report_;
+    bool showing_ = false;  // the grid is being filled from the flow: its edits are not the user's
+    bool layoutRead_ = false;
+};
+
+// The opener a bill list calls for a goods trade kind ("CKJH", "CKTH", "SXCH", "SXTH"): its entry
+// form, modal over the parent. Printing uses the Reports folder beside GridDB unless report names one.
+EntryOpener tradeBillOpener(const BillContext& context, const QString& kind,
+                            const print::ReportContext& report = {});
+
+}  // namespace zv::bills

@@ -1,0 +1,233 @@
+#include "bills/ui/TfrmTradeBillInput.h"
+
+#include "masterdata/Pickers.h"
+#include "masterdata/ui/TfrmSelectCustom.h"
+#include "services/Error.h"
+#include "services/Prompter.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <functional>
+
+namespace zv::bills {
+
+namespace {
+
+// The settlement box reads the methods again each time its list opens, so that a method added meanwhile
+// is offered.
+class MoneyTypeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+    void showPopup() override {
+        if (beforePopup) beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
+TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
+    : TfrmBaseBillInput(context, kind, parent) {
+    edtCustomName = new QLineEdit(this);
+    edtCustomName->setObjectName(QStringLiteral("edtCustomName"));
+    edtCustomName->setReadOnly(true);
+    btnCustom = new QToolButton(this);
+    btnCustom->setObjectName(QStringLiteral("btnCustom"));
+    btnCustom->setText(QStringLiteral("..."));
+    btnCustom->setFocusPolicy(Qt::NoFocus);
+    auto* partner = new QWidget(this);
+    auto* partnerRow = new QHBoxLayout(partner);
+    partnerRow->setContentsMargins(0, 0, 0, 0);
+    partnerRow->setSpacing(2);
+    partnerRow->addWidget(edtCustomName);
+    partnerRow->addWidget(btnCustom);
+    QLabel* partnerLabel = addHeaderField(kind.partnerLabel, partner, 1, 0, 2);
+    partnerLabel->setBuddy(edtCustomName);
+    QString accessible = kind.partnerLabel;
+    edtCustomName->setAccessibleName(accessible.remove(u' '));
+
+    auto* moneyTypes = new MoneyTypeBox(this);
+    moneyTypes->beforePopup = [this] { fillMoneyTypes(); };
+    cbbMoneyType = moneyTypes;
+    cbbMoneyType->setObjectName(QStringLiteral("cbbMoneyType"));
+    cbbMoneyType->setEditable(true);
+    addHeaderField(QStringLiteral("结算方式"), cbbMoneyType, 1, 2);
+    edtDBillCode = new QLineEdit(this);
+    edtDBillCode->setObjectName(QStringLiteral("edtDBillCode"));
+    addHeaderField(QStringLiteral("订货单号"), edtDBillCode, 2, 0);
+
+    // The totals on the bottom panel.
+    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
+    const auto total = [this, bottom](const char* name, const QString& caption, bool editable) {
+        auto* e = new QLineEdit(QStringLiteral("0"), pnlSn);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(!editable);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(110);
+        auto* l = new QLabel(caption, pnlSn);
+        l->setBuddy(e);
+        QString n = caption;
+        e->setAccessibleName(n.remove(u' '));
+        bottom->addWidget(l);
+        bottom->addWidget(e);
+        return e;
+    };
+    edtQty = total("edtQty", QStringLiteral("合计数量"), false);
+    edtMoney = total("edtMoney", QStringLiteral("合计金额"), false);
+    edtYhMoney = total("edtYhMoney", QStringLiteral("优惠金额"), true);
+    edtGetPay = total("edtGetPay", kind.totalLabel, false);
+    edtYhMoney->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edtYhMoney));
+
+    connect(btnCustom, &QToolButton::clicked, this, &TfrmTradeBillInput::chooseCustomer);
+    connect(edtYhMoney, &QLineEdit::textEdited, this, [this] {
+        flow_->header.discountText = edtYhMoney->text();
+        flow_->changed();
+        showTotals();
+    });
+    connect(edtDBillCode, &QLineEdit::textEdited, this, [this] { flow_->changed(); });
+    connect(cbbMoneyType, &QComboBox::currentTextChanged, this, [this] {
+        if (isVisible()) flow_->changed();
+    });
+    for (QWidget* w : {static_cast<QWidget*>(edtEmp), static_cast<QWidget*>(edtDBillCode),
+                       static_cast<QWidget*>(edtRemark), static_cast<QWidget*>(edtCustomName)})
+        w->installEventFilter(this);
+    setTabOrder(edtEmp, edtDBillCode);
+    setTabOrder(edtDBillCode, edtRemark);
+    fillMoneyTypes();
+}
+
+void TfrmTradeBillInput::fillMoneyTypes() {
+    const QString typed = cbbMoneyType->currentText();
+    QStringList types;
+    try {
+        QSqlQuery q = ctx_.db->exec(QStringLiteral("SELECT MoneyType FROM ZlMoneyType ORDER BY MoneyType"));
+        while (q.next()) types << q.value(0).toString().trimmed();
+    } catch (const Error& e) {
+        prompter().ShowError(e.message(), kCaptionError);
+    }
+    const QSignalBlocker quiet(cbbMoneyType);
+    cbbMoneyType->clear();
+    cbbMoneyType->addItems(types);
+    cbbMoneyType->setCurrentText(typed);
+}
+
+void TfrmTradeBillInput::chooseCustomer() {
+    if (!flow_->buttons().grid) return;
+    readHeader();
+    flow_->setPartner(zv::choosePartner(pageContext(), this));
+    showHeader();
+}
+
+void TfrmTradeBillInput::showHeader() {
+    TfrmBaseBillInput::showHeader();
+    const EntryHeader& h = flow_->header;
+    edtCustomName->setText(h.partner.display());
+    {
+        const QSignalBlocker quiet(cbbMoneyType);
+        cbbMoneyType->setCurrentText(h.moneyType);
+    }
+    edtDBillCode->setText(h.orderCode);
+    edtYhMoney->setText(h.discountText);
+}
+
+void TfrmTradeBillInput::readHeader() {
+    TfrmBaseBillInput::readHeader();
+    EntryHeader& h = flow_->header;
+    h.moneyType = cbbMoneyType->currentText();
+    h.orderCode = edtDBillCode->text();
+    h.discountText = edtYhMoney->text();
+}
+
+void TfrmTradeBillInput::showTotals() {
+    const EntryGrid::Totals t = flow_->totals();
+    const EntryFormats& f = flow_->formats();
+    edtQty->setText(t.quantity.format(f.count));
+    edtMoney->setText(t.money.format(f.money));
+    edtGetPay->setText(flow_->due().format(f.money));
+}
+
+bool TfrmTradeBillInput::enterInCell(int row, int column) {
+    if (column != 1) return false;
+    const QString key = flow_->grid.code(row);
+    if (key.isEmpty() || !flow_->buttons().grid) return false;
+    pickGoods(masterdata::goodsSearch(key));
+    return true;
+}
+
+void TfrmTradeBillInput::setHeaderEditable(bool on) {
+    TfrmBaseBillInput::setHeaderEditable(on);
+    btnCustom->setEnabled(on);
+    cbbMoneyType->setEnabled(on);
+    edtDBillCode->setReadOnly(!on);
+    edtYhMoney->setReadOnly(!on);
+}
+
+void TfrmTradeBillInput::focusPartner() {
+    edtCustomName->setFocus();
+}
+
+bool TfrmTradeBillInput::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && watched == edtEmp) {
+            edtDBillCode->setFocus();
+            return true;
+        }
+        if (enter && watched == edtDBillCode) {
+            edtRemark->setFocus();
+            return true;
+        }
+        if (enter && watched == edtRemark) {
+            strGrid->setFocus();
+            strGrid->setCurrentCell(0, 1);
+            if (strGrid->item(0, 1)->flags() & Qt::ItemIsEditable) strGrid->editItem(strGrid->item(0, 1));
+            return true;
+        }
+        if (watched == edtCustomName && (key->key() == Qt::Key_F2 || enter) &&
+            edtCustomName->text().isEmpty()) {
+            chooseCustomer();
+            return true;
+        }
+    }
+    return TfrmBaseBillInput::eventFilter(watched, event);
+}
+
+namespace {
+const EntryKind& kindOf(const char* code) {
+    return *entryKind(QString::fromLatin1(code));
+}
+}  // namespace
+
+TfrmCKJHBill::TfrmCKJHBill(const BillContext& context, QWidget* parent)
+    : TfrmTradeBillInput(context, kindOf("CKJH"), parent) {}
+TfrmCKTHBill::TfrmCKTHBill(const BillContext& context, QWidget* parent)
+    : TfrmTradeBillInput(context, kindOf("CKTH"), parent) {}
+TfrmSXCHBill::TfrmSXCHBill(const BillContext& context, QWidget* parent)
+    : TfrmTradeBillInput(context, kindOf("SXCH"), parent) {}
+TfrmSXTHBill::TfrmSXTHBill(const BillContext& context, QWidget* parent)
+    : TfrmTradeBillInput(context, kindOf("SXTH"), parent) {}
+
+std::unique_ptr<TfrmTradeBillInput> makeTradeBillForm(const BillContext& context, const QString& kind,
+                                                      QWidget* parent) {
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("CKJH")) return std::make_unique<TfrmCKJHBill>(context, parent);
+    if (k == QLatin1String("CKTH")) return std::make_unique<TfrmCKTHBill>(context, parent);
+    if (k == QLatin1String("SXCH")) return std::make_unique<TfrmSXCHBill>(context, parent);
+    if (k == QLatin1String("SXTH")) return std::make_unique<TfrmSXTHBill>(context, parent);
+    return nullptr;
+}
+
+}  // namespace zv::bills
