@@ -378,7 +378,10 @@ private slots:
         p.clear();
         emit panel->openModule(QStringLiteral("mmSXTH"));
         QVERIFY2(p.messages.isEmpty(), qPrintable(p.texts().join(u'\n')));
-        QVERIFY(qobject_cast<TfrmSXTH*>(w.page(QStringLiteral("TfrmSXTH"))));
+        auto* returns = qobject_cast<TfrmSXTH*>(w.page(QStringLiteral("TfrmSXTH")));
+        QVERIFY(returns);
+        // Its entry commands open the kind's entry form.
+        QVERIFY(returns->hasEntryOpener() && returns->btnAdd->isEnabled() && returns->btnView->isEnabled());
     }
 
     void closeWindow_data() {

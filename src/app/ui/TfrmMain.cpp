@@ -14,6 +14,7 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
+#include "bills/ui/TfrmBaseBillInput.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
@@ -84,10 +85,10 @@ public:
 };
 
 // Gives a bill list the opener of its kind's entry form (list.kind().entryForm), through which 新开单,
-// 修改 and 查看 open it. No entry form is connected yet: until one is, the list keeps those commands
-// disabled.
-void connectEntryForm(TfrmBaseDataManager& list) {
-    Q_UNUSED(list);
+// 修改, 查看 and a double click open it; the entry form prints through the same Reports folder.
+void connectEntryForm(TfrmBaseDataManager& list, const bills::BillContext& context,
+                      const print::ReportContext& report) {
+    list.setEntryOpener(bills::tradeBillOpener(context, list.kind().code, report));
 }
 
 }  // namespace
@@ -311,11 +312,13 @@ void TfrmMain::wireBuiltInItems() {
         registerPage(item, page, [make = std::move(make)]() -> QWidget* {
             Tdm* dm = Tdm::instance();
             if (!dm || !dm->connected()) return nullptr;
-            TfrmBaseDataManager* list = make(dm->billContext());
-            list->setReportContext({dm->paths().reportsDir(), &dm->settings(), list});
-            // The entry opener of the kind's entry form is set here once the entry forms exist; until
-            // then the list offers no entry commands.
-            connectEntryForm(*list);
+            const bills::BillContext context = dm->billContext();
+            TfrmBaseDataManager* list = make(context);
+            const print::ReportContext report{dm->paths().reportsDir(), &dm->settings(), nullptr};
+            connectEntryForm(*list, context, report);
+            print::ReportContext own = report;
+            own.parent = list;
+            list->setReportContext(own);
             return list;
         });
     };
