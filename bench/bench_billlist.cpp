@@ -6,9 +6,9 @@
 // on a month (first rows and footers), switch to a whole year, switch to another month, search the year
 // by part of the supplier's name, sort the year by amount, and compute the year's footers; each next to
 // one full scan of the header table in the same run (a count under a condition no index serves), with
-// their ratio (target: at most 3). Then opening a 50-line bill (header and lines) and saving and auditing
-// a new 50-line bill through the bill-actions service, in milliseconds. The peak memory of the run should
-// stay flat as N grows: only the rows shown are fetched.
+// their ratio (target: at most 3). Then a new 50-line bill entered, saved and audited through the entry
+// form's controller, and opened again as the form opens it, in milliseconds. The peak memory of the run
+// should stay flat as N grows: only the rows shown are fetched.
 //
 //   bench_billlist [--sizes N,N,...] [--sqlite-only | --pg-only]
 //
@@ -17,11 +17,13 @@
 #include "BenchHarness.h"
 #include "bills/BillActions.h"
 #include "bills/BillListQuery.h"
+#include "bills/EntryFlow.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/Permissions.h"
+#include "services/Prompter.h"
 #include "services/SqlListModel.h"
 
 #include <QElapsedTimer>
@@ -208,42 +210,45 @@ void runOne(const QString& engine, int n) {
                                   'f', 2);
     }
 
-    // A 50-line bill: saved and audited through the bill-actions service, then opened.
-    const Operator admin = *Operator::load(db, schema::adminOperatorCode());
-    bills::BillActions actions(db, bills::numbersOn(db, [] { return QDate(2024, 12, 13); }));
-    bills::BillDraft draft;
-    draft.header.setDate(QStringLiteral("dDate"), today)
-        .setText(QStringLiteral("JhMan"), QStringLiteral("职员1"))
-        .setText(QStringLiteral("UnitCode"), QStringLiteral("K00001"))
-        .setText(QStringLiteral("TheUnit"), QStringLiteral("单位1贸易公司"));
-    for (int l = 1; l <= 50; ++l) {
-        bills::BillLine line;
-        line.sh = l;
-        line.values.setText(QStringLiteral("SpCode"), QStringLiteral("S%1").arg(l, 5, 10, QLatin1Char('0')))
-            .setText(QStringLiteral("SpName"), QStringLiteral("商品%1").arg(l))
-            .setMoney(QStringLiteral("SpQty"), Money::fromUnits(2))
-            .setMoney(QStringLiteral("SpPrice"), Money::fromUnits(10))
-            .setMoney(QStringLiteral("JK"), Money::fromUnits(1))
-            .setMoney(QStringLiteral("JKPrice"), Money::fromUnits(10))
-            .setMoney(QStringLiteral("SpMoney"), Money::fromUnits(20));
-        draft.lines << line;
-    }
+    // A 50-line bill entered, saved and audited through the entry form's controller (the audit without
+    // a question, as SaveAndSh asks), then opened again as the form opens it.
+    bills::BillActions actions(db, bills::numbersOn(db, [today] { return today; }));
+    bills::BillContext ctx;
+    ctx.db = &db;
+    ctx.actions = &actions;
+    ctx.op = *Operator::load(db, schema::adminOperatorCode());
+    ctx.settings.SaveAndSh = true;
+    ctx.settings.PriceSet = QStringLiteral("0.00");
+    ctx.settings.MoneySet = QStringLiteral("0.00");
+    ctx.settings.CountSet = QStringLiteral("0.");
+    ctx.defaultHandler = [] { return QStringLiteral("职员1"); };
+    ScriptedPrompter prompter;
+    bills::EntryFlow flow(ctx, *bills::entryKind(kind.code), prompter, [today] { return today; });
     QString last;
-    fields << QString::number(medianMs([&] {
-                                  const bills::ActionResult saved = actions.add(admin, kind.code, draft);
-                                  if (!saved.ok()) fail(saved.text());
-                                  const bills::ActionResult audited =
-                                      actions.audit(admin, kind.code, saved.billCode);
-                                  if (!audited.ok()) fail(audited.text());
-                                  last = saved.billCode;
-                              }),
-                              'f', 2);
-    fields << QString::number(medianMs([&] {
-                                  const auto bill = actions.repository().load(kind.code, last);
-                                  if (!bill || bill->lines.size() != 50)
-                                      fail(QStringLiteral("bill not loaded"));
-                              }),
-                              'f', 2);
+    fields << QString::number(
+        medianMs([&] {
+            if (!flow.newBill()) fail(prompter.texts().join(u' '));
+            flow.setPartner(PartnerChoice{QStringLiteral("K00001"), QStringLiteral("单位1贸易公司"), {}, {}});
+            for (int row = 1; row <= 50; ++row) {
+                flow.grid.setText(row, 1, QStringLiteral("S%1").arg(row, 5, 10, QLatin1Char('0')));
+                flow.grid.setText(row, 2, QStringLiteral("商品%1").arg(row));
+                flow.grid.setText(row, 6, QStringLiteral("2"));
+                flow.grid.setText(row, 7, QStringLiteral("10.5"));
+                flow.grid.setText(row, 8, QStringLiteral("1"));
+            }
+            flow.changed();
+            flow.recalculate();
+            if (!flow.save() || !flow.isAudited()) fail(prompter.texts().join(u' '));
+            last = flow.header.billCode;
+        }),
+        'f', 2);
+    bills::EntryFlow reopened(ctx, *bills::entryKind(kind.code), prompter, [today] { return today; });
+    fields << QString::number(
+        medianMs([&] {
+            if (!reopened.open(bills::EntryMode::View, last) || reopened.grid.goodsRows().size() != 50)
+                fail(QStringLiteral("bill not loaded"));
+        }),
+        'f', 2);
     fields << QString::number(peakKb());
     say(QStringLiteral("RESULT ") + fields.join(u' '));
 }

@@ -4,6 +4,7 @@
 #include "app/Connections.h"
 #include "app/SetAdmin.h"
 #include "bills/BillActions.h"
+#include "bills/BillFile.h"
 #include "bills/BillJson.h"
 #include "bills/Recount.h"
 #include "masterdata/Recode.h"
@@ -54,6 +55,9 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   audit KIND CODE           审核账套 --set 中的单据 CODE 并过帐（KIND 为单据类别：CKJH、CKTH、SXCH、
                             SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、SXSK、JHFK、YSYF）
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
+  bill save KIND FILE       按单据窗口的检查把 JSON 文件 FILE（- 为标准输入）中的单据存为草稿，
+                            输出单据编号；窗口保存时会提出的询问一律按“否”回答并列出（单据不保存）；
+                            目前支持 CKJH、CKTH、SXCH、SXTH
   bill show KIND CODE       把单据 CODE 的表头和明细写成 JSON（金额为精确的十进制文本）
   bill delete KIND CODE     删除未审核的单据 CODE 及其明细
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
@@ -75,8 +79,9 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   --set NAME                账套名称，默认为“默认账套”
   --server HOST[:PORT]      PostgreSQL 服务器（端口默认 5432）
   --user USER               服务器登录用户；密码取自环境变量 PGPASSWORD 或 libpq 的密码文件
-  --operator CODE           执行 audit、unaudit、recount、recode 的操作员编码，默认为 admin；按程序
-                            中同样的操作权限检查，审核人记为该操作员的名称
+  --operator CODE           执行 audit、unaudit、recount、recode、bill save、bill delete 的操作员
+                            编码，默认为 admin；按程序中同样的操作权限检查，审核人和操作员记为该
+                            操作员的名称
   --help                    显示本说明
 
 退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
@@ -458,14 +463,53 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("bill")) {
             const QString sub = o.positional.value(0);
             if (o.positional.size() != 3 ||
-                !QStringList{QStringLiteral("show"), QStringLiteral("delete")}.contains(sub))
-                return usage(QStringLiteral("bill 需要 show 或 delete、单据类别和单据编号。"));
+                !QStringList{QStringLiteral("save"), QStringLiteral("show"), QStringLiteral("delete")}
+                     .contains(sub))
+                return usage(
+                    QStringLiteral("bill 需要 save、show 或 delete，单据类别，以及文件或单据编号。"));
             const zv::schema::BillKind* kind = zv::schema::billKindByCode(o.positional.at(1));
             if (!kind || kind->code != o.positional.at(1).toUpper() || kind->code == QLatin1String("INIT"))
                 return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(1)));
+            if (sub == QLatin1String("save") && !zv::bills::acceptsBillFiles(kind->code))
+                return usage(QStringLiteral("%1 类单据暂不能从文件保存。").arg(kind->code));
             const QString code = o.positional.at(2).trimmed();
+            QByteArray file;
+            if (sub == QLatin1String("save")) {
+                // Read before the set is opened: a missing file changes nothing.
+                QFile f(o.positional.at(2));
+                const bool opened = o.positional.at(2) == QLatin1String("-")
+                                        ? f.open(stdin, QIODevice::ReadOnly)
+                                        : f.open(QIODevice::ReadOnly);
+                if (!opened) {
+                    err(QStringLiteral("无法读取单据文件 %1：%2").arg(o.positional.at(2), f.errorString()));
+                    return Refused;
+                }
+                file = f.readAll();
+            }
             auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
             zv::bills::BillActions actions(*db, zv::bills::numbersOn(*db));
+            if (sub == QLatin1String("save")) {
+                const auto oper = zv::Operator::load(*db, o.oper);
+                if (!oper) {
+                    err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                    return Refused;
+                }
+                zv::bills::BillContext ctx;
+                ctx.db = db.get();
+                ctx.actions = &actions;
+                ctx.op = *oper;
+                ctx.settings = ini.values();
+                const zv::bills::BillFileResult r =
+                    zv::bills::saveBillFile(ctx, kind->code, file, QDate::currentDate());
+                if (!r.ok()) {
+                    for (const QString& q : r.questions)
+                        err(QStringLiteral("询问：") + q + QStringLiteral(" —— 否"));
+                    err(r.message);
+                    return Refused;
+                }
+                out(r.billCode);
+                return Ok;
+            }
             if (sub == QLatin1String("show")) {
                 const auto bill = actions.repository().load(kind->code, code);
                 if (!bill) {

@@ -1,0 +1,203 @@
+#include "bills/BillFile.h"
+
+#include "bills/BillJson.h"
+#include "bills/EntryBill.h"
+#include "bills/EntryGrid.h"
+#include "bills/EntryKinds.h"
+#include "schema/BillKinds.h"
+#include "schema/Schema.h"
+
+#include <QSqlQuery>
+
+namespace zv::bills {
+
+namespace {
+
+// Header columns a file may give, besides the kind's handler and note columns.
+const QStringList kHeaderColumns{"dDate",   "UnitCode",  "TheUnit",   "UnitAddr",    "UnitPhone",
+                                 "UnitMan", "MoneyType", "DBillCode", "NotGetMoney", "FpCode"};
+// Line columns a file may give, by grid column of the goods trade bills.
+const QStringList kLineColumns{"",      "SpCode",  "SpName", "SpColor", "SpKg",    "SpDw",
+                               "SpQty", "SpPrice", "JK",     "JKPrice", "SpMoney", "SpNote"};
+
+bool listed(const QStringList& list, const QString& column) {
+    return list.contains(column, Qt::CaseInsensitive);
+}
+
+BillFileResult invalid(const QString& message) {
+    return {BillFileResult::Status::Invalid, {}, message, {}};
+}
+
+// The goods record, for the texts and the price a line leaves out; nullopt when there is none.
+std::optional<GoodsChoice> goodsByCode(Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT SpCode, SpName, SpColor, SpKg, SpDw, SpPrice, SpOutPrice, "
+                                         "SpCount, SpNote FROM ZlSpInfo WHERE SpCode = ?"),
+                          {code});
+    if (!q.next()) return std::nullopt;
+    GoodsChoice g;
+    g.code = q.value(0).toString().trimmed();
+    g.name = q.value(1).toString();
+    g.color = q.value(2).toString();
+    g.kg = q.value(3).toString();
+    g.dw = q.value(4).toString();
+    g.price = sqlv::toMoney(q.value(5));
+    g.outPrice = sqlv::toMoney(q.value(6));
+    g.count = sqlv::toMoney(q.value(7));
+    g.note = q.value(8).toString();
+    return g;
+}
+
+// A column under its schema spelling (the draft keeps names lower-cased).
+QString columnName(const QString& table, const QString& column) {
+    const schema::Table* t = schema::findTable(table);
+    const schema::Column* c = t ? t->column(column) : nullptr;
+    return c ? c->name : column;
+}
+
+}  // namespace
+
+bool acceptsBillFiles(const QString& kindCode) {
+    return entryKind(kindCode) != nullptr;
+}
+
+BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, const QByteArray& file,
+                            const QDate& today) {
+    const EntryKind* ek = entryKind(kindCode);
+    const schema::BillKind* bk = schema::billKindByCode(kindCode);
+    if (!ek || !bk) return invalid(QStringLiteral("这类单据不能从文件保存：") + kindCode);
+    Db& db = *ctx.db;
+
+    BillDraft d;
+    try {
+        d = draftFromJson(*bk, file);
+    } catch (const BillJsonError& e) {
+        return invalid(e.message());
+    }
+    for (auto it = d.header.values().constBegin(); it != d.header.values().constEnd(); ++it) {
+        const QString& c = it.key();
+        if (!listed(kHeaderColumns, c) && c.compare(bk->handlerColumn, Qt::CaseInsensitive) != 0 &&
+            c.compare(bk->noteColumn, Qt::CaseInsensitive) != 0)
+            return invalid(QStringLiteral("header.%1：此列由程序填写，不能在文件中给出。")
+                               .arg(columnName(bk->headerTable, c)));
+    }
+    if (d.lines.size() > EntryGrid::kLines)
+        return invalid(QStringLiteral("lines：一张单据至多 %1 行，文件中有 %2 行。")
+                           .arg(EntryGrid::kLines)
+                           .arg(d.lines.size()));
+
+    const Row& h = d.header;
+    EntryHeader header;
+    header.billCode = QStringLiteral("(new)");  // the number is drawn when the bill is stored
+    header.date = h.has(QStringLiteral("dDate")) ? h.date(QStringLiteral("dDate")) : today;
+    header.handler = h.text(bk->handlerColumn);
+    header.remark = h.text(bk->noteColumn);
+    header.fpCode = h.text(QStringLiteral("FpCode"));
+    header.moneyType = h.text(QStringLiteral("MoneyType"));
+    header.orderCode = h.text(QStringLiteral("DBillCode"));
+    header.discountText =
+        h.has(QStringLiteral("NotGetMoney")) ? h.money(QStringLiteral("NotGetMoney")).toString() : QString();
+    const QString unit = h.text(QStringLiteral("UnitCode")).trimmed();
+    if (!unit.isEmpty()) {
+        const std::optional<EntryPartner> p = partnerInfo(db, unit);
+        if (!p) return invalid(QStringLiteral("header.UnitCode：往来单位“%1”不存在。").arg(unit));
+        header.partner = *p;
+        if (h.has(QStringLiteral("TheUnit")) &&
+            h.text(QStringLiteral("TheUnit")).trimmed() != p->name.trimmed())
+            return invalid(
+                QStringLiteral("header.TheUnit：与往来单位“%1”的名称“%2”不符。").arg(unit, p->name));
+        if (h.has(QStringLiteral("UnitAddr"))) header.partner.addr = h.text(QStringLiteral("UnitAddr"));
+        if (h.has(QStringLiteral("UnitPhone"))) header.partner.phone = h.text(QStringLiteral("UnitPhone"));
+        if (h.has(QStringLiteral("UnitMan"))) header.partner.man = h.text(QStringLiteral("UnitMan"));
+    }
+
+    const EntryFormats formats = EntryFormats::of(ctx.settings);
+    const GoodsPricer pricer = goodsPricer(*ek, ctx.settings.IfCosPrice, &db);
+    EntryGrid grid(*ek);
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const BillLine& line = d.lines.at(i);
+        const Row& l = line.values;
+        const int row = static_cast<int>(i) + 1;
+        const QString where = QStringLiteral("lines[%1]").arg(i);
+        for (auto it = l.values().constBegin(); it != l.values().constEnd(); ++it)
+            if (ek->columnOfField(it.key()) < 1)
+                return invalid(
+                    QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。").arg(where, it.key()));
+        if (line.sh > 0) grid.setText(row, 0, QString::number(line.sh));
+        const QString code = l.text(QStringLiteral("SpCode")).trimmed();
+        grid.setText(row, ek->columnOfField(QStringLiteral("SpCode")), code);
+        const std::optional<GoodsChoice> goods = code.isEmpty() ? std::nullopt : goodsByCode(db, code);
+        if (!code.isEmpty() && !goods)
+            return {BillFileResult::Status::Refused,
+                    {},
+                    ek->goodsUnknown.arg(code) + QStringLiteral("（第 %1 行）").arg(row),
+                    {}};
+        const auto textOr = [&](const char* column, const QString& fallback) {
+            const QString c = QString::fromLatin1(column);
+            return l.has(c) ? l.text(c) : fallback;
+        };
+        const auto put = [&](const char* column, const QString& fallback) {
+            grid.setText(row, ek->columnOfField(QString::fromLatin1(column)), textOr(column, fallback));
+        };
+        put("SpName", goods ? goods->name : QString());
+        put("SpColor", goods ? goods->color : QString());
+        put("SpKg", goods ? goods->kg : QString());
+        put("SpDw", goods ? goods->dw : QString());
+        if (l.has(QStringLiteral("SpQty")))
+            grid.setText(row, ek->quantityColumn, l.money(QStringLiteral("SpQty")).toString());
+        grid.setText(row, ek->priceColumn,
+                     l.has(QStringLiteral("SpPrice")) ? l.money(QStringLiteral("SpPrice")).toString()
+                     : goods                          ? pricer(*goods).toString()
+                                                      : QString());
+        grid.setText(row, ek->discountColumn,
+                     l.has(QStringLiteral("JK")) ? l.money(QStringLiteral("JK")).toString()
+                                                 : header.partner.discount.toString());
+        put("SpNote", goods ? goods->note : QString());
+    }
+    grid.recalculate(formats);
+    // Amounts given by the file must be the ones the form computes.
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const Row& l = d.lines.at(i).values;
+        const int row = static_cast<int>(i) + 1;
+        for (const auto& [column, at] : {std::pair{QStringLiteral("JKPrice"), ek->discountedColumn},
+                                         std::pair{QStringLiteral("SpMoney"), ek->amountColumn}}) {
+            if (!l.has(column)) continue;
+            const std::optional<Money> computed = Money::parse(grid.text(row, at));
+            if (!computed || *computed != l.money(column))
+                return invalid(
+                    QStringLiteral("lines[%1].%2：应为 %3（按数量、单价和折扣计算），文件中为 %4。")
+                        .arg(i)
+                        .arg(column, grid.text(row, at), l.money(column).toString()));
+        }
+    }
+
+    if (const std::optional<CheckFault> fault =
+            checkTradeBill(*ek, header, grid, [&db](const QString& c) { return goodsExists(db, c); })) {
+        QString text = fault->text;
+        if (fault->field == CheckFault::Field::Cell)
+            text += QStringLiteral("（第 %1 行，%2）")
+                        .arg(fault->row)
+                        .arg(ek->columns.value(fault->column).title);
+        return {BillFileResult::Status::Refused, {}, text, {}};
+    }
+    BillFileResult result;
+    for (const StockQuestion& q : stockQuestions(db, *ek, grid, ctx.settings.NoOutStock))
+        result.questions << q.text;
+    if (!result.questions.isEmpty()) {
+        result.status = BillFileResult::Status::Declined;
+        result.message = QStringLiteral("单据未保存：保存时的询问均按“否”回答。");
+        return result;
+    }
+    const ActionResult r = ctx.actions->add(ctx.op, bk->code, tradeDraft(*ek, header, grid, formats));
+    if (!r.ok()) {
+        result.status = BillFileResult::Status::NotSaved;
+        result.message = r.status == ActionResult::Status::RightWithheld
+                             ? QStringLiteral("操作员没有新增此类单据的权限。")
+                             : (r.text().isEmpty() ? QStringLiteral("保存失败") : r.text());
+        return result;
+    }
+    result.status = BillFileResult::Status::Saved;
+    result.billCode = r.billCode;
+    return result;
+}
+
+}  // namespace zv::bills

@@ -1,0 +1,228 @@
+// zorvanctl bill save, show and delete on a single-user and on a server account set: a bill file is
+// checked as the entry form checks it, stored as a draft with the form's arithmetic, read back as JSON,
+// and deleted while it is a draft.
+#include "BillFixtures.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zv;
+
+class TestZorvanctlBill : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QStringList base;
+    std::unique_ptr<Db> db;
+    QString serverSet;
+
+    struct Run {
+        int code;
+        QString out;
+        QString err;
+    };
+    Run ctl(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.start(qEnvironmentVariable("ZORVANCTL"), base + args);
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) return {-1, {}, QStringLiteral("timed out")};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    Run save(const QString& kind, const QByteArray& json) {
+        return ctl({QStringLiteral("bill"), QStringLiteral("save"), kind, QStringLiteral("-")}, json);
+    }
+
+    void prepareSet(bool server) {
+        const QString home = tmp.filePath(server ? QStringLiteral("pg") : QStringLiteral("local"));
+        base = QStringList{QStringLiteral("--home"), home};
+        if (server) {
+            const PgParams admin = zvtest::pgAdminParams();
+            const QString name =
+                QStringLiteral("ctl单据%1").arg(QRandomGenerator::global()->bounded(1000000));
+            qputenv("PGPASSWORD", admin.password.toUtf8());
+            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
+                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
+            serverSet = name;
+            const Run r = ctl({QStringLiteral("create-set"), name});
+            if (r.code != 0) QFAIL(qPrintable(r.err));
+            PgParams p = admin;
+            p.database = name;
+            db = Db::openPostgres(p);
+        } else {
+            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
+            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
+        }
+        zvbills::addMasterData(*db);
+        // S001 costs 10 and sells for 15; customer K001 buys at 95 %.
+        db->exec(QStringLiteral(
+                     "UPDATE ZlSpInfo SET SpPrice = ?, SpOutPrice = ?, SpDw = '盒' WHERE SpCode = 'S001'"),
+                 {sqlv::money(Money::fromUnits(10)), sqlv::money(Money::fromUnits(15))});
+        db->exec(
+            QStringLiteral("UPDATE ZlCustom SET CusPrice = ?, CusAddr = '北京路1号' WHERE CusCode = 'K001'"),
+            {sqlv::money(zvbills::money(QStringLiteral("0.95")))});
+        // Operator 001: every right but adding sales-out bills.
+        db->exec(
+            QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES "
+                           "('001', '甲操作员', '', 1)"));
+        db->exec(QStringLiteral(
+            "INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
+            "SELECT '001', MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CASE WHEN ModuleEnName = "
+            "'btnAdd' "
+            "AND UpKey = (SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = 'mmSXCH') THEN 0 ELSE CanPop "
+            "END "
+            "FROM ZlUserModule WHERE UserCode = 'admin'"));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(qEnvironmentVariable("ZORVANCTL")), "ZORVANCTL not set"); }
+
+    void commands_data() {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("server") << true;
+    }
+
+    void commands() {
+        QFETCH(bool, server);
+        prepareSet(server);
+        if (QTest::currentTestFailed()) return;
+
+        // Two S001 bought in: stock 2 at a cost of 10 each (the purchase price proposed).
+        Run r = save(
+            QStringLiteral("CKJH"),
+            R"({"header": {"JhMan": "张三", "UnitCode": "K002"}, "lines": [{"SpCode": "S001", "SpQty": 2}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("CKJH"), r.out.trimmed()}).code, 0);
+        QCOMPARE(sqlv::toMoney(
+                     db->scalar(QStringLiteral("SELECT SpCosPrice FROM ZlSpInfo WHERE SpCode = 'S001'"))),
+                 Money::fromUnits(20));
+
+        // The form's proposals fill what the file leaves out: goods texts, the sale price, the
+        // customer's discount and the address; amounts come out as the form computes them.
+        r = save(
+            QStringLiteral("sxch"),
+            R"({"header": {"SXMan": "张三", "UnitCode": "K001", "NotGetMoney": 0.5, "dDate": "2024-03-05"},
+                         "lines": [{"SpCode": "S001", "SpQty": 2},
+                                   {"SpCode": "S002", "SpQty": "3", "SpPrice": "0.333", "JK": 1, "SpMoney": "0.99"}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString code = r.out.trimmed();
+        QVERIFY2(code.startsWith(QStringLiteral("SX.")), qPrintable(code));
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("SXCH"), code});
+        QCOMPARE(r.code, 0);
+        const QJsonObject bill = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        const QJsonObject header = bill.value(QStringLiteral("header")).toObject();
+        const QJsonArray lines = bill.value(QStringLiteral("lines")).toArray();
+        QCOMPARE(header.value(QStringLiteral("TheUnit")).toString(), QStringLiteral("单位K001"));
+        QCOMPARE(header.value(QStringLiteral("UnitAddr")).toString(), QStringLiteral("北京路1号"));
+        QCOMPARE(header.value(QStringLiteral("BillMoney")).toString(),
+                 QStringLiteral("29.49"));  // 28.50 + 0.99
+        QCOMPARE(header.value(QStringLiteral("NotGetMoney")).toString(), QStringLiteral("0.5"));
+        QCOMPARE(header.value(QStringLiteral("IsSH")).toBool(), false);
+        QCOMPARE(header.value(QStringLiteral("dDate")).toString(), QStringLiteral("2024-03-05 00:00:00"));
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject first = lines.at(0).toObject();
+        QCOMPARE(first.value(QStringLiteral("SpName")).toString(), QStringLiteral("商品S001"));
+        QCOMPARE(first.value(QStringLiteral("SpDw")).toString(), QStringLiteral("盒"));
+        QCOMPARE(first.value(QStringLiteral("SpPrice")).toString(), QStringLiteral("15"));
+        QCOMPARE(first.value(QStringLiteral("JK")).toString(), QStringLiteral("0.95"));
+        QCOMPARE(first.value(QStringLiteral("JKPrice")).toString(), QStringLiteral("14.25"));
+        QCOMPARE(first.value(QStringLiteral("SpMoney")).toString(), QStringLiteral("28.5"));
+        QCOMPARE(lines.at(1).toObject().value(QStringLiteral("JKPrice")).toString(), QStringLiteral("0.33"));
+
+        // Refusals: the form's checks in its order, amounts that disagree, columns the program fills,
+        // the stock question answered no, and the operator's right. None of them stores anything.
+        const qint64 before = db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXCH")).toLongLong();
+        struct Case {
+            const char* kind;
+            const char* file;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"SXCH", R"({"header": {"UnitCode": "K001"}, "lines": [{"SpCode": "S002", "SpQty": 1}]})",
+             "请选择经手人。"},
+            {"SXCH", R"({"header": {"SXMan": "张三"}, "lines": [{"SpCode": "S002", "SpQty": 1}]})",
+             "请选择销售出库客户。"},
+            {"SXTH", R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": []})",
+             "表格中的商品资料填写不完整。如数量、单价等"},
+            {"SXCH",
+             R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": [{"SpCode": "S009", "SpQty": 1}]})",
+             "商品编码【S009】在商品资料中不存在"},
+            {"SXCH", R"({"header": {"SXMan": "张三", "UnitCode": "K009"}})", "往来单位“K009”不存在"},
+            {"SXCH",
+             R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": [{"SpCode": "S002", "SpQty": 3,
+               "SpPrice": 10, "JK": 1, "SpMoney": 31}]})",
+             "lines[0].SpMoney：应为 30.00"},
+            {"SXCH", R"({"header": {"SXMan": "张三", "UnitCode": "K001", "IsSH": true}})",
+             "header.IsSH：此列由程序填写"},
+            {"SXCH",
+             R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": [{"SpCode": "S001", "SpQty": "1.2.3"}]})",
+             "lines[0].SpQty：“1.2.3”不是有效的数字"},
+        };
+        for (const Case& c : cases) {
+            r = save(QString::fromLatin1(c.kind), QByteArray(c.file));
+            QVERIFY2(r.code == 1 && r.err.contains(QString::fromUtf8(c.expected)),
+                     qPrintable(c.file + (u'\n' + r.err)));
+        }
+        {
+            QDir().mkpath(base.at(1));
+            QFile ini(base.at(1) + QStringLiteral("/SysSet.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write("[SysSet]\nNoOutStock=1\n");
+        }
+        const QByteArray twoMore =
+            R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": [{"SpCode": "S001", "SpQty": 3}]})";
+        r = save(QStringLiteral("SXCH"), twoMore);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("询问：商品【S001】的当前出库数量大于该商品的库存数量")),
+                 qPrintable(r.err));
+        r = ctl({QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("bill"),
+                 QStringLiteral("save"), QStringLiteral("SXTH"), QStringLiteral("-")},
+                twoMore);
+        QVERIFY2(r.code == 0, qPrintable(r.err));  // a sales return neither asks nor lacks the right
+        r = ctl(
+            {QStringLiteral("--operator"), QStringLiteral("001"), QStringLiteral("bill"),
+             QStringLiteral("save"), QStringLiteral("SXCH"), QStringLiteral("-")},
+            R"({"header": {"SXMan": "张三", "UnitCode": "K001"}, "lines": [{"SpCode": "S001", "SpQty": 1}]})");
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("没有新增此类单据的权限")), qPrintable(r.err));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXCH")).toLongLong(), before);
+
+        // Delete: a draft goes with its lines; an audited bill stays.
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXCH"), code}).code, 0);
+        r = ctl({QStringLiteral("bill"), QStringLiteral("delete"), QStringLiteral("SXCH"), code});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("单据已审核不能删除")), qPrintable(r.err));
+        QCOMPARE(ctl({QStringLiteral("unaudit"), QStringLiteral("SXCH"), code}).code, 0);
+        QCOMPARE(ctl({QStringLiteral("bill"), QStringLiteral("delete"), QStringLiteral("SXCH"), code}).code,
+                 0);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXCH_2 WHERE BillCode = ?"), {code}).toLongLong(),
+            0);
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("SXCH"), code});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("找不到该单据")));
+        QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
+    }
+
+    void cleanup() {
+        db.reset();
+        if (!serverSet.isEmpty())
+            Db::openPostgres(zvtest::pgAdminParams())
+                ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(serverSet));
+        serverSet.clear();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZorvanctlBill)
+#include "tst_zorvanctl_bill.moc"
