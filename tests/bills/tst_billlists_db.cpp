@@ -221,6 +221,13 @@ private slots:
         page->edtKey->clear();
         QTest::mouseClick(page->btnSearch, Qt::LeftButton);
         QCOMPARE(codesOf(page->model()), (QStringList{a, b, c}));
+        // 刷新 drops the field search and empties the value box.
+        page->edtKey->setText(QStringLiteral("A01B"));
+        QTest::mouseClick(page->btnSearch, Qt::LeftButton);
+        QCOMPARE(codesOf(page->model()), QStringList{b});
+        page->btnRefresh->trigger();
+        QCOMPARE(codesOf(page->model()), (QStringList{a, b, c}));
+        QVERIFY(page->edtKey->text().isEmpty());
     }
 
     // The five radios are one group: an invoice radio keeps the audit filter chosen before, an audit

@@ -344,7 +344,8 @@ void TfrmBaseDataLeftManager::RefreshRecord() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         ProgressScope wait(QStringLiteral("下载数据"));
-        SearchRecord(bills::BillSearch::monthOf(today()));
+        // The value box no longer suggests a field search that is not applied.
+        if (SearchRecord(bills::BillSearch::monthOf(today()))) edtKey->clear();
     }
     QApplication::restoreOverrideCursor();
     selectBill(before ? before->billCode : QString());
