@@ -28,25 +28,6 @@ BillFileResult invalid(const QString& message) {
     return {BillFileResult::Status::Invalid, {}, message, {}};
 }
 
-// The goods record, for the texts and the price a line leaves out; nullopt when there is none.
-std::optional<GoodsChoice> goodsByCode(Db& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT SpCode, SpName, SpColor, SpKg, SpDw, SpPrice, SpOutPrice, "
-                                         "SpCount, SpNote FROM ZlSpInfo WHERE SpCode = ?"),
-                          {code});
-    if (!q.next()) return std::nullopt;
-    GoodsChoice g;
-    g.code = q.value(0).toString().trimmed();
-    g.name = q.value(1).toString();
-    g.color = q.value(2).toString();
-    g.kg = q.value(3).toString();
-    g.dw = q.value(4).toString();
-    g.price = sqlv::toMoney(q.value(5));
-    g.outPrice = sqlv::toMoney(q.value(6));
-    g.count = sqlv::toMoney(q.value(7));
-    g.note = q.value(8).toString();
-    return g;
-}
-
 // A column under its schema spelling (the draft keeps names lower-cased).
 QString columnName(const QString& table, const QString& column) {
     const schema::Table* t = schema::findTable(table);

@@ -79,6 +79,15 @@ QList<GoodsChoice> goodsByBarcode(Db& db, const QString& barcode) {
     return found;
 }
 
+std::optional<GoodsChoice> goodsByCode(Db& db, const QString& code) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT SpCode, SpName, SpColor, SpKg, SpDw, SpPrice, SpOutPrice, "
+                                         "SpCount, SpCosPrice, SpNote, SpSn, SpState FROM ZlSpInfo "
+                                         "WHERE SpCode = ?"),
+                          {code.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return goodsOf(q);
+}
+
 bool goodsExists(Db& db, const QString& code) {
     return db.exists(QStringLiteral("SELECT 1 FROM ZlSpInfo WHERE SpCode = ?"), {code.trimmed()});
 }

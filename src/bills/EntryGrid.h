@@ -44,6 +44,8 @@ GoodsPricer goodsPricer(const EntryKind& kind, bool ifCosPrice, Db* db);
 QList<GoodsChoice> goodsByBarcode(Db& db, const QString& barcode);
 // True when the goods list has an article with this exact code (in use or not).
 bool goodsExists(Db& db, const QString& code);
+// The article with this exact code (in use or not); nullopt when there is none.
+std::optional<GoodsChoice> goodsByCode(Db& db, const QString& code);
 
 // What a fill from the picker or a scan did.
 struct GridFill {
