@@ -156,9 +156,15 @@ private slots:
                  QStringList{QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。")});
         p.clear();
 
+        // 保存 by its mnemonic from inside an open cell editor: what the editor holds is saved.
         p.yesNo = {false};  // no audit now
-        form.btnSave->setFocus();
-        QTest::keyClick(form.btnSave, Qt::Key_Space);
+        form.strGrid->setCurrentCell(0, 11);
+        form.strGrid->editItem(form.strGrid->item(0, 11));
+        QWidget* editor = form.focusWidget();
+        QVERIFY(editor && editor != form.strGrid && form.strGrid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
         QCOMPARE(p.transcript(), QStringList{QStringLiteral("question|系统询问|") + entryText::kAskAudit});
         const StoredBill s = stored(QStringLiteral("CKJH"), form.edtCode->text());
         QCOMPARE(s.header.money(QStringLiteral("BillMoney")), m("27"));
@@ -167,6 +173,7 @@ private slots:
         QCOMPARE(s.header.text(QStringLiteral("JhNote")), QStringLiteral("abc"));
         QCOMPARE(s.lines.size(), 1);
         QCOMPARE(s.lines.at(0).values.money(QStringLiteral("JKPrice")), m("9"));
+        QCOMPARE(s.lines.at(0).values.text(QStringLiteral("SpNote")), QStringLiteral("n1x"));
         QVERIFY(!form.btnSave->isEnabled() && form.btnAdd->isEnabled() && form.btnSh->isEnabled());
         QVERIFY(!(form.strGrid->item(0, 6)->flags() & Qt::ItemIsEditable));
 

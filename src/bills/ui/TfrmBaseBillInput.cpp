@@ -548,12 +548,33 @@ void TfrmBaseBillInput::gridEnter() {
     }
 }
 
+// The grid takes every key it is given for typing into its cells, so Alt with a button's mnemonic
+// (保存(&S), 审核(&Y), …) pressed inside it would never reach the button: the grid hands it on.
+// An open cell editor is committed first, as leaving it with the mouse would: the button acts on what
+// the grid shows.
+bool TfrmBaseBillInput::clickMnemonic(QWidget* focus, int key) {
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (b->isVisibleTo(this) && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed) {
+            if (focus != strGrid) {
+                auto* delegate = strGrid->itemDelegate();
+                emit delegate->commitData(focus);
+                emit delegate->closeEditor(focus, QAbstractItemDelegate::NoHint);
+            }
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         auto* w = qobject_cast<QWidget*>(watched);
         const bool inGrid = w && (w == strGrid || strGrid->isAncestorOf(w));
+        if (inGrid && (key->modifiers() & Qt::AltModifier) && clickMnemonic(w, key->key())) return true;
         if (enter && inGrid) {
             if (w != strGrid) {
                 // Commit the open editor first, then move on.

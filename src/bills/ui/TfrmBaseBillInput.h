@@ -112,6 +112,7 @@ protected:
     QLabel* addHeaderField(const QString& caption, QWidget* input, int row, int column, int span = 1);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool clickMnemonic(QWidget* focus, int key);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
