@@ -339,6 +339,12 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event) {
     if (!layoutRead_) {
         layoutRead_ = true;
         GetFormInfo();
+        // The keyboard starts where 开单 puts it: at the handler, whose Enter leads through the header
+        // into the grid.
+        if (flow_->mode() != EntryMode::View) {
+            strGrid->setCurrentCell(0, 1);
+            edtEmp->setFocus();
+        }
     }
     TfrmBase::showEvent(event);
     placeSelectButton();
