@@ -14,7 +14,7 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
-#include "bills/ui/TfrmBaseBillInput.h"
+#include "bills/ui/TfrmTradeBillInput.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"

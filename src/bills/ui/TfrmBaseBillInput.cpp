@@ -1,6 +1,5 @@
 #include "bills/ui/TfrmBaseBillInput.h"
 
-#include "bills/ui/TfrmTradeBillInput.h"
 #include "masterdata/Pickers.h"
 #include "masterdata/ui/TfrmSelectEmp.h"
 #include "masterdata/ui/TfrmSelectSp.h"
@@ -725,29 +724,6 @@ void TfrmBaseBillInput::SaveFormInfo() {
     } catch (const Error&) {
         // The layout is a convenience: a folder that cannot be written keeps the designed one.
     }
-}
-
-// ---- the opener -----------------------------------------------------------------------------------
-
-EntryOpener tradeBillOpener(const BillContext& context, const QString& kind,
-                            const print::ReportContext& report) {
-    const EntryKind* k = entryKind(kind);
-    if (!k) return {};
-    return [context, k, report](TOpType mode, const QString& billCode, QWidget* parent) {
-        std::unique_ptr<TfrmTradeBillInput> form = makeTradeBillForm(context, k->code, parent);
-        if (!report.reportsDir.isEmpty()) form->setReportContext(report);
-        switch (mode) {
-            case TOpType::otAdd:
-                form->AddRecord();
-                break;
-            case TOpType::otEdit:
-                form->EditRecord(billCode);
-                break;
-            case TOpType::otView:
-                form->ViewRecord(billCode);
-                break;
-        }
-    };
 }
 
 }  // namespace zv::bills

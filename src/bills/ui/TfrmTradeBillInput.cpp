@@ -230,4 +230,27 @@ std::unique_ptr<TfrmTradeBillInput> makeTradeBillForm(const BillContext& context
     return nullptr;
 }
 
+// ---- the opener -----------------------------------------------------------------------------------
+
+EntryOpener tradeBillOpener(const BillContext& context, const QString& kind,
+                            const print::ReportContext& report) {
+    const EntryKind* k = entryKind(kind);
+    if (!k) return {};
+    return [context, k, report](TOpType mode, const QString& billCode, QWidget* parent) {
+        std::unique_ptr<TfrmTradeBillInput> form = makeTradeBillForm(context, k->code, parent);
+        if (!report.reportsDir.isEmpty()) form->setReportContext(report);
+        switch (mode) {
+            case TOpType::otAdd:
+                form->AddRecord();
+                break;
+            case TOpType::otEdit:
+                form->EditRecord(billCode);
+                break;
+            case TOpType::otView:
+                form->ViewRecord(billCode);
+                break;
+        }
+    };
+}
+
 }  // namespace zv::bills

@@ -66,4 +66,9 @@ public:
 std::unique_ptr<TfrmTradeBillInput> makeTradeBillForm(const BillContext& context, const QString& kind,
                                                       QWidget* parent = nullptr);
 
+// The opener a bill list calls for a goods trade kind ("CKJH", "CKTH", "SXCH", "SXTH"): its entry
+// form, modal over the parent. Printing uses the Reports folder beside GridDB unless report names one.
+EntryOpener tradeBillOpener(const BillContext& context, const QString& kind,
+                            const print::ReportContext& report = {});
+
 }  // namespace zv::bills
