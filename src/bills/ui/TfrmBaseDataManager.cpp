@@ -7,7 +7,6 @@
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
-#include "services/ui/GridLayout.h"
 #include "services/ui/ListPageCommands.h"
 #include "services/ui/Rights.h"
 
@@ -158,18 +157,11 @@ void TfrmBaseDataManager::showEvent(QShowEvent* event) {
 
 void TfrmBaseDataManager::FormShow() {
     ModuleIfTrue(kind_.listModule, this, context_.op.rights);
-    // Until the user has arranged the grid, each column is as wide as its title and first rows.
-    if (!GetDBGridCol(objectName(), DBGridMain->view(), context_.gridDbDir)) FitDBGridCol(DBGridMain->view());
+    commands_->restoreGridLayout(context_.gridDbDir);
 }
 
 void TfrmBaseDataManager::closeEvent(QCloseEvent* event) {
-    // A layout that cannot be saved is not worth keeping the page open for.
-    if (model_->isActive() && !context_.gridDbDir.isEmpty()) {
-        try {
-            SaveDBGridCol(objectName(), DBGridMain->view(), context_.gridDbDir);
-        } catch (...) {
-        }
-    }
+    commands_->saveGridLayout(context_.gridDbDir);
     TfrmBaseManager::closeEvent(event);
 }
 

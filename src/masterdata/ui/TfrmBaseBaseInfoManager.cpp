@@ -5,7 +5,6 @@
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
-#include "services/ui/GridLayout.h"
 #include "services/ui/ListPageCommands.h"
 #include "services/ui/Rights.h"
 #include "services/ui/TfrmProcess.h"
@@ -126,8 +125,7 @@ void TfrmBaseBaseInfoManager::showEvent(QShowEvent* event) {
 void TfrmBaseBaseInfoManager::FormShow() {
     ModuleIfTrue(page_.module, this);
     LoadData();
-    // Until the user has arranged the grid, each column is as wide as its title and first rows.
-    if (!GetDBGridCol(objectName(), DBGrid->view(), context_.gridDbDir)) FitDBGridCol(DBGrid->view());
+    commands_->restoreGridLayout(context_.gridDbDir);
 }
 
 void TfrmBaseBaseInfoManager::LoadData() {
@@ -135,13 +133,7 @@ void TfrmBaseBaseInfoManager::LoadData() {
 }
 
 void TfrmBaseBaseInfoManager::closeEvent(QCloseEvent* event) {
-    // A layout that cannot be saved is not worth keeping the page open for.
-    if (model_->isActive() && !context_.gridDbDir.isEmpty()) {
-        try {
-            SaveDBGridCol(objectName(), DBGrid->view(), context_.gridDbDir);
-        } catch (...) {
-        }
-    }
+    commands_->saveGridLayout(context_.gridDbDir);
     TfrmBaseManager::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/GridLayout.h"
 #include "services/ui/TfrmBaseManager.h"
 #include "services/ui/TfrmSetCol.h"
 
@@ -183,6 +184,19 @@ void ListPageCommands::moveTo(int row) {
     view->setCurrentIndex(target);
     view->selectRow(row);
     view->scrollTo(target);
+}
+
+void ListPageCommands::restoreGridLayout(const QString& gridDbDir) {
+    if (!GetDBGridCol(page_->objectName(), grid_->view(), gridDbDir)) FitDBGridCol(grid_->view());
+}
+
+void ListPageCommands::saveGridLayout(const QString& gridDbDir) {
+    // A layout that cannot be saved is not worth keeping the page open for.
+    if (!model_->isActive() || gridDbDir.isEmpty()) return;
+    try {
+        SaveDBGridCol(page_->objectName(), grid_->view(), gridDbDir);
+    } catch (...) {
+    }
 }
 
 QVBoxLayout* ListPageCommands::layOut() {

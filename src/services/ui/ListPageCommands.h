@@ -28,6 +28,7 @@ class TfrmBaseManager;
 // The commands every list has run here: export (btnExcel), column settings (btnSet), close (btnClose)
 // and the row navigation (btnFirst, btnUp, btnNext, btnLast; 下笔 reads the next rows when the last read
 // row is current, 尾笔 reads all rows). The page runs its record commands through onTriggered.
+// It also keeps the grid's column layout between sessions.
 class ListPageCommands : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +64,12 @@ public:
     int currentRow() const;
     // Makes the row current and selected and scrolls to it, keeping the current column.
     void moveTo(int row);
+
+    // The grid's layout as the operator left it in the folder of saved layouts, under the page's object
+    // name; until there is one, each column is as wide as its title and first rows.
+    void restoreGridLayout(const QString& gridDbDir);
+    // Keeps the grid's layout for the next time; a layout that cannot be saved is passed over.
+    void saveGridLayout(const QString& gridDbDir);
 
     // Lays the page out: the toolbar on top, under it the returned layout for the page's panels.
     QVBoxLayout* layOut();
