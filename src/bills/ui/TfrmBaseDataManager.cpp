@@ -166,7 +166,7 @@ void TfrmBaseDataManager::closeEvent(QCloseEvent* event) {
 }
 
 int TfrmBaseDataManager::currentRow() const {
-    return commands_->currentRow();
+    return commands_ ? commands_->currentRow() : -1;
 }
 
 std::optional<bills::ListedBill> TfrmBaseDataManager::currentBill() const {

@@ -7,6 +7,8 @@
 #include "schema/BillKinds.h"
 #include "services/ui/TfrmBaseManager.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -114,7 +116,8 @@ private:
     bills::BillContext context_;
     bills::EntryOpener opener_;
     print::ReportContext report_;
-    ListPageCommands* commands_ = nullptr;
+    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
+    QPointer<ListPageCommands> commands_;
     SqlListModel* model_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     bool shown_ = false;

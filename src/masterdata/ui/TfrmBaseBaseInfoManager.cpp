@@ -155,7 +155,7 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const Conditions& where) {
 }
 
 int TfrmBaseBaseInfoManager::currentRow() const {
-    return commands_->currentRow();
+    return commands_ ? commands_->currentRow() : -1;
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const {

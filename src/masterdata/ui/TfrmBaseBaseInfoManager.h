@@ -3,6 +3,8 @@
 #include "masterdata/ListPage.h"
 #include "services/ui/TfrmBaseManager.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QAction;
@@ -99,7 +101,8 @@ private:
     ListPageDef page_;
     PageContext context_;
     SqlListModel* model_ = nullptr;
-    ListPageCommands* commands_ = nullptr;
+    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
+    QPointer<ListPageCommands> commands_;
     RecordDialogFactory dialog_;
     Conditions where_;
     QVBoxLayout* body_ = nullptr;
