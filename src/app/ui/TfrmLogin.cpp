@@ -7,6 +7,7 @@
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
+#include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,24 +20,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace zv {
 
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-
-// The operator list refills itself from the database each time it opens.
-class NameList : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 // The hourglass while a lookup runs.
 class WaitCursor {
@@ -78,14 +66,14 @@ TfrmLogin::TfrmLogin(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统登陆"));
 
-    auto* names = new NameList(this);
-    names->beforePopup = [this] {
+    auto* names = new RefillingComboBox(this);
+    names->setRefill([this] {
         try {
             fillNames();
         } catch (const DbError& e) {
             prompter().ShowError(e.message(), QStringLiteral("错误提示"));
         }
-    };
+    });
     cbbName = names;
     cbbName->setObjectName(QStringLiteral("cbbName"));
     cbbName->setEditable(true);

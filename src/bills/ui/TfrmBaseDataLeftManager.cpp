@@ -8,6 +8,7 @@
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
 #include "services/ui/GridLayout.h"
+#include "services/ui/KeyEvents.h"
 #include "services/ui/TfrmProcess.h"
 
 #include <QApplication>
@@ -254,16 +255,13 @@ void TfrmBaseDataLeftManager::btnSearchClick() {
 }
 
 bool TfrmBaseDataLeftManager::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == cbbField || watched == edtKey)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-            if (watched == cbbField)
-                edtKey->setFocus();
-            else
-                btnSearchClick();
-            return true;
-        }
+    if (event->type() == QEvent::KeyPress && (watched == cbbField || watched == edtKey) &&
+        isPlainEnter(static_cast<QKeyEvent*>(event))) {
+        if (watched == cbbField)
+            edtKey->setFocus();
+        else
+            btnSearchClick();
+        return true;
     }
     return TfrmBaseDataManager::eventFilter(watched, event);
 }

@@ -7,6 +7,8 @@
 #include "schema/BillKinds.h"
 #include "services/ui/TfrmBaseManager.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,7 @@ class QVBoxLayout;
 namespace zv {
 
 class DataGrid;
+class ListPageCommands;
 class SqlListModel;
 
 // The bill list page of one bill kind, configured by the kind's descriptor: the toolbar ttBar, the main
@@ -99,10 +102,6 @@ protected:
     QVBoxLayout* body() const { return body_; }
     // True when the command may run now: its action is enabled and visible and the operator may use it.
     bool mayRun(const QAction* command) const;
-    void run(const QAction* command, const std::function<void()>& action);
-    // A context-menu item that runs the command while it is enabled.
-    QAction* menuItem(const char* name, const QString& caption, QAction* command, bool visible,
-                      const QKeySequence& shortcut = {});
     // Shows a text of the kind in its box; nothing for an empty text.
     static void say(const schema::BillText& text, const QString& detail = {});
     // Opens the entry form (when there is an opener); the caller reads the list again afterwards.
@@ -110,16 +109,15 @@ protected:
     const print::ReportContext& reportContext() const { return report_; }
 
 private:
-    QAction* command(const char* name, const QString& caption, const QString& hint, int icon,
-                     const QKeySequence& shortcut = {});
     // Enables each command as the operator's rights and the entry opener allow.
     void applyRights();
-    void moveTo(int row);
 
     const schema::BillKind& kind_;
     bills::BillContext context_;
     bills::EntryOpener opener_;
     print::ReportContext report_;
+    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
+    QPointer<ListPageCommands> commands_;
     SqlListModel* model_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     bool shown_ = false;

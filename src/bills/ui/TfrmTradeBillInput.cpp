@@ -4,6 +4,7 @@
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
+#include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -17,25 +18,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include <functional>
-
 namespace zv::bills {
-
-namespace {
-
-// The settlement box reads the methods again each time its list opens, so that a method added meanwhile
-// is offered.
-class MoneyTypeBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
-
-}  // namespace
 
 TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
     : TfrmBaseBillInput(context, kind, parent) {
@@ -57,8 +40,8 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     QString accessible = kind.partnerLabel;
     edtCustomName->setAccessibleName(accessible.remove(u' '));
 
-    auto* moneyTypes = new MoneyTypeBox(this);
-    moneyTypes->beforePopup = [this] { fillMoneyTypes(); };
+    auto* moneyTypes = new RefillingComboBox(this);
+    moneyTypes->setRefill([this] { fillMoneyTypes(); });
     cbbMoneyType = moneyTypes;
     cbbMoneyType->setObjectName(QStringLiteral("cbbMoneyType"));
     cbbMoneyType->setEditable(true);

@@ -3,6 +3,7 @@
 #include "masterdata/ui/TfrmBaseInput.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
+#include "services/ui/KeyEvents.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,15 +14,6 @@
 #include <QVBoxLayout>
 
 namespace zv {
-
-namespace {
-
-bool isEnter(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-}
-
-}  // namespace
 
 FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -91,7 +83,7 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(const ListPageDef& page
 
 bool TfrmBaseBaseInfoLeftManager::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == cbbField || watched == edtKey) &&
-        isEnter(static_cast<QKeyEvent*>(event))) {
+        isPlainEnter(static_cast<QKeyEvent*>(event))) {
         if (watched == cbbField)
             edtKey->setFocus();
         else

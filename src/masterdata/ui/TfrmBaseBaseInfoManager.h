@@ -3,6 +3,8 @@
 #include "masterdata/ListPage.h"
 #include "services/ui/TfrmBaseManager.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QAction;
@@ -13,6 +15,7 @@ class QVBoxLayout;
 namespace zv {
 
 class DataGrid;
+class ListPageCommands;
 class SqlListModel;
 class TfrmBaseBaseInfoInput;
 
@@ -90,12 +93,6 @@ protected:
     const Conditions& currentConditions() const { return where_; }
 
 private:
-    QAction* command(const char* name, const QString& caption, const QString& hint, int icon,
-                     const QKeySequence& shortcut = {});
-    void menuItem(const char* name, const QString& caption, QAction* command, bool visible,
-                  const QKeySequence& shortcut = {});
-    void run(const QAction* command, const std::function<void()>& action);
-    void moveTo(int row);
     // Opens the record dialog for the key, or for a new record with an empty key.
     void openDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& call);
     // Whether the page has a row to act on; warns with the text (the page's own when empty) when not.
@@ -104,6 +101,8 @@ private:
     ListPageDef page_;
     PageContext context_;
     SqlListModel* model_ = nullptr;
+    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
+    QPointer<ListPageCommands> commands_;
     RecordDialogFactory dialog_;
     Conditions where_;
     QVBoxLayout* body_ = nullptr;

@@ -7,6 +7,7 @@
 #include "services/IniFile.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
+#include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -44,17 +45,6 @@ PrintHooks realHooks() {
     h.exec = [](QDialog& dialog) { return dialog.exec(); };
     return h;
 }
-
-// The printer list that fills itself with the installed printers whenever it is opened.
-class PrinterCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-    void showPopup() override {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 }  // namespace
 
@@ -105,12 +95,12 @@ TfrmReport::TfrmReport(ReportJob job, const ReportContext& context)
         ltvReport->addTopLevelItem(new QTreeWidgetItem(QStringList{choice}));
     ltvReport->setCurrentItem(ltvReport->topLevelItem(0));
 
-    auto* combo = new PrinterCombo(this);
+    auto* combo = new RefillingComboBox(this);
     ComboBox1 = combo;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
     ComboBox1->setMinimumWidth(240);
-    combo->beforePopup = [this] { refillPrinters(); };
+    combo->setRefill([this] { refillPrinters(); });
     const QString saved =
         context_.settings ? context_.settings->Printer() : settings::info(settings::Key::Printer).absent;
     filling_ = true;
