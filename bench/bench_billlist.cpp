@@ -245,7 +245,7 @@ void runOne(const QString& engine, int n) {
     bills::EntryFlow reopened(ctx, *bills::entryKind(kind.code), prompter, [today] { return today; });
     fields << QString::number(
         medianMs([&] {
-            if (!reopened.open(bills::EntryMode::View, last) || reopened.grid.goodsRows().size() != 50)
+            if (!reopened.open(bills::TOpType::otView, last) || reopened.grid.goodsRows().size() != 50)
                 fail(QStringLiteral("bill not loaded"));
         }),
         'f', 2);

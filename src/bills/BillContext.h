@@ -11,6 +11,9 @@
 
 namespace zv::bills {
 
+// The modes of a bill entry form: a new bill, a change of a stored draft, a read-only view.
+enum class TOpType { otAdd, otEdit, otView };
+
 // What a bill list page or entry form works with: the account set's connection, the one bill-actions
 // service kept beside it (so that its posting service is not made anew per audit), the operator with his
 // rights, the settings as read at login, the folder of the saved grid and window layouts, and the default

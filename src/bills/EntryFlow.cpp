@@ -42,7 +42,7 @@ bool EntryFlow::may(int action) const {
 }
 
 bool EntryFlow::newBill() {
-    mode_ = EntryMode::Add;
+    mode_ = TOpType::otAdd;
     saved_ = audited_ = dirty_ = false;
     lastFault_.reset();
     header = EntryHeader{};
@@ -61,13 +61,13 @@ bool EntryFlow::newBill() {
     return true;
 }
 
-bool EntryFlow::open(EntryMode mode, const QString& billCode) {
-    if (mode == EntryMode::Add) return newBill();
+bool EntryFlow::open(TOpType mode, const QString& billCode) {
+    if (mode == TOpType::otAdd) return newBill();
     std::optional<StoredBill> bill = ctx_.actions->repository().load(kind_->code, billCode.trimmed());
     if (!bill) return false;
     // A bill stored with more lines than the grid holds (by another program) would lose the rest when
     // saved from here: it can be viewed, not changed.
-    if (mode == EntryMode::Edit && bill->lines.size() > EntryGrid::kLines) {
+    if (mode == TOpType::otEdit && bill->lines.size() > EntryGrid::kLines) {
         prompter_.ShowWarning(entryText::kTooManyLines.arg(EntryGrid::kLines), kCaptionWarning);
         return false;
     }
@@ -75,7 +75,7 @@ bool EntryFlow::open(EntryMode mode, const QString& billCode) {
     saved_ = audited_ = dirty_ = false;
     lastFault_.reset();
     loadTradeBill(*kind_, *bill, formats_, header, grid);
-    if (mode == EntryMode::Edit) recalculate();
+    if (mode == TOpType::otEdit) recalculate();
     return true;
 }
 
@@ -102,26 +102,26 @@ void EntryFlow::setPartner(const std::optional<PartnerChoice>& choice) {
 }
 
 void EntryFlow::changed() {
-    if (mode_ != EntryMode::View && !saved_) dirty_ = true;
+    if (mode_ != TOpType::otView && !saved_) dirty_ = true;
 }
 
 EntryButtons EntryFlow::buttons() const {
     EntryButtons b;
-    if (mode_ == EntryMode::View) {
+    if (mode_ == TOpType::otView) {
         b.editing = false;
         return b;
     }
     const bool mayAdd = may(int(BillAction::Add));
     const bool mayAudit = may(int(BillAction::Audit));
-    const bool maySave = may(int(mode_ == EntryMode::Add ? BillAction::Add : BillAction::Change));
+    const bool maySave = may(int(mode_ == TOpType::otAdd ? BillAction::Add : BillAction::Change));
     if (!saved_) {
         b.save = maySave;
         b.audit = mayAudit;
         b.grid = true;
-        b.clean = mode_ == EntryMode::Add;
+        b.clean = mode_ == TOpType::otAdd;
     } else {
         b.audit = mayAudit && !audited_;
-        b.add = mode_ == EntryMode::Add && mayAdd;
+        b.add = mode_ == TOpType::otAdd && mayAdd;
     }
     return b;
 }
@@ -145,7 +145,7 @@ bool EntryFlow::auditBill() {
 
 bool EntryFlow::save() {
     lastFault_.reset();
-    if (mode_ == EntryMode::View || !buttons().save) return false;
+    if (mode_ == TOpType::otView || !buttons().save) return false;
     recalculate();
     lastFault_ =
         checkTradeBill(*kind_, header, grid, [this](const QString& c) { return goodsExists(*ctx_.db, c); });
@@ -166,7 +166,7 @@ bool EntryFlow::save() {
     }
 
     const BillDraft draft = tradeDraft(*kind_, header, grid, formats_);
-    const ActionResult r = mode_ == EntryMode::Add
+    const ActionResult r = mode_ == TOpType::otAdd
                                ? ctx_.actions->add(ctx_.op, kind_->code, draft)
                                : ctx_.actions->change(ctx_.op, kind_->code, header.billCode, draft);
     if (!r.ok()) {
@@ -201,7 +201,7 @@ bool EntryFlow::save() {
 }
 
 bool EntryFlow::audit() {
-    if (mode_ == EntryMode::View || !buttons().audit) return false;
+    if (mode_ == TOpType::otView || !buttons().audit) return false;
     if (!saved_) {
         prompter_.ShowWarning(entryText::kNotSavedHere, kCaptionWarning);
         return false;
@@ -220,7 +220,7 @@ bool EntryFlow::startNext() {
 }
 
 bool EntryFlow::mayClose() {
-    if (!dirty_ || saved_ || mode_ == EntryMode::View) return true;
+    if (!dirty_ || saved_ || mode_ == TOpType::otView) return true;
     return prompter_.AskYesNo(entryText::kDiscardChanges, kCaptionQuestion);
 }
 

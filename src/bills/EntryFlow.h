@@ -14,9 +14,6 @@
 
 namespace zv::bills {
 
-// The modes of an entry form: a new bill, a change of a stored draft, a read-only view.
-enum class EntryMode { Add, Edit, View };
-
 namespace entryText {
 inline const QString kSaveFailed = QStringLiteral("保存失败");
 inline const QString kDraftSaved = QStringLiteral("单据已成功存入草稿。");
@@ -57,7 +54,7 @@ public:
 
     const EntryKind& kind() const { return *kind_; }
     const BillContext& context() const { return ctx_; }
-    EntryMode mode() const { return mode_; }
+    TOpType mode() const { return mode_; }
     const EntryFormats& formats() const { return formats_; }
 
     EntryHeader header;
@@ -68,7 +65,7 @@ public:
     bool newBill();
     // Loads a stored bill for a change or a view; false when there is none, and (after a warning) for a
     // change of a bill with more lines than the grid holds.
-    bool open(EntryMode mode, const QString& billCode);
+    bool open(TOpType mode, const QString& billCode);
 
     // The partner picker's choice: the partner's record data and discount; nullopt empties the partner.
     void setPartner(const std::optional<PartnerChoice>& choice);
@@ -107,7 +104,7 @@ private:
     Prompter& prompter_;
     std::function<QDate()> today_;
     EntryFormats formats_;
-    EntryMode mode_ = EntryMode::Add;
+    TOpType mode_ = TOpType::otAdd;
     bool saved_ = false;
     bool audited_ = false;
     bool dirty_ = false;

@@ -228,10 +228,10 @@ private slots:
         QVERIFY(stored->save());
         c.op = operatorWithout(*db, QStringLiteral("nmod"), {QStringLiteral("mmSXCH/btnMod")});
         EntryFlow edit(c, *entryKind(QStringLiteral("SXCH")), q);
-        QVERIFY(edit.open(EntryMode::Edit, stored->header.billCode));
+        QVERIFY(edit.open(TOpType::otEdit, stored->header.billCode));
         QVERIFY(!edit.buttons().save);
         EntryFlow view(ctx, *entryKind(QStringLiteral("SXCH")), q);
-        QVERIFY(view.open(EntryMode::View, stored->header.billCode));
+        QVERIFY(view.open(TOpType::otView, stored->header.billCode));
         const EntryButtons v = view.buttons();
         QVERIFY(!v.editing && !v.save && !v.audit && !v.add && !v.grid);
     }
@@ -350,7 +350,7 @@ private slots:
         const QString code = f->header.billCode;
 
         EntryFlow edit(ctx, *entryKind(QStringLiteral("CKJH")), p);
-        QVERIFY(edit.open(EntryMode::Edit, code));
+        QVERIFY(edit.open(TOpType::otEdit, code));
         QCOMPARE(edit.grid.text(2, 7), QStringLiteral("2.00"));
         QCOMPARE(edit.grid.text(1, 7), QStringLiteral("1.25"));
         QCOMPARE(edit.grid.text(4, 0), QStringLiteral("4"));
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(actions->repository().load(QStringLiteral("CKJH"), code)->lines.size(), 3);
 
         EntryFlow again(ctx, *entryKind(QStringLiteral("CKJH")), p);
-        QVERIFY(again.open(EntryMode::Edit, code));
+        QVERIFY(again.open(TOpType::otEdit, code));
         again.grid.removeRow(2);
         again.grid.setText(1, 6, QStringLiteral("1.5"));  // exact, more decimals than CountSet shows
         again.changed();
@@ -386,10 +386,10 @@ private slots:
 
         // Reloaded, the exact quantity is shown in full and a new line is numbered after the last.
         EntryFlow view(ctx, *entryKind(QStringLiteral("CKJH")), p);
-        QVERIFY(view.open(EntryMode::View, code));
+        QVERIFY(view.open(TOpType::otView, code));
         QCOMPARE(view.grid.text(1, 6), QStringLiteral("1.5"));
         QCOMPARE(view.grid.text(3, 0), QStringLiteral("4"));
-        QVERIFY(!view.open(EntryMode::View, QStringLiteral("JH.19990101-00001")));
+        QVERIFY(!view.open(TOpType::otView, QStringLiteral("JH.19990101-00001")));
     }
 
     // A bill stored with more lines than the grid holds opens for viewing only.
@@ -401,9 +401,9 @@ private slots:
         QVERIFY(r.ok());
         ScriptedPrompter p;
         EntryFlow f(ctx, *entryKind(QStringLiteral("CKJH")), p);
-        QVERIFY(!f.open(EntryMode::Edit, r.billCode));
+        QVERIFY(!f.open(TOpType::otEdit, r.billCode));
         QCOMPARE(p.texts(), QStringList{entryText::kTooManyLines.arg(50)});
-        QVERIFY(f.open(EntryMode::View, r.billCode));
+        QVERIFY(f.open(TOpType::otView, r.billCode));
         QCOMPARE(f.grid.goodsRows().size(), 50);
     }
 };

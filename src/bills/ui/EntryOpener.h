@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bills/BillContext.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,9 +9,6 @@
 class QWidget;
 
 namespace zv::bills {
-
-// The modes of a bill entry form: a new bill, a change of a stored draft, a read-only view.
-enum class TOpType { otAdd, otEdit, otView };
 
 // How a bill list opens its kind's entry form: modal, in the mode given, on the bill number (empty for a
 // new bill), over the parent; it returns when the form has closed, and the list then reads the database

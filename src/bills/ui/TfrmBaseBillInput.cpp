@@ -273,7 +273,7 @@ void TfrmBaseBillInput::buildGrid() {
     connect(btnSelectSP, &QToolButton::clicked, this, &TfrmBaseBillInput::openGoodsPicker);
     connect(strGrid, &QTableWidget::currentCellChanged, this, [this] { placeSelectButton(); });
     connect(strGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
-        if (flow_->mode() != EntryMode::View && flow_->buttons().grid && (column == 1 || column == 2))
+        if (flow_->mode() != TOpType::otView && flow_->buttons().grid && (column == 1 || column == 2))
             openGoodsPicker();
     });
     connect(strGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -308,11 +308,11 @@ bool TfrmBaseBillInput::prepare(TOpType mode, const QString& billCode) {
             break;
         case TOpType::otEdit:
             setWindowTitle(kind_->editCaption);
-            ok = flow_->open(EntryMode::Edit, billCode);
+            ok = flow_->open(TOpType::otEdit, billCode);
             break;
         case TOpType::otView:
             setWindowTitle(kind_->viewCaption);
-            ok = flow_->open(EntryMode::View, billCode);
+            ok = flow_->open(TOpType::otView, billCode);
             break;
     }
     if (!ok) return false;
@@ -340,7 +340,7 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event) {
         GetFormInfo();
         // The keyboard starts where 开单 puts it: at the handler, whose Enter leads through the header
         // into the grid.
-        if (flow_->mode() != EntryMode::View) {
+        if (flow_->mode() != TOpType::otView) {
             strGrid->setCurrentCell(0, 1);
             edtEmp->setFocus();
         }
@@ -478,7 +478,7 @@ void TfrmBaseBillInput::pickGoods(const Conditions& where) {
 }
 
 void TfrmBaseBillInput::openGoodsPicker() {
-    if (flow_->mode() == EntryMode::View || !flow_->buttons().grid) return;
+    if (flow_->mode() == TOpType::otView || !flow_->buttons().grid) return;
     pickGoods();
 }
 
@@ -533,7 +533,7 @@ bool TfrmBaseBillInput::enterInCell(int, int) {
 void TfrmBaseBillInput::gridEnter() {
     const int row = currentLine();
     const int column = strGrid->currentColumn();
-    if (flow_->mode() == EntryMode::View) return;
+    if (flow_->mode() == TOpType::otView) return;
     if (enterInCell(row, column)) return;
     const EnterMove mv = enterMove(kind_->enterGroup, row, column, flow_->buttons().save);
     switch (mv.kind) {
