@@ -1,69 +1,29 @@
 // zorvanctl bill save, show and delete on a single-user and on a server account set: a bill file is
 // checked as the entry form checks it, stored as a draft with the form's arithmetic, read back as JSON,
 // and deleted while it is a draft.
-#include "BillFixtures.h"
+#include "CtlFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace zv;
 
-class TestZorvanctlBill : public QObject {
+class TestZorvanctlBill : public QObject, protected zvbills::CtlFixture {
     Q_OBJECT
 
-    QTemporaryDir tmp;
-    QStringList base;
-    std::unique_ptr<Db> db;
-    QString serverSet;
-
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    Run ctl(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.start(qEnvironmentVariable("ZORVANCTL"), base + args);
-        if (!input.isEmpty()) p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000)) return {-1, {}, QStringLiteral("timed out")};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
     Run save(const QString& kind, const QByteArray& json) {
         return ctl({QStringLiteral("bill"), QStringLiteral("save"), kind, QStringLiteral("-")}, json);
     }
 
     void prepareSet(bool server) {
-        const QString home = tmp.filePath(server ? QStringLiteral("pg") : QStringLiteral("local"));
-        base = QStringList{QStringLiteral("--home"), home};
-        if (server) {
-            const PgParams admin = zvtest::pgAdminParams();
-            const QString name =
-                QStringLiteral("ctl单据%1").arg(QRandomGenerator::global()->bounded(1000000));
-            qputenv("PGPASSWORD", admin.password.toUtf8());
-            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
-                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
-            serverSet = name;
-            const Run r = ctl({QStringLiteral("create-set"), name});
-            if (r.code != 0) QFAIL(qPrintable(r.err));
-            PgParams p = admin;
-            p.database = name;
-            db = Db::openPostgres(p);
-        } else {
-            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
-            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
-        }
-        zvbills::addMasterData(*db);
+        CtlFixture::prepareSet(server, QStringLiteral("bill"), QStringLiteral("ctl单据"));
+        if (QTest::currentTestFailed()) return;
         // S001 costs 10 and sells for 15; customer K001 buys at 95 %.
         db->exec(QStringLiteral(
                      "UPDATE ZlSpInfo SET SpPrice = ?, SpOutPrice = ?, SpDw = '盒' WHERE SpCode = 'S001'"),
@@ -175,8 +135,8 @@ private slots:
                      qPrintable(c.file + (u'\n' + r.err)));
         }
         {
-            QDir().mkpath(base.at(1));
-            QFile ini(base.at(1) + QStringLiteral("/SysSet.ini"));
+            QDir().mkpath(home());
+            QFile ini(home() + QStringLiteral("/SysSet.ini"));
             QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ini.write("[SysSet]\nNoOutStock=1\n");
         }
@@ -215,13 +175,7 @@ private slots:
         QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
     }
 
-    void cleanup() {
-        db.reset();
-        if (!serverSet.isEmpty())
-            Db::openPostgres(zvtest::pgAdminParams())
-                ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(serverSet));
-        serverSet.clear();
-    }
+    void cleanup() { dropSet(); }
 };
 
 QTEST_GUILESS_MAIN(TestZorvanctlBill)

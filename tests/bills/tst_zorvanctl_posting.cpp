@@ -1,13 +1,10 @@
 // zorvanctl audit, unaudit, recount and check on a single-user and on a server account set: exit
 // codes, messages, the operator's rights, and the books afterwards.
-#include "BillFixtures.h"
+#include "CtlFixture.h"
 #include "TestSupport.h"
 #include "schema/BillKinds.h"
 
 #include <QMap>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -16,27 +13,9 @@
 using namespace zv;
 using namespace zv::bills;
 
-class TestZorvanctlPosting : public QObject {
+class TestZorvanctlPosting : public QObject, protected zvbills::CtlFixture {
     Q_OBJECT
 
-    QTemporaryDir tmp;
-
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    QStringList base;  // --home, and --server/--user/--set for the server account set
-    std::unique_ptr<Db> db;
-    QString serverSet;  // the server account set to drop after the test
-
-    Run ctl(const QStringList& args) {
-        QProcess p;
-        p.start(qEnvironmentVariable("ZORVANCTL"), base + args);
-        if (!p.waitForFinished(60000)) return {-1, {}, QStringLiteral("timed out")};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
     Money figure(const QString& sql, const QVariantList& binds = {}) {
         return sqlv::toMoney(db->scalar(sql, binds));
     }
@@ -60,31 +39,10 @@ class TestZorvanctlPosting : public QObject {
             "FROM ZlUserModule WHERE UserCode = 'admin'"));
     }
 
-    // A fresh account set made by zorvanctl, single-user in its own home or on the server, with
-    // master data and operators; db is connected to it.
+    // A fresh account set with master data and operators; db is connected to it.
     void prepareSet(bool server, const QString& homeName) {
-        const QString home =
-            tmp.filePath((server ? QStringLiteral("pg-") : QStringLiteral("local-")) + homeName);
-        base = QStringList{QStringLiteral("--home"), home};
-        if (server) {
-            const PgParams admin = zvtest::pgAdminParams();
-            const QString name =
-                QStringLiteral("ctl过帐%1").arg(QRandomGenerator::global()->bounded(1000000));
-            qputenv("PGPASSWORD", admin.password.toUtf8());
-            base << QStringLiteral("--server") << QStringLiteral("%1:%2").arg(admin.host).arg(admin.port)
-                 << QStringLiteral("--user") << admin.user << QStringLiteral("--set") << name;
-            serverSet = name;
-            const Run r = ctl({QStringLiteral("create-set"), name});
-            if (r.code != 0) QFAIL(qPrintable(r.err));
-            PgParams p = admin;
-            p.database = name;
-            db = Db::openPostgres(p);
-        } else {
-            QCOMPARE(ctl({QStringLiteral("init")}).code, 0);
-            db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
-        }
-        zvbills::addMasterData(*db);
-        addOperators();
+        CtlFixture::prepareSet(server, homeName, QStringLiteral("ctl过帐"));
+        if (!QTest::currentTestFailed()) addOperators();
     }
 
 private slots:
@@ -248,13 +206,7 @@ private slots:
         }
     }
 
-    void cleanup() {
-        db.reset();
-        if (!serverSet.isEmpty())
-            Db::openPostgres(zvtest::pgAdminParams())
-                ->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(serverSet));
-        serverSet.clear();
-    }
+    void cleanup() { dropSet(); }
 };
 
 QTEST_GUILESS_MAIN(TestZorvanctlPosting)
