@@ -553,6 +553,15 @@ void TfrmBaseBillInput::gridEnter() {
     }
 }
 
+// Commits and closes the widget when it is the grid's open cell editor; anything else (the grid itself, an
+// editor the grid has closed already) is left alone.
+void TfrmBaseBillInput::commitEditor(QWidget* w) {
+    if (!w || w == strGrid || w != strGrid->indexWidget(strGrid->currentIndex())) return;
+    auto* delegate = strGrid->itemDelegate();
+    emit delegate->commitData(w);
+    emit delegate->closeEditor(w, QAbstractItemDelegate::NoHint);
+}
+
 // The grid takes every key it is given for typing into its cells, so Alt with a button's mnemonic
 // (保存(&S), 审核(&Y), …) pressed inside it would never reach the button: the grid hands it on.
 // An open cell editor is committed first, as leaving it with the mouse would: the button acts on what
@@ -561,11 +570,7 @@ bool TfrmBaseBillInput::clickMnemonic(QWidget* focus, int key) {
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
     for (QPushButton* b : findChildren<QPushButton*>()) {
         if (b->isVisibleTo(this) && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed) {
-            if (focus != strGrid) {
-                auto* delegate = strGrid->itemDelegate();
-                emit delegate->commitData(focus);
-                emit delegate->closeEditor(focus, QAbstractItemDelegate::NoHint);
-            }
+            commitEditor(focus);
             b->click();
             return true;
         }
@@ -581,12 +586,7 @@ bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
         const bool inGrid = w && (w == strGrid || strGrid->isAncestorOf(w));
         if (inGrid && (key->modifiers() & Qt::AltModifier) && clickMnemonic(w, key->key())) return true;
         if (enter && inGrid) {
-            if (w != strGrid) {
-                // Commit the open editor first, then move on.
-                auto* delegate = strGrid->itemDelegate();
-                emit delegate->commitData(w);
-                emit delegate->closeEditor(w, QAbstractItemDelegate::NoHint);
-            }
+            commitEditor(w);  // then move on
             gridEnter();
             return true;
         }

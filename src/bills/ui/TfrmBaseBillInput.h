@@ -113,6 +113,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool clickMnemonic(QWidget* focus, int key);
+    void commitEditor(QWidget* w);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
