@@ -7,6 +7,7 @@
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace zv::bills {
@@ -65,6 +66,14 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         return invalid(QStringLiteral("lines：一张单据至多 %1 行，文件中有 %2 行。")
                            .arg(EntryGrid::kLines)
                            .arg(d.lines.size()));
+
+    QSet<int> numbers;
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const int sh = d.lines.at(i).sh;
+        if (sh > 0 && numbers.contains(sh))
+            return invalid(QStringLiteral("lines[%1].SH：行号 %2 已被前面的行使用。").arg(i).arg(sh));
+        numbers.insert(sh);
+    }
 
     const Row& h = d.header;
     EntryHeader header;
