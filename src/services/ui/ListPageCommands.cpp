@@ -81,10 +81,10 @@ QAction* ListPageCommands::command(const char* name, const QString& caption, con
 }
 
 QAction* ListPageCommands::standard(Standard which, const QString& caption, const QKeySequence& shortcut) {
-    const StandardCommand& spec = kStandard[static_cast<int>(which)];
-    QAction* action = command(spec.name, caption.isEmpty() ? QString::fromUtf16(spec.caption) : caption,
-                              QString::fromUtf16(spec.hint), spec.icon,
-                              shortcut.isEmpty() ? QKeySequence(spec.shortcut) : shortcut);
+    const StandardCommand& def = kStandard[static_cast<int>(which)];
+    QAction* action = command(def.name, caption.isEmpty() ? QString::fromUtf16(def.caption) : caption,
+                              QString::fromUtf16(def.hint), def.icon,
+                              shortcut.isEmpty() ? QKeySequence(def.shortcut) : shortcut);
     switch (which) {
         case Standard::Excel:
             onTriggered(action, [this] { page_->ToExcel(grid_->view(), page_->windowTitle().trimmed()); });
