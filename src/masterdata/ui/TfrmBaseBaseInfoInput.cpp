@@ -1,5 +1,8 @@
 #include "masterdata/ui/TfrmBaseBaseInfoInput.h"
 
+#include "services/ControlNames.h"
+#include "services/Permissions.h"
+#include "services/Prompter.h"
 #include "services/ui/GridTools.h"
 
 #include <QLineEdit>
@@ -98,6 +101,46 @@ void TfrmBaseBaseInfoInput::setCode(const QString& code) {
 }
 
 void TfrmBaseBaseInfoInput::closeForm() {
+    accept();
+}
+
+void TfrmBaseBaseInfoInput::proposeCode(bool automatic, QWidget* name,
+                                        const std::function<QString()>& nextCode) {
+    if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
+    edtCode->setFocus();
+    if (!automatic) return;
+    name->setFocus();
+    edtCode->setEnabled(false);
+    try {
+        edtCode->setText(nextCode());
+    } catch (const std::exception& e) {
+        prompter().ShowError(errorText(e), kCaptionError);
+    }
+}
+
+bool TfrmBaseBaseInfoInput::showStored(const std::function<bool()>& show, const QString& goneText) {
+    try {
+        if (!show()) {
+            prompter().ShowError(goneText, kCaptionError);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        prompter().ShowError(errorText(e), kCaptionError);
+        return false;
+    }
+    return true;
+}
+
+void TfrmBaseBaseInfoInput::offerCodeChange(QPushButton* btn1, const QString& module, bool ownRight) {
+    btn1->show();
+    const Permissions& rights = permissions();
+    btn1->setEnabled(rights.moduleAllowed(module) && rights.controlAllowed(module, controls::btnMod) &&
+                     (!ownRight || rights.controlAllowed(module, controls::btn1)));
+}
+
+void TfrmBaseBaseInfoInput::codeChanged(const QString& code) {
+    edtCode->setText(code);
+    noteStored();
     accept();
 }
 

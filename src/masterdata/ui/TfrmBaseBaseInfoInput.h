@@ -4,6 +4,7 @@
 #include "masterdata/ui/TfrmBaseInput.h"
 #include "services/SysSettings.h"
 
+#include <functional>
 #include <memory>
 
 namespace zv {
@@ -67,6 +68,19 @@ protected:
     // Counts a change of the stored data outside the save sequence (a code change), so that the list
     // reads its rows again when the dialog closes.
     void noteStored() { ++otherChanges_; }
+
+    // The record dialogs' shared steps. For a new record with an enabled code box: with automatic codes
+    // the next code is shown in the disabled box (only shown: it is drawn again when the record is stored)
+    // and the focus goes to name, otherwise to the code.
+    void proposeCode(bool automatic, QWidget* name, const std::function<QString()>& nextCode);
+    // Shows the stored record through show, which returns false when there is none: then goneText, and
+    // a failed read its error, are shown and the result is false.
+    bool showStored(const std::function<bool()>& show, const QString& goneText);
+    // Shows btn1 (the code change), enabled when the operator may modify records of the module and, where
+    // the module governs it (ownRight), use btn1 too.
+    void offerCodeChange(QPushButton* btn1, const QString& module, bool ownRight);
+    // After a code change: the new code shown, the list told to read again, the dialog closed.
+    void codeChanged(const QString& code);
     const settings::Values& settings() const { return settings_; }
     Db* db() const { return db_; }
 

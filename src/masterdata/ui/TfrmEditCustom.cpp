@@ -260,43 +260,24 @@ bool TfrmEditCustom::UpdateRecord() {
 
 void TfrmEditCustom::prepareAdd() {
     TfrmBaseBaseInfoInput::prepareAdd();
-    if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
-    edtCode->setFocus();
-    if (!autoCode()) return;
-    edtName->setFocus();
-    edtCode->setEnabled(false);
-    try {
-        // Only shown: the code is drawn again when the partner is stored.
-        edtCode->setText(PartnerService(*db()).nextCode());
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-    }
+    proposeCode(autoCode(), edtName, [this] { return PartnerService(*db()).nextCode(); });
 }
 
 bool TfrmEditCustom::fillFromStore(const QString& code) {
-    try {
-        const std::optional<PartnerRecord> r = PartnerService(*db()).load(code);
-        if (!r) {
-            prompter().ShowError(partnerText::kGone, kCaptionError);
-            return false;
-        }
-        showRecord(*r);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<PartnerRecord> r = PartnerService(*db()).load(code);
+            if (r) showRecord(*r);
+            return r.has_value();
+        },
+        partnerText::kGone);
 }
 
 bool TfrmEditCustom::prepareEdit(const QString& code) {
     TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
-    btn1->show();
-    const Permissions& rights = permissions();
-    btn1->setEnabled(rights.moduleAllowed(PartnerService::kModule) &&
-                     rights.controlAllowed(PartnerService::kModule, controls::btnMod) &&
-                     rights.controlAllowed(PartnerService::kModule, controls::btn1));
+    offerCodeChange(btn1, PartnerService::kModule, true);
     return true;
 }
 
@@ -310,9 +291,7 @@ void TfrmEditCustom::btn1Click() {
     const masterdata::PartnerResult r =
         PartnerService(*db()).askAndChangeCode(currentOperator(), edtCode->text(), prompter());
     if (!r.ok()) return;
-    edtCode->setText(r.code);
-    noteStored();
-    accept();
+    codeChanged(r.code);
 }
 
 }  // namespace zv

@@ -218,43 +218,25 @@ bool TfrmEditEmployee::UpdateRecord() {
 
 void TfrmEditEmployee::prepareAdd() {
     TfrmBaseBaseInfoInput::prepareAdd();
-    if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
-    edtCode->setFocus();
-    if (!autoCode()) return;
-    edtName->setFocus();
-    edtCode->setEnabled(false);
-    try {
-        // Only shown: the code is drawn again when the employee is stored.
-        edtCode->setText(EmployeeService(*db()).nextCode());
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-    }
+    proposeCode(autoCode(), edtName, [this] { return EmployeeService(*db()).nextCode(); });
 }
 
 bool TfrmEditEmployee::fillFromStore(const QString& code) {
-    try {
-        const std::optional<EmployeeRecord> r = EmployeeService(*db()).load(code);
-        if (!r) {
-            prompter().ShowError(employeeText::kGone, kCaptionError);
-            return false;
-        }
-        showRecord(*r);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<EmployeeRecord> r = EmployeeService(*db()).load(code);
+            if (r) showRecord(*r);
+            return r.has_value();
+        },
+        employeeText::kGone);
 }
 
 bool TfrmEditEmployee::prepareEdit(const QString& code) {
     TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
-    btn1->show();
-    const Permissions& rights = permissions();
     // The employee module has no right of its own for the code change: it goes with modifying.
-    btn1->setEnabled(rights.moduleAllowed(EmployeeService::kModule) &&
-                     rights.controlAllowed(EmployeeService::kModule, controls::btnMod));
+    offerCodeChange(btn1, EmployeeService::kModule, false);
     return true;
 }
 
@@ -268,9 +250,7 @@ void TfrmEditEmployee::btn1Click() {
     const masterdata::EmployeeResult r =
         EmployeeService(*db()).askAndChangeCode(currentOperator(), edtCode->text(), prompter());
     if (!r.ok()) return;
-    edtCode->setText(r.code);
-    noteStored();
-    accept();
+    codeChanged(r.code);
 }
 
 }  // namespace zv

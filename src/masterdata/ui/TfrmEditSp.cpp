@@ -265,43 +265,24 @@ bool TfrmEditSp::UpdateRecord() {
 void TfrmEditSp::prepareAdd() {
     TfrmBaseBaseInfoInput::prepareAdd();
     cbbState->setCurrentText(goodsText::kStateInUse);
-    if (!edtCode->isVisibleTo(this) || !edtCode->isEnabled()) return;
-    edtCode->setFocus();
-    if (!autoCode()) return;
-    edtName->setFocus();
-    edtCode->setEnabled(false);
-    try {
-        // Only shown: the code is drawn again when the article is stored.
-        edtCode->setText(GoodsService(*db()).nextCode());
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-    }
+    proposeCode(autoCode(), edtName, [this] { return GoodsService(*db()).nextCode(); });
 }
 
 bool TfrmEditSp::fillFromStore(const QString& code) {
-    try {
-        const std::optional<GoodsRecord> r = GoodsService(*db()).load(code);
-        if (!r) {
-            prompter().ShowError(goodsText::kGone, kCaptionError);
-            return false;
-        }
-        showRecord(*r);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<GoodsRecord> r = GoodsService(*db()).load(code);
+            if (r) showRecord(*r);
+            return r.has_value();
+        },
+        goodsText::kGone);
 }
 
 bool TfrmEditSp::prepareEdit(const QString& code) {
     TfrmBaseBaseInfoInput::prepareEdit(code);
     if (!fillFromStore(code)) return false;
     edtName->setFocus();
-    btn1->show();
-    const Permissions& rights = permissions();
-    btn1->setEnabled(rights.moduleAllowed(GoodsService::kModule) &&
-                     rights.controlAllowed(GoodsService::kModule, controls::btnMod) &&
-                     rights.controlAllowed(GoodsService::kModule, controls::btn1));
+    offerCodeChange(btn1, GoodsService::kModule, true);
     return true;
 }
 
@@ -315,9 +296,7 @@ void TfrmEditSp::btn1Click() {
     const masterdata::GoodsResult r =
         GoodsService(*db()).askAndChangeCode(currentOperator(), edtCode->text(), prompter());
     if (!r.ok()) return;
-    edtCode->setText(r.code);
-    noteStored();
-    accept();
+    codeChanged(r.code);
 }
 
 void TfrmEditSp::chooseClass() {
