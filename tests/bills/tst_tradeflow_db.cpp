@@ -4,6 +4,7 @@
 // closed without saving. After every step the list shows the bill as stored and the books agree with the
 // audited bills.
 #include "BillFixtures.h"
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "bills/BillActions.h"
 #include "bills/Recount.h"
@@ -27,32 +28,13 @@
 using namespace zv;
 using namespace zv::bills;
 
+using zvtest::typeAndEnter;
+using zvtest::whenModal;
+
 namespace {
 
 Money m(const char* text) {
     return Money::parse(QString::fromLatin1(text)).value();
-}
-
-// Drives the next modal dialog of type T once the event loop runs; closes it if the drive left it open.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
-
-// Types into whatever has the form's focus (the open cell editor) and presses Enter.
-void typeAndEnter(QWidget& form, const QString& text) {
-    QWidget* w = form.focusWidget();
-    QVERIFY(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    QTest::keyClicks(w, text);
-    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
 }
 
 // Chooses the partner with this code in the partner picker, by keyboard.

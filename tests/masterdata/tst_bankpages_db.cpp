@@ -1,5 +1,6 @@
 // The fund-account and fee-item pages and their dialogs driven as a user would: commands triggered,
 // modal dialogs answered while they are open, the scripted prompter answering questions.
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "masterdata/FundAccounts.h"
 #include "masterdata/ui/TfrmEditBank.h"
@@ -27,21 +28,9 @@
 
 using namespace zv;
 
-namespace {
+using zvtest::whenModal;
 
-// Runs drive on the modal dialog of type T that opens next, from inside its event loop, and closes
-// the dialog if drive left it open. *ran tells whether it did run.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
+namespace {
 
 QStringList visibleTitles(const TfrmBaseBaseInfoManager& page) {
     QStringList out;

@@ -1,5 +1,6 @@
 // The goods page, the goods dialog and the goods class dialog driven as a user would: buttons found by
 // object name, modal dialogs answered while they are open, the scripted prompter answering questions.
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "masterdata/ui/TfrmEditSp.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
@@ -33,21 +34,9 @@
 
 using namespace zv;
 
-namespace {
+using zvtest::whenModal;
 
-// Runs drive on the modal dialog of type T that opens next, from inside its event loop, and closes
-// the dialog if drive left it open. *ran tells whether it did run.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
+namespace {
 
 QTreeWidgetItem* findClass(QTreeWidget* tree, const QString& name) {
     const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);

@@ -1,6 +1,7 @@
 // The opening receivable and payable pages and their dialog driven as a user would: commands
 // triggered, the modal dialog worked while it is open, the partner and employee pickers replaced by
 // fakes that hand back fixed choices, the scripted prompter answering questions.
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "masterdata/OpeningBalances.h"
 #include "masterdata/ui/TfrmEditInitMoney.h"
@@ -30,21 +31,9 @@
 
 using namespace zv;
 
-namespace {
+using zvtest::whenModal;
 
-// Runs drive on the modal dialog of type T that opens next, from inside its event loop, and closes
-// the dialog if drive left it open. *ran tells whether it did run.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
+namespace {
 
 QStringList visibleTitles(const TfrmBaseBaseInfoManager& page) {
     QStringList out;

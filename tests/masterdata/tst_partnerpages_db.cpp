@@ -1,5 +1,6 @@
 // The partner and employee pages and their dialogs driven as a user would: commands triggered, modal
 // dialogs answered while they are open, the scripted prompter answering questions and input boxes.
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "masterdata/ui/TfrmEditCustom.h"
 #include "masterdata/ui/TfrmEditEmployee.h"
@@ -36,21 +37,9 @@
 
 using namespace zv;
 
-namespace {
+using zvtest::whenModal;
 
-// Runs drive on the modal dialog of type T that opens next, from inside its event loop, and closes
-// the dialog if drive left it open. *ran tells whether it did run.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
+namespace {
 
 QStringList keysOf(const SqlListModel* m) {
     QStringList out;

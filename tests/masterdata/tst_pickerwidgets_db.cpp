@@ -1,5 +1,6 @@
 // The four pickers driven as a user would: keys typed into the search edits and the grid, rows marked
 // with the mouse, buttons pressed; the choice read back as the calling form reads it.
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "masterdata/ui/TfrmEditBank.h"
 #include "masterdata/ui/TfrmEditSp.h"
@@ -30,21 +31,9 @@
 
 using namespace zv;
 
-namespace {
+using zvtest::whenModal;
 
-// Runs drive on the modal dialog of type T that opens next, from inside its event loop, and closes it
-// if drive left it open. *ran tells whether it did run.
-template <class T>
-void whenModal(const std::function<void(T&)>& drive, bool* ran) {
-    *ran = false;
-    QTimer::singleShot(0, qApp, [drive, ran] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        *ran = true;
-        drive(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
+namespace {
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(w, k, mods);

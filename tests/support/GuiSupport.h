@@ -1,0 +1,38 @@
+// Shared by the widget tests: driving the modal dialogs a command opens, and typing into whatever has
+// the focus.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace zvtest {
+
+// Drives the next modal dialog of type T once the event loop runs (the command that opens it is called
+// after this); *ran tells whether it came. The dialog is closed if the drive left it open.
+template <class T>
+void whenModal(const std::function<void(T&)>& drive, bool* ran) {
+    *ran = false;
+    QTimer::singleShot(0, qApp, [drive, ran] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        *ran = true;
+        drive(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+// Types over whatever has the form's focus (an open cell editor, say) and presses Enter.
+inline void typeAndEnter(QWidget& form, const QString& text) {
+    QWidget* w = form.focusWidget();
+    QVERIFY(w);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+    QTest::keyClicks(w, text);
+    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+}
+
+}  // namespace zvtest
