@@ -233,4 +233,28 @@ void TfrmBaseBaseInfoManager::DelRecord() {
     if (model_->rowCount() > 0) commands_->moveTo(std::min(std::max(row, 0), model_->rowCount() - 1));
 }
 
+void TfrmBaseBaseInfoManager::recodeShown(masterdata::RecodeSet set, const QString& noRecord,
+                                          const QString& rightWithheld) {
+    model_->fetchAll();
+    if (!model_->isActive() || model_->rowCount() == 0) {
+        prompter().ShowWarning(noRecord, kCaptionWarning);
+        return;
+    }
+    QStringList codes;
+    for (int r = 0; r < model_->rowCount(); ++r) codes << model_->keyAt(r);
+    const Permissions& rights = permissions();
+    const Operator op{rights.operCode(), context_.operName, rights};
+    try {
+        if (!masterdata::recodeCodes(*context_.db, op, set, codes).ok()) {
+            prompter().ShowWarning(rightWithheld, kCaptionWarning);
+            return;
+        }
+    } catch (const std::exception& e) {
+        prompter().ShowError(QStringLiteral("错误:") + errorText(e), kCaptionInfo);
+        return;
+    }
+    RefreshRecord(where_);
+    prompter().ShowInfo(QStringLiteral("生成拼音简码成功。"), kCaptionInfo);
+}
+
 }  // namespace zv

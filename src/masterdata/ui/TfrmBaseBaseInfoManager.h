@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/ListPage.h"
+#include "masterdata/Recode.h"
 #include "services/ui/TfrmBaseManager.h"
 
 #include <QPointer>
@@ -91,6 +92,9 @@ protected:
     bool mayRun(const QAction* command) const;
     // The conditions the list shows now.
     const Conditions& currentConditions() const { return where_; }
+    // 生成拼音简码: recomputes the mnemonic codes of every row the list shows (one transaction), then reads
+    // the list again. noRecord is shown when the list is empty, rightWithheld when the operator may not.
+    void recodeShown(masterdata::RecodeSet set, const QString& noRecord, const QString& rightWithheld);
 
 private:
     // Opens the record dialog for the key, or for a new record with an empty key.

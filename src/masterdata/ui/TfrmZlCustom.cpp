@@ -116,26 +116,8 @@ void TfrmZlCustom::DelRecord() {
 }
 
 void TfrmZlCustom::BitBtn1Click() {
-    model()->fetchAll();
-    if (!model()->isActive() || model()->rowCount() == 0) {
-        prompter().ShowWarning(masterdata::partnerText::kNoRecordRecode, kCaptionWarning);
-        return;
-    }
-    QStringList codes;
-    for (int r = 0; r < model()->rowCount(); ++r) codes << model()->keyAt(r);
-    const Permissions& rights = permissions();
-    const Operator op{rights.operCode(), context().operName, rights};
-    try {
-        if (!masterdata::recodeCodes(*context().db, op, masterdata::RecodeSet::Partners, codes).ok()) {
-            prompter().ShowWarning(masterdata::partnerText::kRightWithheld, kCaptionWarning);
-            return;
-        }
-    } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("错误:") + errorText(e), kCaptionInfo);
-        return;
-    }
-    RefreshRecord(currentConditions());
-    prompter().ShowInfo(QStringLiteral("生成拼音简码成功。"), kCaptionInfo);
+    recodeShown(masterdata::RecodeSet::Partners, masterdata::partnerText::kNoRecordRecode,
+                masterdata::partnerText::kRightWithheld);
 }
 
 }  // namespace zv

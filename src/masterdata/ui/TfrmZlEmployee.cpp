@@ -62,26 +62,7 @@ void TfrmZlEmployee::DelRecord() {
 }
 
 void TfrmZlEmployee::BitBtn1Click() {
-    model()->fetchAll();
-    if (!model()->isActive() || model()->rowCount() == 0) {
-        prompter().ShowWarning(txt::kNoRecord, kCaptionWarning);
-        return;
-    }
-    QStringList codes;
-    for (int r = 0; r < model()->rowCount(); ++r) codes << model()->keyAt(r);
-    const Permissions& rights = permissions();
-    const Operator op{rights.operCode(), context().operName, rights};
-    try {
-        if (!masterdata::recodeCodes(*context().db, op, masterdata::RecodeSet::Employees, codes).ok()) {
-            prompter().ShowWarning(txt::kRightWithheld, kCaptionWarning);
-            return;
-        }
-    } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("错误:") + errorText(e), kCaptionInfo);
-        return;
-    }
-    RefreshRecord(currentConditions());
-    prompter().ShowInfo(QStringLiteral("生成拼音简码成功。"), kCaptionInfo);
+    recodeShown(masterdata::RecodeSet::Employees, txt::kNoRecord, txt::kRightWithheld);
 }
 
 }  // namespace zv

@@ -153,28 +153,8 @@ void TfrmZlSp::N17Click() {
 }
 
 void TfrmZlSp::BitBtn1Click() {
-    model()->fetchAll();
-    if (!model()->isActive() || model()->rowCount() == 0) {
-        prompter().ShowWarning(masterdata::goodsText::kNoRecord, kCaptionWarning);
-        return;
-    }
-    QStringList codes;
-    for (int r = 0; r < model()->rowCount(); ++r) codes << model()->keyAt(r);
-    const Permissions& rights = permissions();
-    const Operator op{rights.operCode(), context().operName, rights};
-    try {
-        const masterdata::RecodeResult result =
-            masterdata::recodeCodes(*context().db, op, masterdata::RecodeSet::Goods, codes);
-        if (!result.ok()) {
-            prompter().ShowWarning(masterdata::goodsText::kRightWithheld, kCaptionWarning);
-            return;
-        }
-    } catch (const std::exception& e) {
-        prompter().ShowError(QStringLiteral("错误:") + errorText(e), kCaptionInfo);
-        return;
-    }
-    RefreshRecord(currentConditions());
-    prompter().ShowInfo(QStringLiteral("生成拼音简码成功。"), kCaptionInfo);
+    recodeShown(masterdata::RecodeSet::Goods, masterdata::goodsText::kNoRecord,
+                masterdata::goodsText::kRightWithheld);
 }
 
 }  // namespace zv
