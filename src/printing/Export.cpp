@@ -1,6 +1,7 @@
 #include "printing/Export.h"
 
 #include "printing/Render.h"
+#include "services/Workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,25 +126,6 @@ bool looksLikeFormula(const QString& text) {
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' || c == u'＝' ||
            c == u'＋' || c == u'－' || c == u'＠';
 }
-
-class Workbook {
-public:
-    explicit Workbook(const QString& file) : book_(workbook_new(QFile::encodeName(file).constData())) {}
-    ~Workbook() {
-        if (book_) lxw_workbook_free(book_);
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-    lxw_workbook* get() const { return book_; }
-    lxw_error close() {
-        const lxw_error rc = workbook_close(book_);
-        book_ = nullptr;
-        return rc;
-    }
-
-private:
-    lxw_workbook* book_;
-};
 
 // The decimals a number needs to show as exactly as it is stored (at most four).
 int decimalsOf(Money m) {

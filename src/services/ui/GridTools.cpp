@@ -5,6 +5,7 @@
 #include "services/Money.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
+#include "services/Workbook.h"
 #include "services/ui/GridDelegate.h"
 
 #include <QAbstractItemModel>
@@ -25,8 +26,6 @@
 #include <QTemporaryFile>
 #include <QTextEdit>
 #include <QUrl>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -91,27 +90,6 @@ std::vector<int> rowsInViewOrder(const QHeaderView* header, int count) {
     }
     return out;
 }
-
-class Workbook {
-public:
-    explicit Workbook(const QString& file) : book_(workbook_new(QFile::encodeName(file).constData())) {}
-    // A workbook abandoned after an error is freed without being written.
-    ~Workbook() {
-        if (book_) lxw_workbook_free(book_);
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-
-    lxw_workbook* get() const { return book_; }
-    lxw_error close() {
-        lxw_error rc = workbook_close(book_);
-        book_ = nullptr;
-        return rc;
-    }
-
-private:
-    lxw_workbook* book_;
-};
 
 // A sheet name the workbook accepts: at most 31 characters, none of []:*?/\ and no apostrophe at
 // either end; empty when nothing usable is left (the workbook then names the sheet itself).
