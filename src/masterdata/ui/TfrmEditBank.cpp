@@ -137,18 +137,13 @@ bool TfrmEditBank::UpdateRecord() {
 }
 
 bool TfrmEditBank::fillFromStore(const QString& key) {
-    try {
-        const std::optional<FundAccount> r = FundAccountService(*db()).load(keyNumber(key));
-        if (!r) {
-            prompter().ShowError(masterdata::bankText::kGone, kCaptionError);
-            return false;
-        }
-        showRecord(*r);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<FundAccount> r = FundAccountService(*db()).load(keyNumber(key));
+            if (r) showRecord(*r);
+            return r.has_value();
+        },
+        masterdata::bankText::kGone);
 }
 
 void TfrmEditBank::prepareAdd() {
@@ -212,19 +207,15 @@ bool TfrmEditFeeClass::UpdateRecord() {
 }
 
 bool TfrmEditFeeClass::fillFromStore(const QString& key) {
-    try {
-        const std::optional<FeeItem> r = FeeItemService(*db()).load(keyNumber(key));
-        if (!r) {
-            prompter().ShowError(masterdata::feeText::kGone, kCaptionError);
-            return false;
-        }
-        id_ = r->ID;
-        edtCode->setText(r->FeeName);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<FeeItem> r = FeeItemService(*db()).load(keyNumber(key));
+            if (!r) return false;
+            id_ = r->ID;
+            edtCode->setText(r->FeeName);
+            return true;
+        },
+        masterdata::feeText::kGone);
 }
 
 void TfrmEditFeeClass::prepareAdd() {

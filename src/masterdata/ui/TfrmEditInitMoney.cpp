@@ -259,18 +259,13 @@ RecordForm::SaveResult TfrmEditInitMoney::btnSaveClick() {
 }
 
 bool TfrmEditInitMoney::fillFromStore(const QString& key) {
-    try {
-        const std::optional<OpeningBalance> r = service().load(key);
-        if (!r) {
-            prompter().ShowError(masterdata::openingText::kGone, kCaptionError);
-            return false;
-        }
-        showRecord(*r);
-    } catch (const std::exception& e) {
-        prompter().ShowError(errorText(e), kCaptionError);
-        return false;
-    }
-    return true;
+    return showStored(
+        [&] {
+            const std::optional<OpeningBalance> r = service().load(key);
+            if (r) showRecord(*r);
+            return r.has_value();
+        },
+        masterdata::openingText::kGone);
 }
 
 void TfrmEditInitMoney::prepareAdd() {
