@@ -160,8 +160,8 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         }
     }
 
-    if (const std::optional<CheckFault> fault =
-            checkTradeBill(*ek, header, grid, [&db](const QString& c) { return goodsExists(db, c); })) {
+    // Every line's goods was read above (an unknown code is refused there): no look-up again.
+    if (const std::optional<CheckFault> fault = checkTradeBill(*ek, header, grid, {})) {
         QString text = fault->text;
         if (fault->field == CheckFault::Field::Cell)
             text += QStringLiteral("（第 %1 行，%2）")
