@@ -1,5 +1,7 @@
 #include "services/SqlListModel.h"
 
+#include "services/CellText.h"
+
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -189,6 +191,16 @@ void SqlListModel::setConditionsKeeping(Conditions where) {
     endResetModel();
 }
 
+void SqlListModel::setColumnPattern(int column, const QString& pattern) {
+    if (pattern.isEmpty())
+        patterns_.remove(column);
+    else
+        patterns_.insert(column, pattern);
+    if (!rows_.isEmpty() && column >= 0 && column < columns_.size())
+        emit dataChanged(index(0, column), index(static_cast<int>(rows_.size()) - 1, column),
+                         {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 bool SqlListModel::isUnsorted(int column) const {
     return column >= 0 && column < columns_.size() &&
            unsorted_.contains(columns_[column].field, Qt::CaseInsensitive);
@@ -209,8 +221,19 @@ int SqlListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SqlListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return rows_[index.row()][index.column()];
-    return {};
+    const QVariant& value = rows_[index.row()][index.column()];
+    switch (role) {
+        case Qt::EditRole:
+            return value;
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return formatCell(value, patterns_.value(index.column()));
+        case Qt::TextAlignmentRole:
+            if (isNumberCell(value)) return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            return {};
+        default:
+            return {};
+    }
 }
 
 QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -39,8 +39,10 @@ using Conditions = std::function<void(Select&)>;
 // (LIMIT / OFFSET) as the view scrolls (canFetchMore / fetchMore), so that a list of 100 000 records
 // shows its first screen after reading one chunk.
 //
-// Cells hold typed values: Money columns zv::Money, date-time columns QDateTime (invalid for NULL),
-// whole numbers qlonglong, flags bool, texts QString. Sorting runs the statement again ordered by the
+// Cells hold typed values (the edit role): Money columns zv::Money, date-time columns QDateTime (invalid
+// for NULL), whole numbers qlonglong, flags bool, texts QString. The display role and the
+// accessible-text role give the text shown for it (formatCell with the column's pattern: "是", "24.00",
+// "2026-12-14"); numbers are right-aligned. Sorting runs the statement again ordered by the
 // column in SQL (so numbers and dates sort by value), with the key as tie-breaker. Footer sums and the
 // row count are asked of the database over the same conditions, not added up from the loaded rows,
 // unless every row is loaded already.
@@ -68,6 +70,8 @@ public:
     int rowLimit() const { return rowLimit_; }
     // The order used until a title is clicked (and after sort(-1)); the key when none is set.
     void setDefaultOrder(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    // The display pattern of a column's numbers (see formatCell); empty removes it.
+    void setColumnPattern(int column, const QString& pattern);
     // The Money fields whose sums one query computes together (others are asked one by one).
     void setSumFields(const QStringList& fields);
 
@@ -158,6 +162,7 @@ private:
     int chunk_ = kDefaultChunkSize;
     QStringList sumFields_;
     QStringList unsorted_;
+    QHash<int, QString> patterns_;
 
     QList<Row> rows_;
     bool active_ = false;

@@ -131,9 +131,9 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 2);
         db_->exec(QStringLiteral("UPDATE ZlBank SET BankMoney = 75000 WHERE BankCode = '6222'"));
         page->btnRefresh->trigger();
-        QCOMPARE(page->model()->data(page->model()->index(0, 5)).value<Money>().toString(),
+        QCOMPARE(page->model()->data(page->model()->index(0, 5), Qt::EditRole).value<Money>().toString(),
                  QStringLiteral("20"));
-        QCOMPARE(page->model()->data(page->model()->index(0, 6)).value<Money>().toString(),
+        QCOMPARE(page->model()->data(page->model()->index(0, 6), Qt::EditRole).value<Money>().toString(),
                  QStringLiteral("12.5"));
     }
 

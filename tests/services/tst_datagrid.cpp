@@ -73,6 +73,13 @@ private slots:
             for (int c = 0; c < 4; ++c) shown << zv::shownText(grid.view(), grid.proxy()->index(r, c));
         QCOMPARE(shown, (QStringList{"2015-03-12", "2015-03-12 08:05:09", "1234.50", "1234567",  //
                                      "2015-03-12", "23:59:01", "2.25", "S00001"}));
+        // A screen reader reads the same texts; the edit role keeps the values.
+        QStringList read;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                read << grid.proxy()->index(r, c).data(Qt::AccessibleTextRole).toString();
+        QCOMPARE(read, shown);
+        QCOMPARE(grid.proxy()->index(0, 2).data(Qt::EditRole).value<Money>(), money("1234.5").value<Money>());
     }
 
     // Footer totals: exact sums of the listed columns (matched by title, case and blanks ignored), the

@@ -80,11 +80,30 @@ private slots:
             QCOMPARE(m->keyAt(r), QStringLiteral("S%1").arg(r + 1, 5, 10, QChar('0')));
         QCOMPARE(m->keyAt(kGoods - 1), QStringLiteral("S05000"));
         // Typed cells: money as zv::Money, dates as date-times.
-        const QVariant price = m->data(m->index(2, col(*m, "SpPrice")));
+        const QVariant price = m->data(m->index(2, col(*m, "SpPrice")), Qt::EditRole);
         QCOMPARE(price.metaType(), QMetaType::fromType<Money>());
         QCOMPARE(price.value<Money>(), priceOf(3));
-        QCOMPARE(m->data(m->index(0, col(*m, "InputDate"))).toDateTime(),
+        QCOMPARE(m->data(m->index(0, col(*m, "InputDate")), Qt::EditRole).toDateTime(),
                  QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    }
+
+    // Screen and screen reader get the text shown (the price in its pattern, a date-time as the program
+    // writes it), numbers right-aligned; the edit role keeps the value.
+    void displayAndAccessibleTextAreTheShownText() {
+        auto m = goodsModel(*db_);
+        m->reload();
+        m->setColumnPattern(col(*m, "SpPrice"), QStringLiteral("0.00"));
+        const QModelIndex price = m->index(2, col(*m, "SpPrice"));
+        const QModelIndex date = m->index(0, col(*m, "InputDate"));
+        const QModelIndex name = m->index(0, col(*m, "SpName"));
+        for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+            QCOMPARE(m->data(price, role).toString(), QStringLiteral("23752.00"));
+            QCOMPARE(m->data(date, role).toString(), QStringLiteral("2024-01-02 08:00:00"));
+            QCOMPARE(m->data(name, role).toString(), QStringLiteral("商品1"));
+        }
+        QCOMPARE(m->data(price, Qt::EditRole).value<Money>(), priceOf(3));
+        QCOMPARE(m->data(price, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!m->data(name, Qt::TextAlignmentRole).isValid());
     }
 
     // Sorting runs the statement again, ordered by the column's value (not its text), the key breaking
@@ -109,10 +128,10 @@ private slots:
         const Money extreme = zv::sqlv::toMoney(
             db_->scalar(dir == Qt::AscendingOrder ? QStringLiteral("SELECT MIN(SpPrice) FROM ZlSpInfo")
                                                   : QStringLiteral("SELECT MAX(SpPrice) FROM ZlSpInfo")));
-        QCOMPARE(m->data(m->index(0, price)).value<Money>(), extreme);
+        QCOMPARE(m->data(m->index(0, price), Qt::EditRole).value<Money>(), extreme);
         for (int r = 1; r < m->rowCount(); ++r) {
-            const Money a = m->data(m->index(r - 1, price)).value<Money>();
-            const Money b = m->data(m->index(r, price)).value<Money>();
+            const Money a = m->data(m->index(r - 1, price), Qt::EditRole).value<Money>();
+            const Money b = m->data(m->index(r, price), Qt::EditRole).value<Money>();
             QVERIFY2(dir == Qt::AscendingOrder ? a <= b : b <= a, qPrintable(QString::number(r)));
             if (a == b) QVERIFY(m->keyAt(r - 1) < m->keyAt(r));
         }
@@ -147,7 +166,7 @@ private slots:
         m->reload();
         Money shown;
         for (int r = 0; r < m->rowCount(); ++r)
-            shown += m->data(m->index(r, col(*m, "SpCount"))).value<Money>();
+            shown += m->data(m->index(r, col(*m, "SpCount")), Qt::EditRole).value<Money>();
         QCOMPARE(m->rowCount(), 7);
         QCOMPARE(m->columnSum(col(*m, "SpCount")), std::optional<Money>(shown));
         QCOMPARE(m->totalRows(), std::optional<qint64>(7));

@@ -55,9 +55,34 @@ std::optional<Money> cellMoney(const QVariant& v) {
 }
 
 // Sorts cells holding zv::Money by value (Qt would compare their texts); everything else as Qt does.
+// Gives the text shown for each cell (formatCell with the column's pattern) as display and accessible
+// text, as a SqlListModel does; the edit role keeps the value.
 class GridSortProxy : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    GridSortProxy(const QHash<int, QString>& patterns, QObject* parent)
+        : QSortFilterProxyModel(parent), patterns_(patterns) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::EditRole &&
+            role != Qt::TextAlignmentRole)
+            return QSortFilterProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QVariant shown = source.data(Qt::DisplayRole);
+        QVariant value = source.data(Qt::EditRole);
+        if (!value.isValid()) value = shown;
+        switch (role) {
+            case Qt::EditRole:
+                return value;
+            case Qt::TextAlignmentRole: {
+                const QVariant own = source.data(Qt::TextAlignmentRole);
+                if (own.isValid() || !isNumberCell(shown)) return own;
+                return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            }
+            default:
+                return shown.isValid() ? QVariant(formatCell(shown, patterns_.value(index.column())))
+                                       : QVariant();
+        }
+    }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
@@ -75,6 +100,9 @@ protected:
         }
         return QSortFilterProxyModel::lessThan(left, right);
     }
+
+private:
+    const QHash<int, QString>& patterns_;
 };
 
 // The table of the grid: paints the empty text over a grid without rows.
@@ -175,7 +203,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->horizontalHeader()->setSectionsMovable(true);
     delegate_ = new GridItemDelegate(view_);
     view_->setItemDelegate(delegate_);
-    proxy_ = new GridSortProxy(this);
+    proxy_ = new GridSortProxy(patterns_, this);
     proxy_->setSortRole(Qt::EditRole);
     view_->setModel(proxy_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -213,9 +241,11 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     modelConnections_.clear();
     model_ = model;
     // A list over the database sorts by running its statement again; anything else sorts in memory.
-    if (qobject_cast<SqlListModel*>(model)) {
+    if (auto* list = qobject_cast<SqlListModel*>(model)) {
         proxy_->setSourceModel(nullptr);
         view_->setModel(model);
+        for (auto it = patterns_.cbegin(); it != patterns_.cend(); ++it)
+            list->setColumnPattern(it.key(), it.value());
     } else {
         proxy_->setSourceModel(model);
         if (view_->model() != proxy_) view_->setModel(proxy_);
@@ -270,6 +300,7 @@ void DataGrid::DBGridEhSum(const QString& commaSeparatedTitles, const QString& k
 void DataGrid::setColumnPattern(int column, const QString& pattern) {
     patterns_.insert(column, pattern);
     delegate_->setColumnPattern(column, pattern);
+    if (SqlListModel* list = listModel()) list->setColumnPattern(column, pattern);
     view_->viewport()->update();
     invalidateFooter();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/CellText.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -34,12 +36,5 @@ private:
 // The text a view shows in the cell: its GridItemDelegate's text, else what a styled delegate or the
 // model's display text gives.
 QString shownText(const QAbstractItemView* view, const QModelIndex& index);
-
-// True for a value the grids show as a number: zv::Money and the integer and floating-point types.
-bool isNumberCell(const QVariant& value);
-
-// A value the grids show in the program's formats (see GridItemDelegate), with an optional number
-// pattern.
-QString formatCell(const QVariant& value, const QString& pattern = QString());
 
 }  // namespace zv
