@@ -27,6 +27,7 @@
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/SysSettings.h"
+#include "services/ui/AccessKeys.h"
 #include "services/ui/TfrmBase.h"
 
 #include <QAction>
@@ -176,7 +177,9 @@ private slots:
             QAction* a = w.menuAction(name);
             QVERIFY2(a, qPrintable(name));
             QCOMPARE(a->objectName(), name);
-            QCOMPARE(a->text(), def->caption);
+            // The caption as specified, with an access key after it on the visible items.
+            QCOMPARE(withoutAccessKey(a->text()), def->caption);
+            QCOMPARE(QKeySequence::mnemonic(a->text()).isEmpty(), def->hidden);
             QCOMPARE(a->isVisible(), !def->hidden);
             const bool isMenu = a->menu() && !usable.contains(name);  // the top-level menus
             if (isMenu || usable.contains(name)) {

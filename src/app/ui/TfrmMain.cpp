@@ -29,6 +29,7 @@
 #include "services/Permissions.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
+#include "services/ui/AccessKeys.h"
 #include "services/ui/Rights.h"
 #include "services/ui/TfrmProcess.h"
 
@@ -156,17 +157,34 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::buildMenu() {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    // Menus and items show their captions with an access key: Alt+letter opens a menu, the letter
+    // alone picks an item of the open menu; F10 opens the first menu.
+    QSet<QChar> used;
     for (const MenuItemDef& top : mainMenu()) {
-        QMenu* menu = menuBar()->addMenu(top.caption);
+        QMenu* menu = menuBar()->addMenu(withAccessKey(top.caption, used));
         menu->setObjectName(top.name);
         menu->setToolTipsVisible(true);
         menu->menuAction()->setObjectName(top.name);
         actions_.insert(top.name.toUpper(), menu->menuAction());
         addMenuItems(menu, top.children);
     }
+    auto* openMenu = new QAction(this);
+    openMenu->setObjectName(QStringLiteral("actOpenMenu"));
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, this, [this] {
+        for (QAction* a : menuBar()->actions()) {
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+        }
+    });
+    addAction(openMenu);
 }
 
 void TfrmMain::addMenuItems(QMenu* menu, const QList<MenuItemDef>& items) {
+    QSet<QChar> used;
     for (const MenuItemDef& d : items) {
         if (d.separator) {
             menu->addSeparator();
@@ -174,13 +192,13 @@ void TfrmMain::addMenuItems(QMenu* menu, const QList<MenuItemDef>& items) {
         }
         QAction* action = nullptr;
         if (!d.children.isEmpty()) {
-            QMenu* sub = menu->addMenu(d.caption);
+            QMenu* sub = menu->addMenu(d.hidden ? d.caption : withAccessKey(d.caption, used));
             sub->setObjectName(d.name);
             sub->setToolTipsVisible(true);
             action = sub->menuAction();
             addMenuItems(sub, d.children);
         } else {
-            action = menu->addAction(d.caption);
+            action = menu->addAction(d.hidden ? d.caption : withAccessKey(d.caption, used));
             if (!d.shortcut.isEmpty()) action->setShortcut(QKeySequence(d.shortcut));
             markUnavailable(action);
         }
