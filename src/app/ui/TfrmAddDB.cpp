@@ -15,6 +15,7 @@ namespace zv {
 TfrmAddDB::TfrmAddDB(const AppPaths& paths, const settings::Settings& settings, AccountSetList& list,
                      QWidget* parent)
     : TfrmBase(parent), paths_(paths), settings_(settings), list_(list) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmAddDB"));
     setWindowTitle(QStringLiteral("新建账套"));
     setEnterLeavesMemos(true);

@@ -28,6 +28,7 @@ bool isEnter(const QEvent* event) {
 }  // namespace
 
 TfrmGetPassWord::TfrmGetPassWord(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmGetPassWord"));
     setWindowTitle(kTitle);
 

@@ -14,6 +14,7 @@
 namespace zv {
 
 TfrmLockSys::TfrmLockSys(QWidget* parent) : TfrmBase(parent) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmLockSys"));
     setWindowTitle(QStringLiteral("系统锁定"));
 
@@ -38,7 +39,7 @@ TfrmLockSys::TfrmLockSys(QWidget* parent) : TfrmBase(parent) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 22, 24, 18);
     root->setSpacing(10);
-    root->addWidget(new QLabel(QStringLiteral("系统已锁定，请输入密码："), this));
+    root->addWidget(tiedLabel(QStringLiteral("系统已锁定，请输入密码："), edtPWD));
     root->addWidget(edtPWD);
     root->addSpacing(8);
     root->addLayout(buttons);

@@ -63,6 +63,7 @@ bool isEnter(const QEvent* event) {
 }  // namespace
 
 TfrmLogin::TfrmLogin(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统登陆"));
 
@@ -110,9 +111,13 @@ TfrmLogin::TfrmLogin(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
-    grid->addWidget(new QLabel(QStringLiteral("用户名称"), this), 0, 0);
+    auto* lblName = new QLabel(QStringLiteral("用户名称"), this);
+    tieLabel(lblName, cbbName);
+    grid->addWidget(lblName, 0, 0);
     grid->addWidget(cbbName, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("验证密码"), this), 1, 0);
+    auto* lblPassWord = new QLabel(QStringLiteral("验证密码"), this);
+    tieLabel(lblPassWord, edtPassWord);
+    grid->addWidget(lblPassWord, 1, 0);
     grid->addWidget(edtPassWord, 1, 1);
     grid->addWidget(edtCode, 2, 1);
 

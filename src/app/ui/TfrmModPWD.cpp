@@ -17,6 +17,7 @@ namespace zv {
 namespace {}
 
 TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmModPWD"));
     setWindowTitle(QStringLiteral("修改当前用户密码"));
 
@@ -52,17 +53,22 @@ TfrmModPWD::TfrmModPWD(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
     for (QPushButton* b : {btnSave, btnClose}) b->setMinimumWidth(100);
 
     auto* grid = newFieldGrid();
-    grid->addWidget(new QLabel(QStringLiteral("当前用户"), this), 0, 0);
+    auto* lblUser = new QLabel(QStringLiteral("当前用户"), this);
+    tieLabel(lblUser, edtCurUser);
+    // The code and the name of the one user the label names.
+    edtCurUser->setAccessibleName(QStringLiteral("当前用户编码"));
+    edtUserName->setAccessibleName(QStringLiteral("当前用户名称"));
+    grid->addWidget(lblUser, 0, 0);
     auto* who = new QHBoxLayout;
     who->setSpacing(8);
     who->addWidget(edtCurUser, 2);
     who->addWidget(edtUserName, 3);
     grid->addLayout(who, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("旧密码"), this), 1, 0);
+    grid->addWidget(tiedLabel(QStringLiteral("旧密码"), edtOldPWD), 1, 0);
     grid->addWidget(edtOldPWD, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("新密码"), this), 2, 0);
+    grid->addWidget(tiedLabel(QStringLiteral("新密码"), edtNewPWD), 2, 0);
     grid->addWidget(edtNewPWD, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("确认新密码"), this), 3, 0);
+    grid->addWidget(tiedLabel(QStringLiteral("确认新密码"), edtNewPWD2), 3, 0);
     grid->addWidget(edtNewPWD2, 3, 1);
 
     layOutFieldsAndButtons(grid, {btnSave, btnClose});

@@ -40,6 +40,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
 }  // namespace
 
 TfrmModWenTi::TfrmModWenTi(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmModWenTi"));
     setWindowTitle(QStringLiteral("修改当前操作员的密码提示问题"));
 
@@ -73,7 +74,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& dm, QWidget* parent) : TfrmBase(parent), dm_(dm)
         {QStringLiteral("新的密码问题 "), cbbNewWenTi}, {QStringLiteral("新的密码答案"), edtNewDaan},
     };
     for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(new QLabel(rows[i].first, this), i, 0);
+        grid->addWidget(tiedLabel(rows[i].first, rows[i].second), i, 0);
         grid->addWidget(rows[i].second, i, 1);
     }
 

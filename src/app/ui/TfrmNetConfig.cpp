@@ -37,6 +37,7 @@ QLabel* makeLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 TfrmNetConfig::TfrmNetConfig(settings::Settings& ini, QWidget* parent) : TfrmBase(parent), ini_(ini) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmNetConfig"));
     setWindowTitle(QStringLiteral("服务器配置程序"));
     setModal(true);

@@ -24,6 +24,7 @@ const QString kPwdCaption = QStringLiteral("账套密码");
 
 TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, DbType type, QWidget* parent)
     : TfrmBase(parent), paths_(paths), settings_(settings), type_(type) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
     resize(640, 320);

@@ -56,6 +56,7 @@ QStandardItem* quantityItem(Money value) {
 TfrmShowStockWarning::TfrmShowStockWarning(const QList<Tdm::StockWarningRow>& rows, const QString& gridDbDir,
                                            QWidget* parent)
     : TfrmBase(parent), gridDbDir_(gridDbDir) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmShowStockWarning"));
     setWindowTitle(QStringLiteral("库存警报"));
     setModal(true);

@@ -14,6 +14,7 @@ namespace zv {
 
 TfrmStartTip::TfrmStartTip(settings::Settings& settings, QWidget* parent)
     : TfrmBase(parent), settings_(settings) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmStartTip"));
     setWindowTitle(QStringLiteral("提示"));
     setModal(true);

@@ -75,6 +75,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
 
     lsbYear = itemList(sheet, "lsbYear", bills::yearItemTexts());
     lsbMonth = itemList(sheet, "lsbMonth", bills::monthItemTexts());
+    lsbYear->setAccessibleName(QStringLiteral("年份"));
+    lsbMonth->setAccessibleName(QStringLiteral("月份"));
     auto* lblField = new QLabel(QStringLiteral("查询字段"), sheet);
     cbbField = new FieldComboBox(sheet);
     cbbField->setObjectName(QStringLiteral("cbbField"));
@@ -139,6 +141,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
         DBGridDetail->setModel(detailModel);
         DBGridDetail->setFontSize(context.settings.FontSize);
         DBGridDetail->view()->setSortingEnabled(false);
+        DBGridDetail->view()->setAccessibleName(QStringLiteral("单据明细"));
         for (int c = 0; c < kind.lineColumns.size(); ++c) {
             const QString pattern = numberPattern(kind.lineColumns[c].format, context.settings);
             if (!pattern.isEmpty()) DBGridDetail->setColumnPattern(c, pattern);

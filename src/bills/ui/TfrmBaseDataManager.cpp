@@ -158,6 +158,7 @@ void TfrmBaseDataManager::showEvent(QShowEvent* event) {
 void TfrmBaseDataManager::FormShow() {
     ModuleIfTrue(kind_.listModule, this, context_.op.rights);
     commands_->restoreGridLayout(context_.gridDbDir);
+    commands_->focusList();
 }
 
 void TfrmBaseDataManager::closeEvent(QCloseEvent* event) {

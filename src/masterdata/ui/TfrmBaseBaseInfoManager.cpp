@@ -126,6 +126,7 @@ void TfrmBaseBaseInfoManager::FormShow() {
     ModuleIfTrue(page_.module, this);
     LoadData();
     commands_->restoreGridLayout(context_.gridDbDir);
+    commands_->focusList();
 }
 
 void TfrmBaseBaseInfoManager::LoadData() {

@@ -8,6 +8,7 @@
 namespace zv {
 
 TfrmBaseInput::TfrmBaseInput(QWidget* parent) : TfrmBase(parent) {
+    setTabOrderByLayout(true);
     setModal(true);
     fields_ = newFieldGrid();
 
@@ -28,16 +29,6 @@ TfrmBaseInput::TfrmBaseInput(QWidget* parent) : TfrmBase(parent) {
     // The window takes the size its fields need and keeps it.
     layOutFieldsAndButtons(fields_, {btnAdd, btnSave, btnClose});
     connect(btnClose, &QPushButton::clicked, this, &TfrmBaseInput::reject);
-}
-
-void TfrmBaseInput::tieLabel(QLabel* label, QWidget* input) {
-    if (!label || !input) return;
-    label->setBuddy(input);
-    QString name = label->text();
-    name.remove(u'&');
-    name = name.trimmed();
-    if (name.endsWith(u'：') || name.endsWith(u':')) name.chop(1);
-    input->setAccessibleName(name.trimmed());
 }
 
 QLabel* TfrmBaseInput::addField(const QString& caption, QWidget* input, int row, int pair, int span) {

@@ -18,10 +18,6 @@ class TfrmBaseInput : public TfrmBase {
 public:
     explicit TfrmBaseInput(QWidget* parent = nullptr);
 
-    // Ties an input to its label: the label's buddy, and the label's caption (without "&", blanks and a
-    // closing colon) as the input's accessible name.
-    static void tieLabel(QLabel* label, QWidget* input);
-
     QLabel* lblCode = nullptr;
     QLineEdit* edtCode = nullptr;
     QPushButton* btnAdd = nullptr;

@@ -87,13 +87,6 @@ TfrmEditInitMoney::TfrmEditInitMoney(const PageContext& context, QWidget* parent
     // This dialog's own save handler replaces the framework's.
     disconnect(btnSave, &QPushButton::clicked, this, nullptr);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-
-    setTabOrder(dDate, edtUnit);
-    setTabOrder(edtUnit, btnUnit);
-    setTabOrder(btnUnit, edtMan);
-    setTabOrder(edtMan, btnMan);
-    setTabOrder(btnMan, edtMoney);
-    setTabOrder(edtMoney, edtNote);
 }
 
 OpeningKind TfrmEditInitMoney::kind() const {

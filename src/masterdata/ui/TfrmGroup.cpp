@@ -27,12 +27,14 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 }  // namespace
 
 TfrmGroup::TfrmGroup(Db& db, QWidget* parent) : TfrmBase(parent), db_(db) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmGroup"));
 
     DBGrid = new QTableWidget(0, 1, this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setHorizontalHeaderLabels({QStringLiteral("名称")});
     DBGrid->setColumnWidth(0, 225);
+    DBGrid->setAccessibleName(QStringLiteral("名称列表"));
     DBGrid->horizontalHeader()->setStretchLastSection(true);
     DBGrid->verticalHeader()->setVisible(false);
     DBGrid->verticalHeader()->setDefaultSectionSize(20);
@@ -71,6 +73,7 @@ void TfrmGroup::Open(int tableType) {
     FTableType = tableType;
     FClassName.clear();
     setWindowTitle(list_->list().caption);
+    DBGrid->setAccessibleName(list_->list().caption);
     reload();
 }
 

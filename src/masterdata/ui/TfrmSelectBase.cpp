@@ -22,6 +22,7 @@ TfrmSelectBase::TfrmSelectBase(const PageContext& context, const QString& formNa
                                QList<ListColumn> columns, const QString& key, const QString& defaultOrder,
                                QWidget* parent)
     : TfrmBase(parent), context_(context) {
+    setTabOrderByLayout(true);
     setObjectName(formName);
     model_ = new SqlListModel(*context_.db, std::move(select), std::move(columns), key, this);
     model_->setDefaultOrder(defaultOrder);
@@ -115,6 +116,11 @@ void TfrmSelectBase::showEvent(QShowEvent* event) {
     if (context_.gridDbDir.isEmpty() || !GetDBGridCol(objectName(), gdGrid->view(), context_.gridDbDir))
         FitDBGridCol(gdGrid->view());
     afterLayout();
+    // Typing searches at once: the focus starts in the first search box (in the grid without one).
+    if (!searchEdits_.isEmpty() && searchEdits_.first()->isEnabled())
+        searchEdits_.first()->setFocus();
+    else
+        focusGrid();
 }
 
 void TfrmSelectBase::done(int result) {

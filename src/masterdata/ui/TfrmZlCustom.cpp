@@ -37,6 +37,7 @@ TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     tvType = new QTreeWidget(this);
     tvType->setObjectName(QStringLiteral("tvType"));
     tvType->setHeaderHidden(true);
+    tvType->setAccessibleName(QStringLiteral("往来单位类型"));
     tvType->setMinimumWidth(140);
     auto* root = new QTreeWidgetItem(tvType, {QStringLiteral("所有分类")});
     namespace txt = masterdata::partnerText;

@@ -192,6 +192,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->setObjectName(QStringLiteral("view"));
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setAlternatingRowColors(true);
+    // Tab and Shift+Tab leave the grid for the next and previous control; the arrows move in it.
+    view_->setTabKeyNavigation(false);
     QPalette colours = view_->palette();
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::AlternateBase, kAlternateRow);

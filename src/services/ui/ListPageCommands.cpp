@@ -211,4 +211,8 @@ QVBoxLayout* ListPageCommands::layOut() {
     return body;
 }
 
+void ListPageCommands::focusList() {
+    if (grid_) grid_->view()->setFocus();
+}
+
 }  // namespace zv

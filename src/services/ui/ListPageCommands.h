@@ -68,6 +68,8 @@ public:
     // The grid's layout as the operator left it in the folder of saved layouts, under the page's object
     // name; until there is one, each column is as wide as its title and first rows.
     void restoreGridLayout(const QString& gridDbDir);
+    // Gives the grid the focus, so that a page opens ready for the arrows, Enter and its shortcuts.
+    void focusList();
     // Keeps the grid's layout for the next time; a layout that cannot be saved is passed over.
     void saveGridLayout(const QString& gridDbDir);
 

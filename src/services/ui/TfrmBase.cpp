@@ -4,6 +4,7 @@
 #include "services/ui/ChooserBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChildEvent>
 #include <QDateTimeEdit>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +87,10 @@ void TfrmBase::childEvent(QChildEvent* event) {
 
 void TfrmBase::showEvent(QShowEvent* event) {
     watchChildren();
+    if (tabOrderByLayout_ && !event->spontaneous()) orderTabsByLayout();
+    // A page inside the main window is announced by its caption, as a window is by its title.
+    if (!isWindow() && accessibleName().isEmpty() && !windowTitle().isEmpty())
+        setAccessibleName(windowTitle());
     // Runs before the window reaches the screen, so the window appears in its final place.
     if (isWindow() && !event->spontaneous()) centreOnHost();
     QDialog::showEvent(event);
@@ -108,9 +114,45 @@ void TfrmBase::centreOnHost() {
     move(frame.topLeft());
 }
 
+QString TfrmBase::nameOfCaption(const QString& caption) {
+    QString name = caption;
+    name.remove(u'&');
+    name = name.simplified();
+    if (name.endsWith(u'：') || name.endsWith(u':')) name.chop(1);
+    name = name.trimmed();
+    // Blanks between two Chinese characters only pad the caption to the width of its neighbours.
+    for (qsizetype i = name.size() - 2; i > 0; --i)
+        if (name.at(i) == u' ' && name.at(i - 1).unicode() >= 0x2E80 && name.at(i + 1).unicode() >= 0x2E80)
+            name.remove(i, 1);
+    return name;
+}
+
+void TfrmBase::tieLabel(QLabel* label, QWidget* input) {
+    if (!label || !input) return;
+    label->setBuddy(input);
+    input->setAccessibleName(nameOfCaption(label->text()));
+}
+
+QLabel* TfrmBase::tiedLabel(const QString& caption, QWidget* input) {
+    auto* label = new QLabel(caption, this);
+    tieLabel(label, input);
+    return label;
+}
+
+void TfrmBase::nameInputsByLabels() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* input = label->buddy();
+        if (input && input->accessibleName().isEmpty() && !label->text().isEmpty())
+            input->setAccessibleName(nameOfCaption(label->text()));
+    }
+}
+
 void TfrmBase::watchChildren() {
     useProgramFormats(this);
+    nameInputsByLabels();
     for (QWidget* w : findChildren<QWidget*>()) {
+        // Tab leaves lists and grids for the next control; the arrows move inside them.
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) view->setTabKeyNavigation(false);
         w->removeEventFilter(this);
         w->installEventFilter(this);
     }
@@ -144,6 +186,47 @@ void TfrmBase::focusNextField() {
         QWidget* before = w;
         focusNextChild();
         if (QApplication::focusWidget() == before) break;
+    }
+}
+
+void TfrmBase::orderTabsByLayout() {
+    if (QLayout* l = layout()) l->activate();
+    struct Stop {
+        QWidget* widget;
+        QRect rect;  // in the form's coordinates
+    };
+    QList<Stop> stops;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisibleTo(this) || !ownsWidget(w))
+            continue;
+        stops.append({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
+    }
+    if (stops.size() < 2) return;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.rect.top() < b.rect.top(); });
+    // Rows: a widget joins the row whose first widget it overlaps vertically by half its own height or
+    // half the other's, whichever is less.
+    QList<QList<Stop>> rows;
+    for (const Stop& stop : std::as_const(stops)) {
+        bool placed = false;
+        if (!rows.isEmpty()) {
+            const QRect& anchor = rows.last().first().rect;
+            const int overlap = std::min(anchor.bottom(), stop.rect.bottom()) - stop.rect.top();
+            if (overlap * 2 >= std::min(anchor.height(), stop.rect.height())) {
+                rows.last().append(stop);
+                placed = true;
+            }
+        }
+        if (!placed) rows.append({stop});
+    }
+    QWidget* previous = nullptr;
+    for (QList<Stop>& row : rows) {
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Stop& a, const Stop& b) { return a.rect.left() < b.rect.left(); });
+        for (const Stop& stop : std::as_const(row)) {
+            if (previous) setTabOrder(previous, stop.widget);
+            previous = stop.widget;
+        }
     }
 }
 

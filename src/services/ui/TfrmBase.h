@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QGridLayout;
+class QLabel;
 class QPushButton;
 
 namespace zv {
@@ -27,6 +28,15 @@ public:
 
     explicit TfrmBase(QWidget* parent = nullptr);
 
+    // Ties an input to its label: the label's buddy, and the label's caption (without "&", a closing
+    // colon and the blanks that pad it) as the input's accessible name.
+    static void tieLabel(QLabel* label, QWidget* input);
+    // A new label of this form with the caption, tied to the input.
+    QLabel* tiedLabel(const QString& caption, QWidget* input);
+    // The accessible name a label's caption gives: without "&", a closing colon, and the blanks that
+    // only space out its characters ("经  手  人：" → "经手人").
+    static QString nameOfCaption(const QString& caption);
+
 protected:
     // The dialogs' common look: a grid of labelled fields (from newFieldGrid) above a right-aligned row of
     // buttons, the window sized to fit its contents.
@@ -34,6 +44,11 @@ protected:
     void layOutFieldsAndButtons(QGridLayout* grid, std::initializer_list<QPushButton*> buttons);
     // When set, Enter also leaves multi-line editors instead of starting a new line.
     void setEnterLeavesMemos(bool on) { enterLeavesMemos_ = on; }
+    // When set, each time the form is shown its tab order (and so the Enter chain) follows what the
+    // user sees: row by row from the top, left to right within a row. Widgets side by side are in one
+    // row when their heights overlap by half the lower one.
+    void setTabOrderByLayout(bool on) { tabOrderByLayout_ = on; }
+    void orderTabsByLayout();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -49,8 +64,12 @@ private:
     // Moves the focus as Tab does, passing the buttons of chooser boxes by.
     void focusNextField();
     void watchChildren();
+    // Names each input a label has as buddy after the label, where nobody named it otherwise (a
+    // screen reader finds a buddy's name only when the two share a parent).
+    void nameInputsByLabels();
     void centreOnHost();
     bool enterLeavesMemos_ = false;
+    bool tabOrderByLayout_ = false;
 };
 
 }  // namespace zv

@@ -12,6 +12,7 @@
 namespace zv {
 
 TfrmSetCol::TfrmSetCol(QWidget* parent) : TfrmBase(parent) {
+    setTabOrderByLayout(true);
     setObjectName(QStringLiteral("frmSetCol"));
     setWindowTitle(QStringLiteral("表格列设置"));
     setModal(true);
