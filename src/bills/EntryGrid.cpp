@@ -94,7 +94,12 @@ bool goodsExists(Db& db, const QString& code) {
 
 // ---- the grid -------------------------------------------------------------------------------------
 
-EntryGrid::EntryGrid(const EntryKind& kind) : kind_(&kind) {
+QString patternText(Money value, const QString& pattern) {
+    const int decimals = Money::decimalsOf(pattern);
+    return value.roundedHalfEven(decimals) == value ? value.format(pattern) : value.toString();
+}
+
+EntryGrid::EntryGrid(const EntryKind& kind, const EntryFormats& formats) : kind_(&kind), formats_(formats) {
     clear();
 }
 
@@ -160,8 +165,10 @@ void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantit
     cells[4] = g.kg;
     cells[5] = g.dw;
     if (kind_->quantityColumn > 0) cells[kind_->quantityColumn] = quantity;
-    if (kind_->priceSource != PriceSource::None && kind_->priceColumn > 0)
-        cells[kind_->priceColumn] = price ? price(g).toString() : QString();
+    if (kind_->priceSource != PriceSource::None && kind_->priceColumn > 0 && price) {
+        const QString& pattern = kind_->priceSource == PriceSource::Stock ? formats_.count : formats_.price;
+        cells[kind_->priceColumn] = patternText(price(g), pattern);
+    }
     if (kind_->fillsDiscount && kind_->discountColumn > 0) cells[kind_->discountColumn] = discount.toString();
     if (withNote && kind_->noteColumn > 0 && kind_->noteColumn < columnCount())
         cells[kind_->noteColumn] = g.note;
