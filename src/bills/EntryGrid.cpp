@@ -288,7 +288,7 @@ EnterMove enterMove(EnterGroup group, int row, int column, bool saveAllowed) {
         int to;
     };
     QList<Step> steps;
-    int pickerThen = 0;  // Enter in column 1 opens the picker, then goes to this column
+    int pickerThen = 6;  // Enter in column 1 opens the picker, then goes to this column
     switch (group) {
         case EnterGroup::Trade:
             steps = {{6, 7}, {7, 8}, {8, 11}, {11, 0}};
@@ -308,7 +308,7 @@ EnterMove enterMove(EnterGroup group, int row, int column, bool saveAllowed) {
             steps = {{6, 7}, {7, 0}};
             break;
     }
-    if (column == 1 && pickerThen != 0) return {EnterMove::Kind::Picker, row, pickerThen};
+    if (column == 1) return {EnterMove::Kind::Picker, row, pickerThen};
     for (const Step& s : steps) {
         if (s.from != column) continue;
         if (s.to != 0) return {EnterMove::Kind::Cell, row, s.to};

@@ -136,7 +136,8 @@ QString patternText(Money value, const QString& pattern);
 // The amount due: money - the discount text (text that is not a number counts as 0).
 Money amountDue(Money money, const QString& discountText);
 
-// Where Enter in a grid cell leads.
+// Where Enter in a grid cell leads. In the goods code column of the goods kinds it opens the goods
+// picker on every goods, then goes to the quantity (a typed key searches instead: the form handles it).
 struct EnterMove {
     enum class Kind {
         Stay,    // nothing: the column has no Enter step, or the last row cannot save

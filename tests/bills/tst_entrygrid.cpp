@@ -280,7 +280,8 @@ private slots:
         QTest::newRow("trade 11 next row") << trade << 4 << 11 << true << int(K::Cell) << 5 << 1;
         QTest::newRow("trade 11 last row saves") << trade << 50 << 11 << true << int(K::Save) << 50 << 11;
         QTest::newRow("trade last row without 保存") << trade << 50 << 11 << false << int(K::Stay) << 0 << 0;
-        QTest::newRow("trade code column") << trade << 4 << 1 << true << int(K::Stay) << 0 << 0;
+        QTest::newRow("trade code column picks") << trade << 4 << 1 << true << int(K::Picker) << 4 << 6;
+        QTest::newRow("trade name column") << trade << 4 << 2 << true << int(K::Stay) << 0 << 0;
         QTest::newRow("stock 7") << int(EnterGroup::Stock) << 2 << 7 << true << int(K::Cell) << 2 << 9;
         QTest::newRow("stock-take 6")
             << int(EnterGroup::StockTake) << 2 << 6 << true << int(K::Cell) << 2 << 9;

@@ -4,6 +4,7 @@
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
+#include "services/ui/KeyEvents.h"
 #include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
@@ -83,11 +84,9 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     connect(cbbMoneyType, &QComboBox::currentTextChanged, this, [this] {
         if (isVisible()) flow_->changed();
     });
-    for (QWidget* w : {static_cast<QWidget*>(edtEmp), static_cast<QWidget*>(edtDBillCode),
-                       static_cast<QWidget*>(edtRemark), static_cast<QWidget*>(edtCustomName)})
+    for (QWidget* w : {static_cast<QWidget*>(edtDBillCode), static_cast<QWidget*>(edtCustomName),
+                       static_cast<QWidget*>(cbbMoneyType)})
         w->installEventFilter(this);
-    setTabOrder(edtEmp, edtDBillCode);
-    setTabOrder(edtDBillCode, edtRemark);
     fillMoneyTypes();
 }
 
@@ -106,11 +105,34 @@ void TfrmTradeBillInput::fillMoneyTypes() {
     cbbMoneyType->setCurrentText(typed);
 }
 
+// A bill's partner can be chosen again at any time before the bill is stored; a cancelled picker keeps
+// the partner, Delete in the box empties it.
 void TfrmTradeBillInput::chooseCustomer() {
     if (!flow_->buttons().grid) return;
+    const std::optional<PartnerChoice> choice = zv::choosePartner(pageContext(), this);
+    if (!choice) return;
     readHeader();
-    flow_->setPartner(zv::choosePartner(pageContext(), this));
+    flow_->setPartner(choice);
     showHeader();
+}
+
+void TfrmTradeBillInput::clearCustomer() {
+    if (!flow_->buttons().grid || flow_->header.partner.code.isEmpty()) return;
+    readHeader();
+    flow_->setPartner(std::nullopt);
+    showHeader();
+}
+
+QWidget* TfrmTradeBillInput::partnerBox() const {
+    return edtCustomName;
+}
+
+QList<QWidget*> TfrmTradeBillInput::enterChain() const {
+    return {edtEmp, edtCustomName, cbbMoneyType, edtDBillCode, edtFpCode, edtRemark};
+}
+
+QList<QWidget*> TfrmTradeBillInput::bottomFields() const {
+    return {edtQty, edtMoney, edtYhMoney, edtGetPay};
 }
 
 void TfrmTradeBillInput::showHeader() {
@@ -162,26 +184,15 @@ void TfrmTradeBillInput::focusPartner() {
 }
 
 bool TfrmTradeBillInput::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == edtCustomName) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == edtEmp) {
-            edtDBillCode->setFocus();
-            return true;
-        }
-        if (enter && watched == edtDBillCode) {
-            edtRemark->setFocus();
-            return true;
-        }
-        if (enter && watched == edtRemark) {
-            strGrid->setFocus();
-            strGrid->setCurrentCell(0, 1);
-            if (strGrid->item(0, 1)->flags() & Qt::ItemIsEditable) strGrid->editItem(strGrid->item(0, 1));
-            return true;
-        }
-        if (watched == edtCustomName && (key->key() == Qt::Key_F2 || enter) &&
-            edtCustomName->text().isEmpty()) {
+        // F2 or Alt+Down chooses (again); Enter chooses while the box is empty, else moves on.
+        if (isChooserKey(key) || (isPlainEnter(key) && edtCustomName->text().isEmpty())) {
             chooseCustomer();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            clearCustomer();
             return true;
         }
     }
