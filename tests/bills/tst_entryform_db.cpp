@@ -289,11 +289,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         // The handler is filled by default: the form opens on the customer.
         QCOMPARE(form.focusWidget(), form.edtCustomName);
-        const QList<QWidget*> order{form.edtCode,      form.dDate,        form.edtEmp,    form.edtCustomName,
-                                    form.cbbMoneyType, form.edtDBillCode, form.edtFpCode, form.edtRemark,
-                                    form.strGrid,      form.edtSn,        form.edtQty,    form.edtMoney,
-                                    form.edtYhMoney,   form.edtGetPay,    form.btnSave,   form.btnSh,
-                                    form.btnPrint,     form.btnClose};
+        const QList<QWidget*> order{form.edtCode,       form.dDate,     form.edtEmp,       form.btnEmp,
+                                    form.edtCustomName, form.btnCustom, form.cbbMoneyType, form.edtDBillCode,
+                                    form.edtFpCode,     form.edtRemark, form.strGrid,      form.edtSn,
+                                    form.edtQty,        form.edtMoney,  form.edtYhMoney,   form.edtGetPay,
+                                    form.btnSave,       form.btnSh,     form.btnPrint,     form.btnClose};
         // The date edit steps through its parts with Tab before it lets the focus go.
         const auto walk = [&](Qt::Key key) {
             QList<QWidget*> seen{form.focusWidget()};
@@ -318,6 +318,8 @@ private slots:
         QCOMPARE(form.focusWidget(), form.edtEmp);
 
         QCOMPARE(form.strGrid->accessibleName(), QStringLiteral("单据明细"));
+        QCOMPARE(form.btnCustom->accessibleName(), QStringLiteral("选择销售客户"));
+        QCOMPARE(form.btnEmp->accessibleName(), QStringLiteral("选择经手人"));
         form.flow().grid.setText(1, 7, QStringLiteral("24.00"));
         form.refresh();
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.strGrid);

@@ -8,6 +8,7 @@
 #include "services/Error.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
 #include "services/ui/KeyEvents.h"
 
 #include <QAction>
@@ -116,13 +117,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     btnEmp = new QToolButton(this);
     btnEmp->setObjectName(QStringLiteral("btnEmp"));
     btnEmp->setText(QStringLiteral("..."));
-    btnEmp->setFocusPolicy(Qt::NoFocus);
-    auto* emp = new QWidget(this);
-    auto* empRow = new QHBoxLayout(emp);
-    empRow->setContentsMargins(0, 0, 0, 0);
-    empRow->setSpacing(2);
-    empRow->addWidget(edtEmp);
-    empRow->addWidget(btnEmp);
+    QWidget* emp = ChooserBox::cell(edtEmp, btnEmp);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
     edtFpCode = new QLineEdit(this);
@@ -132,6 +127,11 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     QLabel* empLabel = addHeaderField(QStringLiteral("经  手  人"), emp, 0, 2);
     empLabel->setBuddy(edtEmp);
     edtEmp->setAccessibleName(QStringLiteral("经手人"));
+    // F2 or Alt+Down (Enter while empty) chooses the handler, also over a chosen one; Delete empties it.
+    ChooserBox* empChooser = ChooserBox::install(edtEmp, btnEmp, [this] { chooseEmployee(); });
+    empChooser->setEnterChoosesWhenEmpty(true);
+    empChooser->setClearable(true);
+    connect(empChooser, &ChooserBox::cleared, this, [this] { flow_->changed(); });
     // The order of the rows is the order Enter goes through them: the invoice number (row 2, beside
     // a kind's order number), then the summary on a row of its own.
     QLabel* fpLabel = addHeaderField(QStringLiteral("发票号码"), edtFpCode, 2, 1);
@@ -215,7 +215,6 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     connect(btnSh, &QPushButton::clicked, this, &TfrmBaseBillInput::btnShClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmBaseBillInput::PrintBill);
     connect(btnClose, &QPushButton::clicked, this, &TfrmBaseBillInput::reject);
-    connect(btnEmp, &QToolButton::clicked, this, &TfrmBaseBillInput::chooseEmployee);
     for (QLineEdit* e : {edtRemark, edtFpCode})
         connect(e, &QLineEdit::textEdited, this, [this] { flow_->changed(); });
     connect(dDate, &QDateEdit::dateChanged, this, [this] {
@@ -384,7 +383,12 @@ QList<QWidget*> TfrmBaseBillInput::bottomFields() const {
 
 void TfrmBaseBillInput::applyTabOrder() {
     QList<QWidget*> order{edtCode, dDate};
-    order << enterChain() << strGrid << edtSn << bottomFields();
+    // A chooser box's button follows its box.
+    for (QWidget* w : enterChain()) {
+        order << w;
+        if (const ChooserBox* c = ChooserBox::of(w); c && c->button()) order << c->button();
+    }
+    order << strGrid << edtSn << bottomFields();
     for (QPushButton* b : {btnAdd, btnSave, btnSh, btnPrint, btnClose}) order << b;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -622,18 +626,12 @@ void TfrmBaseBillInput::FillSpToGrid_SN() {
     edtSn->selectAll();
 }
 
-// A cancelled picker keeps the handler; Delete in the box empties it.
+// A cancelled picker keeps the handler.
 void TfrmBaseBillInput::chooseEmployee() {
     if (!flow_->buttons().grid) return;
     const std::optional<EmployeeChoice> e = zv::chooseEmployee(pageContext(), this);
     if (!e) return;
     edtEmp->setText(e->name);
-    flow_->changed();
-}
-
-void TfrmBaseBillInput::clearEmployee() {
-    if (!flow_->buttons().grid || edtEmp->text().isEmpty()) return;
-    edtEmp->clear();
     flow_->changed();
 }
 
@@ -727,15 +725,9 @@ bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        if (watched == edtEmp && isChooserKey(key)) {
-            chooseEmployee();
-            return true;
-        }
-        if (watched == edtEmp && key->key() == Qt::Key_Delete) {
-            clearEmployee();
-            return true;
-        }
         if (enter && w && ownsField(w)) {
+            // An empty chooser box opens its chooser (its own filter, next in line).
+            if (const ChooserBox* c = ChooserBox::of(w); c && c->takesEnter()) return false;
             // The header's Enter order; the totals lead to 保存; a focused button is pressed.
             if (w == edtCode || w == dDate || enterChain().contains(w)) {
                 enterFrom(w);
@@ -745,7 +737,7 @@ bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
                 if (btnSave->isVisible() && btnSave->isEnabled()) btnSave->setFocus(Qt::TabFocusReason);
                 return true;
             }
-            if (auto* b = qobject_cast<QPushButton*>(w); b && b->isEnabled()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled()) {
                 b->click();
                 return true;
             }

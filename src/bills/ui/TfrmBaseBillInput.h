@@ -148,7 +148,6 @@ private:
     void placeSelectButton();
     void gridEnter();
     void chooseEmployee();
-    void clearEmployee();
     void applyTabOrder();
     void enterFrom(QWidget* w);
     void leaveGrid(QWidget* from, bool forward);

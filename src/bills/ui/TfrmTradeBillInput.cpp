@@ -4,14 +4,13 @@
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
-#include "services/ui/KeyEvents.h"
+#include "services/ui/ChooserBox.h"
 #include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -29,17 +28,16 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     btnCustom = new QToolButton(this);
     btnCustom->setObjectName(QStringLiteral("btnCustom"));
     btnCustom->setText(QStringLiteral("..."));
-    btnCustom->setFocusPolicy(Qt::NoFocus);
-    auto* partner = new QWidget(this);
-    auto* partnerRow = new QHBoxLayout(partner);
-    partnerRow->setContentsMargins(0, 0, 0, 0);
-    partnerRow->setSpacing(2);
-    partnerRow->addWidget(edtCustomName);
-    partnerRow->addWidget(btnCustom);
+    QWidget* partner = ChooserBox::cell(edtCustomName, btnCustom);
     QLabel* partnerLabel = addHeaderField(kind.partnerLabel, partner, 1, 0, 2);
     partnerLabel->setBuddy(edtCustomName);
     QString accessible = kind.partnerLabel;
     edtCustomName->setAccessibleName(accessible.remove(u' '));
+    // F2 or Alt+Down (Enter while empty) chooses the partner, also over a chosen one; Delete empties it.
+    ChooserBox* partnerChooser = ChooserBox::install(edtCustomName, btnCustom, [this] { chooseCustomer(); });
+    partnerChooser->setEnterChoosesWhenEmpty(true);
+    partnerChooser->setClearable(true);
+    connect(partnerChooser, &ChooserBox::cleared, this, &TfrmTradeBillInput::clearCustomer);
 
     auto* moneyTypes = new RefillingComboBox(this);
     moneyTypes->setRefill([this] { fillMoneyTypes(); });
@@ -74,7 +72,6 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     edtYhMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edtYhMoney));
 
-    connect(btnCustom, &QToolButton::clicked, this, &TfrmTradeBillInput::chooseCustomer);
     connect(edtYhMoney, &QLineEdit::textEdited, this, [this] {
         flow_->header.discountText = edtYhMoney->text();
         flow_->changed();
@@ -84,9 +81,6 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     connect(cbbMoneyType, &QComboBox::currentTextChanged, this, [this] {
         if (isVisible()) flow_->changed();
     });
-    for (QWidget* w : {static_cast<QWidget*>(edtDBillCode), static_cast<QWidget*>(edtCustomName),
-                       static_cast<QWidget*>(cbbMoneyType)})
-        w->installEventFilter(this);
     fillMoneyTypes();
 }
 
@@ -117,7 +111,7 @@ void TfrmTradeBillInput::chooseCustomer() {
 }
 
 void TfrmTradeBillInput::clearCustomer() {
-    if (!flow_->buttons().grid || flow_->header.partner.code.isEmpty()) return;
+    if (!flow_->buttons().grid) return;
     readHeader();
     flow_->setPartner(std::nullopt);
     showHeader();
@@ -181,22 +175,6 @@ void TfrmTradeBillInput::setHeaderEditable(bool on) {
 
 void TfrmTradeBillInput::focusPartner() {
     edtCustomName->setFocus();
-}
-
-bool TfrmTradeBillInput::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == edtCustomName) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // F2 or Alt+Down chooses (again); Enter chooses while the box is empty, else moves on.
-        if (isChooserKey(key) || (isPlainEnter(key) && edtCustomName->text().isEmpty())) {
-            chooseCustomer();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete) {
-            clearCustomer();
-            return true;
-        }
-    }
-    return TfrmBaseBillInput::eventFilter(watched, event);
 }
 
 namespace {

@@ -27,7 +27,7 @@ public:
 
     // Opens the partner picker and takes its choice (cancelled: the partner stays).
     void chooseCustomer();
-    // Empties the partner box.
+    // Forgets the partner (Delete has emptied its box).
     void clearCustomer();
     // Fills the settlement methods from the account set, in the order of their key.
     void fillMoneyTypes();
@@ -42,7 +42,6 @@ protected:
     QWidget* partnerBox() const override;
     QList<QWidget*> enterChain() const override;
     QList<QWidget*> bottomFields() const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The four forms by name, so that each kind's form keeps its object name and window layout.
