@@ -231,6 +231,21 @@ void readRows(QSqlQuery& q, Dataset& out) {
     }
 }
 
+// The caption of GetPay on the kind's forms and lists.
+QString dueCaption(TBillType kind) {
+    switch (kind) {
+        case btSXCH:
+            return QStringLiteral("本单应收");
+        case btCKJH:
+            return QStringLiteral("本单应付");
+        case btSXTH:
+        case btCKTH:
+            return QStringLiteral("本单应退");
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 QString billTypeName(TBillType kind) {
@@ -336,6 +351,19 @@ ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode) {
                            {code});
     readRows(hq, main);
     if (main.rows.isEmpty()) throw ReportError(QStringLiteral("单据不存在：%1").arg(code));
+    // Trade bills: what the partner owes or is owed after the discount (GetPay) and what of it is
+    // still open (NoPay), as the bill lists show them; empty amounts count as 0.
+    const qsizetype billMoney = main.columnIndex(QStringLiteral("BillMoney"));
+    const qsizetype discount = main.columnIndex(QStringLiteral("NotGetMoney"));
+    const qsizetype settled = main.columnIndex(QStringLiteral("GetedMoney"));
+    if (billMoney >= 0 && discount >= 0 && settled >= 0) {
+        QList<Value>& row = main.rows.first();
+        auto amount = [&](qsizetype c) { return row.at(c).isNull() ? Money() : row.at(c).asNumber(); };
+        const Money due = amount(billMoney) - amount(discount);
+        main.columns << QStringLiteral("GetPay") << QStringLiteral("NoPay");
+        main.types << T::Number << T::Number;
+        row << Value::number(due) << Value::number(due - amount(settled));
+    }
     // The usual header values also under Chinese names, the same for every kind, so that a template
     // reads [主表.单据编号] whatever the kind's own column is called.
     const QList<std::pair<QString, QString>> aliases{
@@ -347,11 +375,13 @@ ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode) {
         {QStringLiteral("往来单位"), QStringLiteral("TheUnit")},
         {QStringLiteral("单位编码"), QStringLiteral("UnitCode")},
         {QStringLiteral("单据金额"), QStringLiteral("BillMoney")},
+        {QStringLiteral("优惠金额"), QStringLiteral("NotGetMoney")},
+        {dueCaption(kind), QStringLiteral("GetPay")},
         {QStringLiteral("审核人"), bill->auditorColumn},
         {QStringLiteral("制单人"), QStringLiteral("OperMan")},
     };
     for (const auto& [alias, column] : aliases) {
-        const qsizetype from = column.isEmpty() ? -1 : main.columnIndex(column);
+        const qsizetype from = column.isEmpty() || alias.isEmpty() ? -1 : main.columnIndex(column);
         if (from < 0) continue;
         main.columns << alias;
         main.types << main.types.at(from);
