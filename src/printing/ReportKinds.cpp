@@ -231,6 +231,27 @@ void readRows(QSqlQuery& q, Dataset& out) {
     }
 }
 
+// Trade bills: what the partner owes or is owed after the discount (GetPay) and what of it is still
+// open (NoPay), as the bill lists show them, for every row; empty amounts count as 0. Nothing for
+// datasets without the settlement columns or that have GetPay already.
+void addDueColumns(Dataset& main) {
+    const qsizetype billMoney = main.columnIndex(QStringLiteral("BillMoney"));
+    const qsizetype discount = main.columnIndex(QStringLiteral("NotGetMoney"));
+    const qsizetype settled = main.columnIndex(QStringLiteral("GetedMoney"));
+    if (billMoney < 0 || discount < 0 || settled < 0 || main.columnIndex(QStringLiteral("GetPay")) >= 0)
+        return;
+    main.columns << QStringLiteral("GetPay") << QStringLiteral("NoPay");
+    main.types << T::Number << T::Number;
+    for (QList<Value>& row : main.rows) {
+        auto amount = [&](qsizetype c) {
+            const Value& v = row.value(c);
+            return v.isNumeric() ? v.toMoney() : Money();
+        };
+        const Money due = amount(billMoney) - amount(discount);
+        row << Value::number(due) << Value::number(due - amount(settled));
+    }
+}
+
 // The caption of GetPay on the kind's forms and lists.
 QString dueCaption(TBillType kind) {
     switch (kind) {
@@ -351,19 +372,7 @@ ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode) {
                            {code});
     readRows(hq, main);
     if (main.rows.isEmpty()) throw ReportError(QStringLiteral("单据不存在：%1").arg(code));
-    // Trade bills: what the partner owes or is owed after the discount (GetPay) and what of it is
-    // still open (NoPay), as the bill lists show them; empty amounts count as 0.
-    const qsizetype billMoney = main.columnIndex(QStringLiteral("BillMoney"));
-    const qsizetype discount = main.columnIndex(QStringLiteral("NotGetMoney"));
-    const qsizetype settled = main.columnIndex(QStringLiteral("GetedMoney"));
-    if (billMoney >= 0 && discount >= 0 && settled >= 0) {
-        QList<Value>& row = main.rows.first();
-        auto amount = [&](qsizetype c) { return row.at(c).isNull() ? Money() : row.at(c).asNumber(); };
-        const Money due = amount(billMoney) - amount(discount);
-        main.columns << QStringLiteral("GetPay") << QStringLiteral("NoPay");
-        main.types << T::Number << T::Number;
-        row << Value::number(due) << Value::number(due - amount(settled));
-    }
+    addDueColumns(main);
     // The usual header values also under Chinese names, the same for every kind, so that a template
     // reads [主表.单据编号] whatever the kind's own column is called.
     const QList<std::pair<QString, QString>> aliases{
@@ -410,6 +419,7 @@ ReportJob preparePrint2(TBillType kind, Dataset main, Dataset detail, const Repo
         job.variables.endDate = {};
     }
     job.data.main = std::move(main);
+    if (isBillType(kind)) addDueColumns(job.data.main);
     job.data.mainRow = 0;
     job.data.detail = std::move(detail);
     return job;

@@ -124,7 +124,8 @@ ReportVariables companyVariables(Db& db);
 ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode);
 
 // A printout of data the caller prepared: main and detail as given (for a list report both are the
-// same rows). base supplies the company values and the period; RecordCount follows detail.
+// same rows). base supplies the company values and the period; RecordCount follows detail. A trade
+// bill's main gains GetPay and NoPay as in preparePrint when it lacks them.
 ReportJob preparePrint2(TBillType kind, Dataset main, Dataset detail, const ReportVariables& base = {});
 
 }  // namespace zv::print
