@@ -208,6 +208,28 @@ private slots:
         db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode IN (?, 'S00006')"), {code});
     }
 
+    // A class with more than 50 articles lists the first 50 by code and says how many the class has;
+    // the footer sums the stock of the articles listed. A class with fewer says nothing.
+    void limitedListSaysSoAndSumsStock() {
+        for (int i = 1; i <= 60; ++i)
+            db_->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpClass, SpState, SpCount) "
+                                     "VALUES (?, ?, 11, '启用', ?)"),
+                      {QStringLiteral("S1%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("饼干%1").arg(i), sqlv::money(*Money::parse(QStringLiteral("1.5")))});
+        auto page = openPage();
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("零食")));
+        QCOMPARE(page->model()->rowCount(), 50);
+        QVERIFY(page->lblLimit->isVisible());
+        QCOMPARE(page->lblLimit->text(), QStringLiteral("共 61 条，仅显示前 50 条，请用分类或查询缩小范围"));
+        // S00004 (no stock) and the first 49 biscuits.
+        const int stock = page->model()->columnOf(QStringLiteral("SpCount"));
+        QCOMPARE(page->DBGrid->footerText(stock), QStringLiteral("73.50"));
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("果汁")));
+        QVERIFY(!page->lblLimit->isVisible());
+        QCOMPARE(page->DBGrid->footerText(stock), QStringLiteral("0.00"));
+        db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode LIKE 'S1%'"));
+    }
+
     // Modify through the page: the dialog shows the stored article, the saved change shows in the list
     // on the same row; view mode refuses to save; btn1 follows its right.
     void modifiesAndViewsFromThePage() {

@@ -56,6 +56,7 @@ TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmZlCustom::BitBtn1Click);
     if (auto* row = qobject_cast<QHBoxLayout*>(btnSearch->parentWidget()->layout())) row->addWidget(BitBtn1);
 
+    const int gridAt = body()->indexOf(DBGrid);
     body()->removeWidget(DBGrid);
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -65,7 +66,7 @@ TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 820});
-    body()->addWidget(splitter, 1);
+    body()->insertWidget(gridAt, splitter, 1);
 }
 
 void TfrmZlCustom::LoadData() {

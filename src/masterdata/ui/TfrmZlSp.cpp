@@ -86,6 +86,7 @@ TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
         row->addWidget(BitBtn1);
         row->addWidget(BitBtn2);
     }
+    const int gridAt = body()->indexOf(DBGrid);
     body()->removeWidget(DBGrid);
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -95,7 +96,7 @@ TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 800});
-    body()->addWidget(splitter, 1);
+    body()->insertWidget(gridAt, splitter, 1);
 }
 
 QList<int> TfrmZlSp::classAndDescendants(const QTreeWidgetItem* item) {
