@@ -208,6 +208,58 @@ private slots:
         db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode IN (?, 'S00006')"), {code});
     }
 
+    // A run of new articles from the page: 新增 under a class proposes that class; after each save the
+    // focus is back on the first input and the class stays. Closing with typed, unsaved input asks first
+    // (No keeps the dialog and the input); closing an untouched dialog does not ask.
+    void addsARunInTheTreesClass() {
+        auto page = openPage();
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("果汁")));
+        const QString ask = QStringLiteral("question|系统询问|") + kRecordDiscardChanges;
+        bool ran = false;
+        whenModal<TfrmEditSp>(
+            [&](TfrmEditSp& d) {
+                QCOMPARE(d.cbbCls->text(), QStringLiteral("13)果汁"));
+                QCOMPARE(d.focusWidget(), d.edtName);
+                for (const QString& name : {QStringLiteral("苹果汁"), QStringLiteral("葡萄汁")}) {
+                    auto* typed = qobject_cast<QLineEdit*>(d.focusWidget());
+                    QVERIFY(typed);
+                    typed->insert(name);
+                    QTest::mouseClick(d.btnSave, Qt::LeftButton);
+                    QCOMPARE(d.edtName->text(), QString());
+                    QCOMPARE(d.focusWidget(), d.edtName);
+                    QCOMPARE(d.cbbCls->text(), QStringLiteral("13)果汁"));
+                }
+                // Nothing typed since the save: no question would be asked.
+                QVERIFY(!d.inputChanged());
+                d.edtName->insert(QStringLiteral("梨汁"));
+                p_.clear();
+                p_.yesNo = {false};
+                QTest::keyClick(&d, Qt::Key_Escape);
+                QVERIFY(d.isVisible());
+                QCOMPARE(p_.transcript(), QStringList{ask});
+                QCOMPARE(d.edtName->text(), QStringLiteral("梨汁"));
+                p_.yesNo = {true};
+                QTest::mouseClick(d.btnClose, Qt::LeftButton);
+                QVERIFY(!d.isVisible());
+            },
+            &ran);
+        page->btnAdd->trigger();
+        QVERIFY(ran);
+        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpClass = 13 AND SpName IN "
+                                            "('苹果汁', '葡萄汁')"))
+                     .toInt(),
+                 2);
+        QVERIFY(!db_->exists(QStringLiteral("SELECT 1 FROM ZlSpInfo WHERE SpName = '梨汁'")));
+
+        // Opened and closed untouched (the proposed code and class are not input): no question.
+        p_.clear();
+        whenModal<TfrmEditSp>([](TfrmEditSp& d) { QTest::keyClick(&d, Qt::Key_Escape); }, &ran);
+        page->btnAdd->trigger();
+        QVERIFY(ran);
+        QVERIFY(p_.messages.isEmpty());
+        db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpName IN ('苹果汁', '葡萄汁')"));
+    }
+
     // A class with more than 50 articles lists the first 50 by code and says how many the class has;
     // the footer sums the stock of the articles listed. A class with fewer says nothing.
     void limitedListSaysSoAndSumsStock() {
@@ -382,7 +434,6 @@ private slots:
                  QStringLiteral("XZCZ"));
         QCOMPARE(stored(QStringLiteral("S00001"), QStringLiteral("IMCode")).toString(), QStringLiteral("X"));
 
-        page->FillFieldCombo();
         page->cbbField->setCurrentText(QStringLiteral("拼音简码"));
         page->edtKey->setText(QStringLiteral("zc"));
         QTest::mouseClick(page->btnSearch, Qt::LeftButton);

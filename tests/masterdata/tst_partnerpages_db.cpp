@@ -572,6 +572,33 @@ private slots:
         QCOMPARE(p_.texts(), QStringList{QStringLiteral("是否真的要删除该人事资料。")});
         QVERIFY(!keysOf(page->model()).contains(QStringLiteral("E00005")));
     }
+
+    // 新增 under a node of the type tree proposes the node's type, also for the next partner of the
+    // dialog (新增(&A)); under the root a customer.
+    void addProposesTheNodesType() {
+        auto page = openPage<TfrmZlCustom>();
+        QTreeWidgetItem* root = page->tvType->topLevelItem(0);
+        const QList<std::pair<QTreeWidgetItem*, QRadioButton * TfrmEditCustom::*>> nodes{
+            {root, &TfrmEditCustom::btnKh},
+            {root->child(0), &TfrmEditCustom::btnKh},
+            {root->child(1), &TfrmEditCustom::btnGy},
+            {root->child(2), &TfrmEditCustom::btnQt}};
+        for (const auto& [node, expected] : nodes) {
+            page->tvType->setCurrentItem(node);
+            bool ran = false;
+            whenModal<TfrmEditCustom>(
+                [expected](TfrmEditCustom& d) {
+                    QVERIFY((d.*expected)->isChecked());
+                    // Another type for the first partner; the next one starts with the node's again.
+                    (expected == &TfrmEditCustom::btnKh ? d.btnGy : d.btnKh)->setChecked(true);
+                    d.btnAddClick();
+                    QVERIFY((d.*expected)->isChecked());
+                },
+                &ran);
+            page->btnAdd->trigger();
+            QVERIFY2(ran, qPrintable(node->text(0)));
+        }
+    }
 };
 
 QTEST_MAIN(TestPartnerPages)

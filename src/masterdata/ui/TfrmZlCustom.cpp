@@ -25,7 +25,13 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 
 TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(partnerListPage(), context, parent) {
-    setRecordDialog([ctx = context](QWidget* p) { return new TfrmEditCustom(ctx, p); });
+    // A new partner starts with the type of the node chosen in the tree.
+    setRecordDialog([this, ctx = context](QWidget* p) {
+        auto* dialog = new TfrmEditCustom(ctx, p);
+        if (const QTreeWidgetItem* item = tvType->currentItem())
+            dialog->setProposedType(item->data(0, kTypeRole).toString());
+        return dialog;
+    });
 
     // Import comes with the spreadsheet import; until then the button is shown but does nothing.
     btnPrint->setVisible(true);

@@ -35,7 +35,13 @@ void collectClasses(const QTreeWidgetItem* item, QList<int>& out) {
 
 TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(goodsListPage(), context, parent) {
-    setRecordDialog([ctx = context](QWidget* p) { return new TfrmEditSp(ctx, p); });
+    // A new article starts in the class chosen in the tree.
+    setRecordDialog([this, ctx = context](QWidget* p) {
+        auto* dialog = new TfrmEditSp(ctx, p);
+        const QTreeWidgetItem* item = tvClass->currentItem();
+        if (item && item->parent()) dialog->setProposedClass(noteOf(item).MainKey);
+        return dialog;
+    });
 
     // Import comes with the spreadsheet import; until then the button is shown but does nothing.
     btnPrint->setVisible(true);
