@@ -445,8 +445,9 @@ private slots:
         again->close();
     }
 
-    // The export writes every row (not only those loaded) to the name the file will have, refuses an
-    // existing file under that name, and offers to open what it wrote.
+    // The export proposes the page's caption as the file name in the folder of the last export, writes
+    // every row (not only those loaded) to the name the file will have, refuses an existing file under
+    // that name, and offers to open what it wrote.
     void exportToWorkbook() {
         QTemporaryDir out;
         // More rows than the grid shows: the view loads a few chunks of 2 only.
@@ -465,6 +466,10 @@ private slots:
         QCOMPARE(messagesOf(p_), (QStringList{"save|Zorvan软件数据导出程序 www.zorvan.cn|",
                                               "question|系统询问|文件已经成功导出，是否现在打开该文件？"}));
         QVERIFY(!QFile::exists(out.filePath(QStringLiteral("商品.xls"))));
+        // The dialog proposed the page's caption as the name; the next export proposes it in the folder
+        // this one went to.
+        QCOMPARE(p_.fileDialogStarts.size(), 1);
+        QVERIFY(p_.fileDialogStarts.first().endsWith(QStringLiteral("/测试商品.xlsx")));
         const QMap<QString, zvtest::SheetCell> cells = zvtest::readFirstSheet(written);
         QCOMPARE(cells.value("A1").value, QStringLiteral("商品编号"));
         QCOMPARE(cells.value("D1").value, QStringLiteral("录入时间"));
@@ -488,6 +493,7 @@ private slots:
             page->btnExcel->trigger();
             QCOMPARE(messagesOf(p_), (QStringList{"save|Zorvan软件数据导出程序 www.zorvan.cn|",
                                                   "warning|系统警告|文件已经存在，请输入其它的文件名。"}));
+            QCOMPARE(p_.fileDialogStarts, QStringList{out.filePath(QStringLiteral("测试商品.xlsx"))});
         }
         QCOMPARE(zvtest::readZipEntry(written, QStringLiteral("xl/worksheets/sheet1.xml")), before);
 
