@@ -172,7 +172,8 @@ private slots:
                 QTest::mouseClick(c.BitBtn1, Qt::LeftButton);
             },
             &ran);
-        QTest::mouseClick(d.btnCls, Qt::LeftButton);
+        // F2 in the read-only class box opens the class dialog, as its button does.
+        QTest::keyClick(d.cbbCls, Qt::Key_F2);
         QVERIFY(ran);
         QCOMPARE(d.cbbCls->text(), QStringLiteral("12)饮料"));
         whenModal<TfrmGroup>(

@@ -1,11 +1,14 @@
 // The base form's keyboard rule, driven with real key presses: Enter moves to the next field, presses
 // the default button on the last field, and leaves dialogs opened on top of the form alone.
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
 #include "services/ui/TfrmBase.h"
 #include "services/ui/WidgetPrompter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+using zv::ChooserBox;
 using zv::TfrmBase;
 
 namespace {
@@ -71,6 +75,44 @@ void typeAndEnterInNextDialog(const QString& text) {
     });
 }
 
+// Name, a read-only chooser box with its button, and a note, above a default OK button. The chooser
+// writes "选" + the number of times it ran.
+class ChooserForm : public TfrmBase {
+public:
+    ChooserForm() {
+        auto* layout = new QVBoxLayout(this);
+        name = new QLineEdit(this);
+        layout->addWidget(name);
+        auto* label = new QLabel(QStringLiteral("往来单位"), this);
+        layout->addWidget(label);
+        box = new QLineEdit(this);
+        box->setReadOnly(true);
+        button = new QPushButton(QStringLiteral("选择…"), this);
+        layout->addWidget(ChooserBox::cell(box, button));
+        box->setAccessibleName(label->text());
+        note = new QLineEdit(this);
+        layout->addWidget(note);
+        ok = new QPushButton(QStringLiteral("确定"), this);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        chooser = ChooserBox::install(box, button, [this] {
+            ++chosen;
+            box->setText(QStringLiteral("选%1").arg(chosen));
+        });
+        connect(chooser, &ChooserBox::cleared, this, [this] { ++cleared; });
+        connect(ok, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
+    QLineEdit* name = nullptr;
+    QLineEdit* box = nullptr;
+    QPushButton* button = nullptr;
+    QLineEdit* note = nullptr;
+    QPushButton* ok = nullptr;
+    ChooserBox* chooser = nullptr;
+    int chosen = 0;
+    int cleared = 0;
+    int clicks = 0;
+};
+
 }  // namespace
 
 class TestTfrmBase : public QObject {
@@ -80,6 +122,9 @@ private slots:
     void enter_data();
     void enter();
     void dialogsOnTopKeepEnter();
+    void chooserBox_data();
+    void chooserBox();
+    void chooserBoxTabAndName();
     void dateEditsShowTheProgramFormats();
     void opensCentred_data();
     void opensCentred();
@@ -123,6 +168,95 @@ void TestTfrmBase::enter() {
     QCOMPARE(form.fields.indexOf(QApplication::focusWidget()), focus);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(form.fields[start]))
         QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+}
+
+void TestTfrmBase::chooserBox_data() {
+    QTest::addColumn<QString>("text");     // in the box before the key
+    QTest::addColumn<QString>("options");  // "enter", "clear", "disabled"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("chosen");     // times the chooser ran
+    QTest::addColumn<QString>("after");  // the box's text afterwards
+    QTest::addColumn<QString>("focus");  // "box" or "note"
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("F2, empty") << ""
+                               << "" << int(Qt::Key_F2) << none << 1 << "选1"
+                               << "box";
+    QTest::newRow("F2 chooses again") << "旧"
+                                      << "" << int(Qt::Key_F2) << none << 1 << "选1"
+                                      << "box";
+    QTest::newRow("Alt+Down") << "旧"
+                              << "" << int(Qt::Key_Down) << int(Qt::AltModifier) << 1 << "选1"
+                              << "box";
+    QTest::newRow("Enter, empty, option set") << ""
+                                              << "enter" << int(Qt::Key_Return) << none << 1 << "选1"
+                                              << "box";
+    // Filled: Enter goes on to the next field, past the chooser's button.
+    QTest::newRow("Enter, filled") << "旧"
+                                   << "enter" << int(Qt::Key_Return) << none << 0 << "旧"
+                                   << "note";
+    QTest::newRow("Enter, empty, no option") << ""
+                                             << "" << int(Qt::Key_Return) << none << 0 << ""
+                                             << "note";
+    QTest::newRow("Delete, clearable") << "旧"
+                                       << "clear" << int(Qt::Key_Delete) << none << 0 << ""
+                                       << "box";
+    QTest::newRow("Delete, not clearable") << "旧"
+                                           << "" << int(Qt::Key_Delete) << none << 0 << "旧"
+                                           << "box";
+    QTest::newRow("F2, disabled button") << "旧"
+                                         << "disabled" << int(Qt::Key_F2) << none << 0 << "旧"
+                                         << "box";
+}
+
+// F2 and Alt+Down choose (again), Enter chooses only while empty and where the box asks for it, Delete
+// clears only a clearable box, nothing opens while the chooser is disabled.
+void TestTfrmBase::chooserBox() {
+    QFETCH(QString, text);
+    QFETCH(QString, options);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, chosen);
+    QFETCH(QString, after);
+    QFETCH(QString, focus);
+
+    ChooserForm form;
+    form.chooser->setEnterChoosesWhenEmpty(options == QLatin1String("enter"));
+    form.chooser->setClearable(options == QLatin1String("clear"));
+    form.button->setEnabled(options != QLatin1String("disabled"));
+    form.box->setText(text);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.box->setFocus();
+
+    QTest::keyClick(form.box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(form.chosen, chosen);
+    QCOMPARE(form.box->text(), after);
+    QCOMPARE(form.cleared, options == QLatin1String("clear") ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), focus == QLatin1String("box") ? form.box : form.note);
+    QCOMPARE(form.clicks, 0);
+}
+
+// Tab reaches the box and then its button, which Space presses; the button is named after what it
+// chooses.
+void TestTfrmBase::chooserBoxTabAndName() {
+    ChooserForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.name->setFocus();
+    QTest::keyClick(form.name, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.box);
+    QTest::keyClick(form.box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.button);
+    QTest::keyClick(form.button, Qt::Key_Space);
+    QCOMPARE(form.chosen, 1);
+    QTest::keyClick(form.button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.note);
+    QCOMPARE(form.button->accessibleName(), QStringLiteral("选择往来单位"));
+    // A click on the button leaves the focus where it was.
+    QCOMPARE(form.button->focusPolicy(), Qt::TabFocus);
 }
 
 // Input and message boxes opened by a form's button are children of the form: Enter answers them at

@@ -2,11 +2,10 @@
 
 #include "services/Permissions.h"
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,21 +28,9 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-// A read-only box with a chooser button beside it, as one cell of the field grid.
-QWidget* withButton(QWidget* parent, QLineEdit* box, QPushButton* button) {
-    auto* cell = new QWidget(parent);
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(box, 1);
-    row->addWidget(button);
-    return cell;
-}
-
 QPushButton* chooserButton(QWidget* parent, const char* name, const QString& hint) {
     auto* b = new QPushButton(QStringLiteral("选择…"), parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     b->setToolTip(hint + QStringLiteral("（F2）"));
     return b;
 }
@@ -76,13 +63,13 @@ TfrmEditInitMoney::TfrmEditInitMoney(const PageContext& context, QWidget* parent
     edtUnit->setReadOnly(true);
     edtUnit->setPlaceholderText(QStringLiteral("按F2选择往来单位"));
     btnUnit = chooserButton(this, "btnUnit", QStringLiteral("选择往来单位"));
-    tieLabel(addField(QStringLiteral("往来单位"), withButton(this, edtUnit, btnUnit), 2), edtUnit);
+    tieLabel(addField(QStringLiteral("往来单位"), ChooserBox::cell(edtUnit, btnUnit), 2), edtUnit);
 
     edtMan = lineEdit(this, "edtMan");
     edtMan->setReadOnly(true);
     edtMan->setPlaceholderText(QStringLiteral("按F2选择经手人"));
     btnMan = chooserButton(this, "btnMan", QStringLiteral("选择经手人"));
-    tieLabel(addField(QStringLiteral("经  手  人"), withButton(this, edtMan, btnMan), 3), edtMan);
+    tieLabel(addField(QStringLiteral("经  手  人"), ChooserBox::cell(edtMan, btnMan), 3), edtMan);
 
     edtMoney = lineEdit(this, "edtMoney");
     // Digits and one decimal point: an opening amount is never typed negative.
@@ -94,9 +81,9 @@ TfrmEditInitMoney::TfrmEditInitMoney(const PageContext& context, QWidget* parent
     edtNote->setMaxLength(50);
     addField(QStringLiteral("摘要说明"), edtNote, 5);
 
-    for (QLineEdit* box : {edtUnit, edtMan}) box->installEventFilter(this);
-    connect(btnUnit, &QPushButton::clicked, this, &TfrmEditInitMoney::btnUnitClick);
-    connect(btnMan, &QPushButton::clicked, this, &TfrmEditInitMoney::btnManClick);
+    // F2 (or Alt+Down) in a box, or its button, picks; Enter picks while the box is empty.
+    ChooserBox::install(edtUnit, btnUnit, [this] { btnUnitClick(); })->setEnterChoosesWhenEmpty(true);
+    ChooserBox::install(edtMan, btnMan, [this] { btnManClick(); })->setEnterChoosesWhenEmpty(true);
     // This dialog's own save handler replaces the framework's.
     disconnect(btnSave, &QPushButton::clicked, this, nullptr);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
@@ -162,24 +149,6 @@ void TfrmEditInitMoney::btnManClick() {
         edtMan->setText(chosen->name.trimmed());
         edtMoney->setFocus();
     }
-}
-
-bool TfrmEditInitMoney::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == edtUnit || watched == edtMan)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto* box = static_cast<QLineEdit*>(watched);
-        const bool canChoose = watched == edtUnit ? bool(choosePartner) : bool(chooseEmployee);
-        // F2 picks; Enter picks while the box is empty and moves on once it is filled.
-        if (key->key() == Qt::Key_F2 || (enter && box->text().isEmpty() && canChoose)) {
-            if (watched == edtUnit)
-                btnUnitClick();
-            else
-                btnManClick();
-            return true;
-        }
-    }
-    return TfrmBaseBaseInfoInput::eventFilter(watched, event);
 }
 
 void TfrmEditInitMoney::focusInput(OpeningInput input) {

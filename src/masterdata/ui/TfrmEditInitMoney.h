@@ -66,9 +66,6 @@ public:
     QLineEdit* edtMoney = nullptr;
     QLineEdit* edtNote = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     masterdata::OpeningBalanceService service() const;
     bool fillFromStore(const QString& key);

@@ -6,6 +6,7 @@
 #include "services/Permissions.h"
 #include "services/Pinyin.h"
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -69,22 +70,21 @@ TfrmEditSp::TfrmEditSp(const PageContext& context, QWidget* parent)
     markRequired(addField(QStringLiteral("商品名称"), edtName, 0, 1));
     edtSn = lineEdit(this, "edtSn");
     addField(QStringLiteral("商品条码"), edtSn, 1, 0);
+    // Class and attributes are chosen with the button beside each box, or with F2 in the box; the
+    // attributes can be typed too.
     cbbCls = lineEdit(this, "cbbCls");
     cbbCls->setReadOnly(true);
-    btnCls = chooser("btnCls", cbbCls);
-    addField(QStringLiteral("所属类别"), btnCls->parentWidget(), 1, 1)->setBuddy(cbbCls);
+    btnCls = chooser("btnCls", cbbCls, QStringLiteral("所属类别"), 1, 1, [this] { chooseClass(); });
     cbbPinPai = lineEdit(this, "cbbPinPai");
-    btnPinPai = chooser("btnPinPai", cbbPinPai);
-    addField(QStringLiteral("商品品牌"), btnPinPai->parentWidget(), 2, 0)->setBuddy(cbbPinPai);
+    btnPinPai = chooser("btnPinPai", cbbPinPai, QStringLiteral("商品品牌"), 2, 0,
+                        [this] { chooseAttribute(cbbPinPai, 2); });
     edtKG = lineEdit(this, "edtKG");
-    btnKG = chooser("btnKG", edtKG);
-    addField(QStringLiteral("商品规格"), btnKG->parentWidget(), 2, 1)->setBuddy(edtKG);
+    btnKG = chooser("btnKG", edtKG, QStringLiteral("商品规格"), 2, 1, [this] { chooseAttribute(edtKG, 3); });
     cbbColor = lineEdit(this, "cbbColor");
-    btnColor = chooser("btnColor", cbbColor);
-    addField(QStringLiteral("商品颜色"), btnColor->parentWidget(), 3, 0)->setBuddy(cbbColor);
+    btnColor = chooser("btnColor", cbbColor, QStringLiteral("商品颜色"), 3, 0,
+                       [this] { chooseAttribute(cbbColor, 1); });
     edtDW = lineEdit(this, "edtDW");
-    btnDW = chooser("btnDW", edtDW);
-    addField(QStringLiteral("计量单位"), btnDW->parentWidget(), 3, 1)->setBuddy(edtDW);
+    btnDW = chooser("btnDW", edtDW, QStringLiteral("计量单位"), 3, 1, [this] { chooseAttribute(edtDW, 6); });
 
     // Prices and limits take digits and one decimal point; Backspace and Enter work as everywhere.
     const auto* number =
@@ -113,27 +113,17 @@ TfrmEditSp::TfrmEditSp(const PageContext& context, QWidget* parent)
     connect(edtName, &QLineEdit::textChanged, this,
             [this](const QString& name) { edtIMCode->setText(PinyinCode(name, kPinyinMarkUnknown, 255)); });
     connect(btn1, &QPushButton::clicked, this, &TfrmEditSp::btn1Click);
-    connect(btnCls, &QToolButton::clicked, this, &TfrmEditSp::chooseClass);
-    connect(btnPinPai, &QToolButton::clicked, this, [this] { chooseAttribute(cbbPinPai, 2); });
-    connect(btnKG, &QToolButton::clicked, this, [this] { chooseAttribute(edtKG, 3); });
-    connect(btnColor, &QToolButton::clicked, this, [this] { chooseAttribute(cbbColor, 1); });
-    connect(btnDW, &QToolButton::clicked, this, [this] { chooseAttribute(edtDW, 6); });
 }
 
 TfrmEditSp::~TfrmEditSp() = default;
 
-QToolButton* TfrmEditSp::chooser(const char* name, QWidget* input) {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    input->setParent(box);
-    row->addWidget(input, 1);
-    auto* b = new QToolButton(box);
+QToolButton* TfrmEditSp::chooser(const char* name, QLineEdit* input, const QString& caption, int row,
+                                 int pair, std::function<void()> choose) {
+    auto* b = new QToolButton(this);
     b->setObjectName(QLatin1String(name));
     b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(b);
+    tieLabel(addField(caption, ChooserBox::cell(input, b), row, pair), input);
+    ChooserBox::install(input, b, std::move(choose));
     return b;
 }
 
@@ -191,7 +181,7 @@ void TfrmEditSp::focusInput(GoodsInput input, bool selectAll) {
             edit = edtSn;
             break;
         case GoodsInput::Class:
-            btnCls->setFocus();
+            cbbCls->setFocus();
             return;
         case GoodsInput::State:
             cbbState->setFocus();

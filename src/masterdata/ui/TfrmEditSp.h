@@ -4,6 +4,8 @@
 #include "masterdata/ListPage.h"
 #include "masterdata/ui/TfrmBaseBaseInfoInput.h"
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -81,7 +83,9 @@ private:
     std::optional<masterdata::GoodsRecord> recordToWrite();
     void focusInput(masterdata::GoodsInput input, bool selectAll);
     bool fillFromStore(const QString& code);
-    QToolButton* chooser(const char* name, QWidget* input);
+    // A box with its chooser button (F2 in the box opens it too) as a labelled cell of the field grid.
+    QToolButton* chooser(const char* name, QLineEdit* input, const QString& caption, int row, int pair,
+                         std::function<void()> choose);
 
     PageContext context_;
     int proposedClass_ = 0;

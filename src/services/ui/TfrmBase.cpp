@@ -1,6 +1,7 @@
 #include "services/ui/TfrmBase.h"
 
 #include "services/Common.h"
+#include "services/ui/ChooserBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -134,6 +135,18 @@ bool TfrmBase::isLastField(QWidget* w) const {
     return true;
 }
 
+void TfrmBase::focusNextField() {
+    // The button beside a chooser box is for Tab and the mouse; Enter goes on to the next field.
+    QWidget* start = QApplication::focusWidget();
+    focusNextChild();
+    for (QWidget* w = QApplication::focusWidget(); w && w != start && ChooserBox::isChooserButton(w);
+         w = QApplication::focusWidget()) {
+        QWidget* before = w;
+        focusNextChild();
+        if (QApplication::focusWidget() == before) break;
+    }
+}
+
 QPushButton* TfrmBase::usableDefaultButton() const {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->isDefault() && b->isVisible() && b->isEnabled() && ownsWidget(b)) return b;
@@ -150,8 +163,10 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
         // Buttons act on Enter; multi-line editors take Enter as a new line.
         const bool memo = qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
+        // An empty chooser box opens its chooser on Enter (its own filter does it).
+        const ChooserBox* chooser = ChooserBox::of(watched);
         if (enter && plain && widget && ownsWidget(widget) && !qobject_cast<QAbstractButton*>(watched) &&
-            (!memo || enterLeavesMemos_)) {
+            (!memo || enterLeavesMemos_) && !(chooser && chooser->takesEnter())) {
             QWidget* current = QApplication::focusWidget();
             if (!current || !ownsWidget(current)) current = widget;
             if (isLastField(current)) {
@@ -160,7 +175,7 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
             }
-            focusNextChild();
+            focusNextField();
             return true;
         }
     }
