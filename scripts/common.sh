@@ -11,7 +11,7 @@ ZV_PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
     libsodium-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libzint-dev
-    fonts-noto-cjk xvfb xauth sqlite3
+    fonts-noto-cjk xvfb xauth sqlite3 poppler-utils
 )
 
 zv_as_root() {

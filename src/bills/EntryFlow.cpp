@@ -29,7 +29,7 @@ void show(Prompter& p, const schema::BillText& t, const QString& text) {
 
 EntryFlow::EntryFlow(const BillContext& context, const EntryKind& kind, Prompter& prompter,
                      std::function<QDate()> today)
-    : grid(kind),
+    : grid(kind, EntryFormats::of(context.settings)),
       ctx_(context),
       kind_(&kind),
       prompter_(prompter),

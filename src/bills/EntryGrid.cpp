@@ -94,7 +94,12 @@ bool goodsExists(Db& db, const QString& code) {
 
 // ---- the grid -------------------------------------------------------------------------------------
 
-EntryGrid::EntryGrid(const EntryKind& kind) : kind_(&kind) {
+QString patternText(Money value, const QString& pattern) {
+    const int decimals = Money::decimalsOf(pattern);
+    return value.roundedHalfEven(decimals) == value ? value.format(pattern) : value.toString();
+}
+
+EntryGrid::EntryGrid(const EntryKind& kind, const EntryFormats& formats) : kind_(&kind), formats_(formats) {
     clear();
 }
 
@@ -160,8 +165,10 @@ void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantit
     cells[4] = g.kg;
     cells[5] = g.dw;
     if (kind_->quantityColumn > 0) cells[kind_->quantityColumn] = quantity;
-    if (kind_->priceSource != PriceSource::None && kind_->priceColumn > 0)
-        cells[kind_->priceColumn] = price ? price(g).toString() : QString();
+    if (kind_->priceSource != PriceSource::None && kind_->priceColumn > 0 && price) {
+        const QString& pattern = kind_->priceSource == PriceSource::Stock ? formats_.count : formats_.price;
+        cells[kind_->priceColumn] = patternText(price(g), pattern);
+    }
     if (kind_->fillsDiscount && kind_->discountColumn > 0) cells[kind_->discountColumn] = discount.toString();
     if (withNote && kind_->noteColumn > 0 && kind_->noteColumn < columnCount())
         cells[kind_->noteColumn] = g.note;
@@ -281,7 +288,7 @@ EnterMove enterMove(EnterGroup group, int row, int column, bool saveAllowed) {
         int to;
     };
     QList<Step> steps;
-    int pickerThen = 0;  // Enter in column 1 opens the picker, then goes to this column
+    int pickerThen = 6;  // Enter in column 1 opens the picker, then goes to this column
     switch (group) {
         case EnterGroup::Trade:
             steps = {{6, 7}, {7, 8}, {8, 11}, {11, 0}};
@@ -301,7 +308,7 @@ EnterMove enterMove(EnterGroup group, int row, int column, bool saveAllowed) {
             steps = {{6, 7}, {7, 0}};
             break;
     }
-    if (column == 1 && pickerThen != 0) return {EnterMove::Kind::Picker, row, pickerThen};
+    if (column == 1) return {EnterMove::Kind::Picker, row, pickerThen};
     for (const Step& s : steps) {
         if (s.from != column) continue;
         if (s.to != 0) return {EnterMove::Kind::Cell, row, s.to};

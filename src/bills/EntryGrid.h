@@ -69,7 +69,7 @@ class EntryGrid {
 public:
     static constexpr int kLines = 50;
 
-    explicit EntryGrid(const EntryKind& kind);
+    explicit EntryGrid(const EntryKind& kind, const EntryFormats& formats = {});
 
     const EntryKind& kind() const { return *kind_; }
     int columnCount() const { return kind_->columnCount(); }
@@ -90,7 +90,8 @@ public:
     // Numbers the empty rows after the last filled row on from number (a loaded bill's last SH + 1).
     void numberOnFrom(int row, int number);
 
-    // Fills lines from the goods picker's choice. One goods goes to the current row (replacing it);
+    // Fills lines from the goods picker's choice; the proposed price shows in the price pattern (a stock
+    // count in the quantity pattern). One goods goes to the current row (replacing it);
     // several go to the first empty rows in order. A goods that is on another line already refuses the
     // whole choice with the code in the warning.
     GridFill fillFromPicker(const QList<GoodsChoice>& chosen, int currentRow, const GoodsPricer& price,
@@ -124,13 +125,19 @@ private:
                     Money discount, bool withNote);
 
     const EntryKind* kind_;
+    EntryFormats formats_;     // how a proposed price is shown
     QList<QStringList> rows_;  // rows_[0] is line row 1
 };
+
+// A value shown in a display pattern ("0.00"), unless the pattern would drop digits the value has: a
+// proposed price of 3.125 shows as 3.125, since the cell's text is what the line stores.
+QString patternText(Money value, const QString& pattern);
 
 // The amount due: money - the discount text (text that is not a number counts as 0).
 Money amountDue(Money money, const QString& discountText);
 
-// Where Enter in a grid cell leads.
+// Where Enter in a grid cell leads. In the goods code column of the goods kinds it opens the goods
+// picker on every goods, then goes to the quantity (a typed key searches instead: the form handles it).
 struct EnterMove {
     enum class Kind {
         Stay,    // nothing: the column has no Enter step, or the last row cannot save

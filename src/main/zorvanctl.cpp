@@ -27,9 +27,11 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -301,12 +303,26 @@ bool wantsPrint(int argc, char** argv) {
     return false;
 }
 
+// The GUI start-up looks in the session's runtime folder for a display server. A shell without a
+// login session (root, cron, ssh) has none, and Qt would warn on the terminal before it falls back
+// to a folder of its own; give the process a private one in the temporary folder instead.
+void provideRuntimeDir() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray dir = QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(getuid());
+    struct stat st {};
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) return;
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(dir.constData(), 0700) != 0) return;
+    qputenv("XDG_RUNTIME_DIR", dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> application;
     if (wantsPrint(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        provideRuntimeDir();
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

@@ -1,5 +1,6 @@
 #include "printing/Export.h"
 
+#include "printing/PdfText.h"
 #include "printing/Render.h"
 #include "services/Workbook.h"
 
@@ -170,6 +171,13 @@ void exportPdf(const Document& doc, const QString& file, const QString& title) {
         if (!title.isEmpty()) pdf.setTitle(title);
         paintDocument(pdf, doc);
     }
+    // The text layer read back as the characters drawn (see PdfText.h).
+    temp.seek(0);
+    const QByteArray written = temp.readAll();
+    const QByteArray mended = mendPdfText(written, doc);
+    if (mended != written &&
+        (!temp.seek(0) || temp.write(mended) != mended.size() || !temp.resize(mended.size())))
+        throw ExportError(QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), temp.errorString()));
     temp.close();
     if (temp.size() == 0) throw ExportError(QStringLiteral("无法写入文件：%1").arg(shownPath(file)));
     QFile::remove(file);

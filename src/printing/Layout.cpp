@@ -188,18 +188,41 @@ private:
 
     QString evalText(const Band& b, const Item& it, const EvalContext& c) {
         QString out;
+        QString label;  // literal text since the previous value
+        bool anyValue = false;
         for (const TextPart& p : it.parts) {
             if (!p.expr.isValid()) {
-                out += p.literal;
+                label += p.literal;
                 continue;
             }
+            QString value;
             try {
-                out += formatValue(p.expr.evaluate(c), it.format);
+                value = formatValue(p.expr.evaluate(c), it.format);
             } catch (const ExprError& e) {
                 raise(t_, b, &it, e.message());
             }
+            if (it.hideEmpty && isBlank(value)) {
+                label.clear();  // the label goes with its empty value
+                continue;
+            }
+            anyValue = true;
+            out += label + value;
+            label.clear();
         }
+        out += label;
+        if (it.hideEmpty) return anyValue ? trimBlanks(out) : QString();
         return out;
+    }
+
+    static bool isBlank(const QString& text) { return trimBlanks(text).isEmpty(); }
+
+    // Without spaces at either end, ideographic ones included.
+    static QString trimBlanks(const QString& text) {
+        qsizetype from = 0;
+        qsizetype to = text.size();
+        while (from < to && text.at(from).isSpace()) ++from;
+        while (to > from && text.at(to - 1).isSpace()) --to;
+        return text.mid(from, to - from);
     }
 
     void emitItem(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
@@ -222,6 +245,7 @@ private:
                     deferred_.append(Deferred{doc_.pages.size() - 1, items.size(), &b, &it, c});
                 } else {
                     d.text = evalText(b, it, c);
+                    if (it.hideEmpty && d.text.isEmpty()) return;
                 }
                 items.append(std::move(d));
                 return;

@@ -71,6 +71,11 @@ private:
         font.setBold(f.bold);
         font.setItalic(f.italic);
         font.setUnderline(f.underline);
+        // Draw every character with the glyph the font's character map gives it. Shaping a Latin
+        // run (a bill number "JH.20261214-00001", a goods code) substitutes other glyphs for the
+        // digits in the CJK fonts; those glyphs have no character behind them, so a PDF's text layer
+        // would lose the digits. The scripts a bill prints need no shaping to read correctly.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         return font;
     }
 

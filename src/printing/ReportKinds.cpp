@@ -231,6 +231,42 @@ void readRows(QSqlQuery& q, Dataset& out) {
     }
 }
 
+// Trade bills: what the partner owes or is owed after the discount (GetPay) and what of it is still
+// open (NoPay), as the bill lists show them, for every row; empty amounts count as 0. Nothing for
+// datasets without the settlement columns or that have GetPay already.
+void addDueColumns(Dataset& main) {
+    const qsizetype billMoney = main.columnIndex(QStringLiteral("BillMoney"));
+    const qsizetype discount = main.columnIndex(QStringLiteral("NotGetMoney"));
+    const qsizetype settled = main.columnIndex(QStringLiteral("GetedMoney"));
+    if (billMoney < 0 || discount < 0 || settled < 0 || main.columnIndex(QStringLiteral("GetPay")) >= 0)
+        return;
+    main.columns << QStringLiteral("GetPay") << QStringLiteral("NoPay");
+    main.types << T::Number << T::Number;
+    for (QList<Value>& row : main.rows) {
+        auto amount = [&](qsizetype c) {
+            const Value& v = row.value(c);
+            return v.isNumeric() ? v.toMoney() : Money();
+        };
+        const Money due = amount(billMoney) - amount(discount);
+        row << Value::number(due) << Value::number(due - amount(settled));
+    }
+}
+
+// The caption of GetPay on the kind's forms and lists.
+QString dueCaption(TBillType kind) {
+    switch (kind) {
+        case btSXCH:
+            return QStringLiteral("本单应收");
+        case btCKJH:
+            return QStringLiteral("本单应付");
+        case btSXTH:
+        case btCKTH:
+            return QStringLiteral("本单应退");
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 QString billTypeName(TBillType kind) {
@@ -336,6 +372,7 @@ ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode) {
                            {code});
     readRows(hq, main);
     if (main.rows.isEmpty()) throw ReportError(QStringLiteral("单据不存在：%1").arg(code));
+    addDueColumns(main);
     // The usual header values also under Chinese names, the same for every kind, so that a template
     // reads [主表.单据编号] whatever the kind's own column is called.
     const QList<std::pair<QString, QString>> aliases{
@@ -347,11 +384,13 @@ ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode) {
         {QStringLiteral("往来单位"), QStringLiteral("TheUnit")},
         {QStringLiteral("单位编码"), QStringLiteral("UnitCode")},
         {QStringLiteral("单据金额"), QStringLiteral("BillMoney")},
+        {QStringLiteral("优惠金额"), QStringLiteral("NotGetMoney")},
+        {dueCaption(kind), QStringLiteral("GetPay")},
         {QStringLiteral("审核人"), bill->auditorColumn},
         {QStringLiteral("制单人"), QStringLiteral("OperMan")},
     };
     for (const auto& [alias, column] : aliases) {
-        const qsizetype from = column.isEmpty() ? -1 : main.columnIndex(column);
+        const qsizetype from = column.isEmpty() || alias.isEmpty() ? -1 : main.columnIndex(column);
         if (from < 0) continue;
         main.columns << alias;
         main.types << main.types.at(from);
@@ -380,6 +419,7 @@ ReportJob preparePrint2(TBillType kind, Dataset main, Dataset detail, const Repo
         job.variables.endDate = {};
     }
     job.data.main = std::move(main);
+    if (isBillType(kind)) addDueColumns(job.data.main);
     job.data.mainRow = 0;
     job.data.detail = std::move(detail);
     return job;

@@ -114,14 +114,18 @@ QString lineStatement(TBillType kind);
 ReportVariables companyVariables(Db& db);
 
 // A bill's header row as 主表 and its lines as 从表, with the company values, SumRow 10 and no
-// period. 主表 has the header table's columns under their own names, then the common ones again
-// under Chinese names where the kind has them: 单据编号, 单据日期, 经手人, 备注, 摘要, 往来单位,
-// 单位编码, 单据金额, 审核人, 制单人. Amounts are exact decimals. Throws ReportError for a kind that is no
+// period. 主表 has the header table's columns under their own names; trade bills (purchase and sales,
+// forward and return) add GetPay = BillMoney − NotGetMoney (what the partner owes or is owed after
+// the discount) and NoPay = GetPay − GetedMoney (still open); then the common ones again under
+// Chinese names where the kind has them: 单据编号, 单据日期, 经手人, 备注, 摘要, 往来单位, 单位编码,
+// 单据金额, 优惠金额, GetPay as 本单应收 (sales-out), 本单应付 (purchase-in) or 本单应退 (returns),
+// 审核人, 制单人. Amounts are exact decimals. Throws ReportError for a kind that is no
 // bill or an unknown bill, DbError when the database fails.
 ReportJob preparePrint(Db& db, TBillType kind, const QString& billCode);
 
 // A printout of data the caller prepared: main and detail as given (for a list report both are the
-// same rows). base supplies the company values and the period; RecordCount follows detail.
+// same rows). base supplies the company values and the period; RecordCount follows detail. A trade
+// bill's main gains GetPay and NoPay as in preparePrint when it lacks them.
 ReportJob preparePrint2(TBillType kind, Dataset main, Dataset detail, const ReportVariables& base = {});
 
 }  // namespace zv::print

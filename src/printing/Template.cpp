@@ -445,6 +445,7 @@ private:
                 Qt::AlignVCenter);
             it.alignment = h | v;
             it.wrap = a.boolean(u"wrap", false);
+            it.hideEmpty = a.boolean(u"hide-empty", false);
         } else if (it.element == u"columns") {
             it.kind = Item::Kind::Columns;
             if (b.type != BandType::DetailHeader && b.type != BandType::DetailData &&

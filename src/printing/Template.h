@@ -95,6 +95,9 @@ struct Item {
     QString format;  // for every embedded value: a number pattern or a date pattern
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
+    // <text hide-empty="true">: a value that prints as nothing is left out with the label before it
+    // (the literal text back to the previous value); the item is left out when no value prints.
+    bool hideEmpty = false;
     FontSpec font;
     QColor color = Qt::black;
     Qt::Edges borders;

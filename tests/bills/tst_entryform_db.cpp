@@ -1,4 +1,5 @@
-// The trade entry forms driven from the keyboard offscreen: a purchase bill typed and saved, a sales
+// The trade entry forms driven from the keyboard offscreen: a purchase bill typed and saved by key events
+// alone, the tab order and the grid's names, a sales
 // bill scanned and audited at once, a line deleted from a stored draft and the form closed without
 // saving, the view mode, and the window layout file.
 #include "BillFixtures.h"
@@ -7,6 +8,7 @@
 #include "bills/BillActions.h"
 #include "bills/ui/TfrmTradeBillInput.h"
 #include "masterdata/ui/TfrmSelectCustom.h"
+#include "masterdata/ui/TfrmSelectEmp.h"
 #include "masterdata/ui/TfrmSelectSp.h"
 #include "printing/ShippedTemplates.h"
 #include "printing/ui/TfrmReport.h"
@@ -14,8 +16,11 @@
 #include "services/Prompter.h"
 #include "services/ui/DataGrid.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -35,6 +40,39 @@ namespace {
 
 Money m(const char* text) {
     return Money::parse(QString::fromLatin1(text)).value();
+}
+
+// Presses a key where the keyboard is: on the widget with the form's focus.
+void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // Alt with a letter is a shortcut of the active window. When a picker closes, the window manager makes
+    // the form active again; offscreen there is none.
+    if ((modifiers & Qt::AltModifier) && !form.isActiveWindow()) {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    QWidget* w = form.focusWidget();
+    QVERIFY2(w, "nothing in the form has the focus");
+    QTest::keyClick(w, key, modifiers);
+    // A button pressed by its access key clicks once its press has been shown.
+    if (modifiers & Qt::AltModifier) QTest::qWait(200);
+}
+
+// In a picker: the key typed into its search box, Enter searches, Down goes into the list, Enter
+// chooses the first row.
+void searchAndChoose(QDialog& picker, QLineEdit* box, const char* key) {
+    QTest::keyClicks(box, QString::fromLatin1(key));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(picker.focusWidget(), Qt::Key_Return);
+}
+
+// F2 where the keyboard is (the partner box) and the partner with this code from the picker.
+void choosePartnerByF2(QWidget& form, const char* code) {
+    bool ran = false;
+    whenModal<TfrmSelectCustom>(
+        [code](TfrmSelectCustom& picker) { searchAndChoose(picker, picker.edtCustom, code); }, &ran);
+    press(form, Qt::Key_F2);
+    QVERIFY(ran);
 }
 
 }  // namespace
@@ -62,6 +100,9 @@ private slots:
                  {sqlv::money(m("20"))});
         db->exec(QStringLiteral("UPDATE ZlCustom SET CusPrice = ? WHERE CusCode = 'K001'"),
                  {sqlv::money(m("0.95"))});
+        db->exec(
+            QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES "
+                           "('E001', '王五', '在职', 'ww')"));
         actions = std::make_unique<BillActions>(*db, numbersOn(*db));
         ctx.db = db.get();
         ctx.actions = actions.get();
@@ -74,12 +115,20 @@ private slots:
         QVERIFY(print::installMissingTemplates(dir.filePath(QStringLiteral("Reports"))).failed.isEmpty());
         guard = std::make_unique<PrompterGuard>(&p);
     }
-    void init() { p.clear(); }
+    void init() {
+        p.clear();
+        // An editor handled after the grid had closed it, or opened twice, shows as one of these.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor|commitData|editing failed")));
+    }
 
-    // A purchase bill from the keyboard: the supplier from the picker, the goods by a typed key, the
-    // quantity, price and discount typed cell by cell with Enter; saved as a draft.
+    // A purchase bill by key events alone, each sent where the keyboard is (the focus): the handler and
+    // the supplier by F2 and their pickers, Enter through the header into the grid, goods by Enter and by
+    // F2 in an empty code cell, quantity, price and discount by Enter, the supplier changed by F2 on the
+    // filled bill, saved by Alt+S from inside a cell editor; then 开单 by Alt+A.
     void purchaseFromTheKeyboard() {
-        TfrmCKJHBill form(ctx);
+        BillContext c = ctx;
+        c.settings.DefaultEmp.clear();
+        TfrmCKJHBill form(c);
         QVERIFY(form.prepare(TOpType::otAdd, {}));
         form.show();
         form.activateWindow();
@@ -87,41 +136,58 @@ private slots:
         QCOMPARE(form.objectName(), QStringLiteral("frmCKJHBill"));
         QCOMPARE(form.windowTitle(), QStringLiteral("新建采购入库单"));
         QVERIFY(form.edtCode->text().startsWith(QStringLiteral("JH.")));
-        QCOMPARE(form.edtEmp->text(), QStringLiteral("李四"));
         QVERIFY(form.btnSave->isEnabled() && form.btnSh->isEnabled() && !form.btnAdd->isEnabled());
+        // No default handler: the form opens on the handler.
+        QCOMPARE(form.focusWidget(), form.edtEmp);
 
         bool ran = false;
+        whenModal<TfrmSelectEmp>(
+            [](TfrmSelectEmp& picker) { searchAndChoose(picker, picker.edtCustom, "ww"); }, &ran);
+        press(form, Qt::Key_F2);
+        QVERIFY(ran);
+        QCOMPARE(form.edtEmp->text(), QStringLiteral("王五"));
+        press(form, Qt::Key_Return);
+        QCOMPARE(form.focusWidget(), form.edtCustomName);
+        choosePartnerByF2(form, "K002");
+        QCOMPARE(form.edtCustomName->text(), QStringLiteral("K002)单位K002"));
+        // A cancelled picker keeps the choice; Delete empties the box; F2 chooses again.
         whenModal<TfrmSelectCustom>(
-            [](TfrmSelectCustom& picker) {
-                picker.edtCustom->setText(QStringLiteral("K002"));
-                QTest::keyClick(picker.edtCustom, Qt::Key_Return);
-                QTest::keyClick(picker.edtCustom, Qt::Key_Down);
-                QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return);
-            },
-            &ran);
-        form.edtCustomName->setFocus();
-        QTest::keyClick(form.edtCustomName, Qt::Key_F2);
+            [](TfrmSelectCustom& picker) { QTest::keyClick(&picker, Qt::Key_Escape); }, &ran);
+        press(form, Qt::Key_F2);
         QVERIFY(ran);
         QCOMPARE(form.edtCustomName->text(), QStringLiteral("K002)单位K002"));
+        press(form, Qt::Key_Delete);
+        QVERIFY(form.edtCustomName->text().isEmpty());
+        choosePartnerByF2(form, "K002");
 
-        // Enter from the remark goes to the first code cell.
-        form.edtRemark->setFocus();
-        QTest::keyClicks(form.edtRemark, QStringLiteral("abc"));
-        QTest::keyClick(form.edtRemark, Qt::Key_Return);
+        // Enter: 结算方式, 订货单号, 发票号码, 摘要说明, then the first code cell with its editor open.
+        press(form, Qt::Key_Return);
+        QCOMPARE(form.focusWidget(), form.cbbMoneyType);
+        press(form, Qt::Key_Return);
+        QCOMPARE(form.focusWidget(), form.edtDBillCode);
+        typeAndEnter(form, QStringLiteral("D1"));
+        QCOMPARE(form.focusWidget(), form.edtFpCode);
+        typeAndEnter(form, QStringLiteral("F1"));
+        QCOMPARE(form.focusWidget(), form.edtRemark);
+        typeAndEnter(form, QStringLiteral("abc"));
         QCOMPARE(form.strGrid->currentRow(), 0);
         QCOMPARE(form.strGrid->currentColumn(), 1);
+        QVERIFY(form.strGrid->isAncestorOf(form.focusWidget()));  // the cell's editor
 
+        // Enter in the empty code cell opens the picker on every goods.
         whenModal<TfrmSelectSp>(
-            [](TfrmSelectSp& picker) { QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return); }, &ran);
-        typeAndEnter(form, QStringLiteral("S002"));
+            [](TfrmSelectSp& picker) { searchAndChoose(picker, picker.edtSpKey, "S002"); }, &ran);
+        press(form, Qt::Key_Return);
         QVERIFY(ran);
         QCOMPARE(form.strGrid->item(0, 2)->text(), QStringLiteral("商品S002"));
+        QCOMPARE(form.strGrid->item(0, 7)->text(), QStringLiteral("0.00"));  // the price in PriceSet
         QCOMPARE(form.strGrid->currentColumn(), 6);
         typeAndEnter(form, QStringLiteral("3"));
         QCOMPARE(form.strGrid->currentColumn(), 7);
         typeAndEnter(form, QStringLiteral("10"));
         typeAndEnter(form, QStringLiteral("0.9"));
         QCOMPARE(form.strGrid->currentColumn(), 11);
+        QCOMPARE(form.strGrid->item(0, 7)->text(), QStringLiteral("10.00"));  // typed "10"
         QCOMPARE(form.strGrid->item(0, 9)->text(), QStringLiteral("9.00"));
         QCOMPARE(form.strGrid->item(0, 10)->text(), QStringLiteral("27.00"));
         QCOMPARE(form.edtMoney->text(), QStringLiteral("27.00"));
@@ -129,36 +195,67 @@ private slots:
         QCOMPARE(form.strGrid->currentRow(), 1);
         QCOMPARE(form.strGrid->currentColumn(), 1);
 
-        form.edtYhMoney->setText(QString());
-        QTest::keyClicks(form.edtYhMoney, QStringLiteral("2"));
-        QCOMPARE(form.edtGetPay->text(), QStringLiteral("25.00"));
+        // F2 in the next empty code cell opens the picker too; typing there still searches.
+        whenModal<TfrmSelectSp>(
+            [](TfrmSelectSp& picker) { searchAndChoose(picker, picker.edtSpKey, "S001"); }, &ran);
+        press(form, Qt::Key_F2);
+        QVERIFY(ran);
+        QCOMPARE(form.strGrid->item(1, 1)->text(), QStringLiteral("S001"));
+        QCOMPARE(form.strGrid->currentColumn(), 6);
+        typeAndEnter(form, QStringLiteral("2"));
+        typeAndEnter(form, QStringLiteral("4"));
+        QCOMPARE(form.edtMoney->text(), QStringLiteral("35.00"));
+
+        // Back to the supplier with Shift+Tab out of the grid, and a new one chosen by F2.
+        for (int i = 0; i < 8 && form.focusWidget() != form.edtCustomName; ++i) press(form, Qt::Key_Backtab);
+        QCOMPARE(form.focusWidget(), form.edtCustomName);
+        choosePartnerByF2(form, "K003");
+        QCOMPARE(form.edtCustomName->text(), QStringLiteral("K003)单位K003"));
+
+        // The discount: Enter there leads to 保存.
+        for (int i = 0; i < 12 && form.focusWidget() != form.edtYhMoney; ++i) press(form, Qt::Key_Tab);
+        QCOMPARE(form.focusWidget(), form.edtYhMoney);
+        typeAndEnter(form, QStringLiteral("2"));
+        QCOMPARE(form.edtGetPay->text(), QStringLiteral("33.00"));
+        QCOMPARE(form.focusWidget(), form.btnSave);
 
         // Nothing stored yet: nothing to print.
-        form.PrintBill();
+        press(form, Qt::Key_P, Qt::AltModifier);
         QCOMPARE(p.texts(),
                  QStringList{QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。")});
         p.clear();
 
         // 保存 by its mnemonic from inside an open cell editor: what the editor holds is saved.
         p.yesNo = {false};  // no audit now
-        form.strGrid->setCurrentCell(0, 11);
-        form.strGrid->editItem(form.strGrid->item(0, 11));
-        QWidget* editor = form.focusWidget();
-        QVERIFY(editor && editor != form.strGrid && form.strGrid->isAncestorOf(editor));
-        QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClicks(editor, QStringLiteral("x"));
-        QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+        for (int i = 0; i < 12 && !form.strGrid->hasFocus(); ++i) press(form, Qt::Key_Backtab);
+        QVERIFY(form.strGrid->hasFocus());
+        QCOMPARE(form.strGrid->currentRow(), 1);
+        press(form, Qt::Key_Right);
+        press(form, Qt::Key_Right);
+        press(form, Qt::Key_Up);
+        for (int i = 0; i < 5; ++i) press(form, Qt::Key_Right);
+        QCOMPARE(form.strGrid->currentColumn(), 11);
+        press(form, Qt::Key_F2);  // F2 edits a cell outside the code column
+        QVERIFY(form.strGrid->isAncestorOf(form.focusWidget()));
+        press(form, Qt::Key_End);
+        QTest::keyClicks(form.focusWidget(), QStringLiteral("x"));
+        press(form, Qt::Key_S, Qt::AltModifier);
         QCOMPARE(p.transcript(), QStringList{QStringLiteral("question|系统询问|") + entryText::kAskAudit});
         const StoredBill s = stored(QStringLiteral("CKJH"), form.edtCode->text());
-        QCOMPARE(s.header.money(QStringLiteral("BillMoney")), m("27"));
+        QCOMPARE(s.header.money(QStringLiteral("BillMoney")), m("35"));
         QCOMPARE(s.header.money(QStringLiteral("NotGetMoney")), m("2"));
-        QCOMPARE(s.header.text(QStringLiteral("UnitCode")), QStringLiteral("K002"));
+        QCOMPARE(s.header.text(QStringLiteral("UnitCode")), QStringLiteral("K003"));
+        QCOMPARE(s.header.text(QStringLiteral("JhMan")), QStringLiteral("王五"));
+        QCOMPARE(s.header.text(QStringLiteral("DBillCode")), QStringLiteral("D1"));
+        QCOMPARE(s.header.text(QStringLiteral("FpCode")), QStringLiteral("F1"));
         QCOMPARE(s.header.text(QStringLiteral("JhNote")), QStringLiteral("abc"));
-        QCOMPARE(s.lines.size(), 1);
+        QCOMPARE(s.lines.size(), 2);
         QCOMPARE(s.lines.at(0).values.money(QStringLiteral("JKPrice")), m("9"));
         QCOMPARE(s.lines.at(0).values.text(QStringLiteral("SpNote")), QStringLiteral("n1x"));
         QVERIFY(!form.btnSave->isEnabled() && form.btnAdd->isEnabled() && form.btnSh->isEnabled());
         QVERIFY(!(form.strGrid->item(0, 6)->flags() & Qt::ItemIsEditable));
+        // The keyboard is back on the first input.
+        QCOMPARE(form.focusWidget(), form.edtEmp);
 
         // Stored: the report window opens on the purchase template.
         int reports = 0;
@@ -166,18 +263,75 @@ private slots:
             if (auto* r = qobject_cast<print::TfrmReport*>(&d)) reports += r->MyBillType == print::btCKJH;
             return 0;
         };
-        form.mmPrint->trigger();
+        press(form, Qt::Key_P, Qt::AltModifier);
         print::resetPrintHooks();
         QCOMPARE(reports, 1);
         QCOMPARE(p.messages.size(), 1);
 
-        // 开单: the next bill in the same window.
-        QTest::mouseClick(form.btnAdd, Qt::LeftButton);
+        // 开单: the next bill in the same window, the keyboard on its first input.
+        press(form, Qt::Key_A, Qt::AltModifier);
         QVERIFY(form.edtCustomName->text().isEmpty());
         QVERIFY(form.strGrid->item(0, 1)->text().isEmpty());
         QVERIFY(form.btnSave->isEnabled() && !form.btnAdd->isEnabled());
-        form.reject();  // nothing typed: closes without a question
+        QCOMPARE(form.focusWidget(), form.edtEmp);
+        press(form, Qt::Key_Escape);  // nothing typed: closes without a question
+        QVERIFY(!form.isVisible());
         QVERIFY(p.unanswered == 0);
+    }
+
+    // Tab goes through every control in the order of the form and round again, Shift+Tab back the same
+    // way: no control is skipped and none keeps the focus. The grid has a name and its cells read as
+    // shown.
+    void tabOrderAndNames() {
+        TfrmSXCHBill form(ctx);
+        QVERIFY(form.prepare(TOpType::otAdd, {}));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // The handler is filled by default: the form opens on the customer.
+        QCOMPARE(form.focusWidget(), form.edtCustomName);
+        const QList<QWidget*> order{form.edtCode,       form.dDate,     form.edtEmp,       form.btnEmp,
+                                    form.edtCustomName, form.btnCustom, form.cbbMoneyType, form.edtDBillCode,
+                                    form.edtFpCode,     form.edtRemark, form.strGrid,      form.edtSn,
+                                    form.edtQty,        form.edtMoney,  form.edtYhMoney,   form.edtGetPay,
+                                    form.btnSave,       form.btnSh,     form.btnPrint,     form.btnClose};
+        // The date edit steps through its parts with Tab before it lets the focus go.
+        const auto walk = [&](Qt::Key key) {
+            QList<QWidget*> seen{form.focusWidget()};
+            for (int i = 0; i < 3 * order.size() && seen.size() <= order.size(); ++i) {
+                press(form, key);
+                if (form.focusWidget() != seen.last()) seen << form.focusWidget();
+            }
+            return seen;
+        };
+        form.edtCode->setFocus();
+        QList<QWidget*> forward = walk(Qt::Key_Tab);
+        QCOMPARE(forward.mid(0, order.size()), order);
+        QCOMPARE(forward.value(order.size()), form.edtCode);  // round again
+        QList<QWidget*> back = walk(Qt::Key_Backtab);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(back.mid(0, order.size()), order);
+        QCOMPARE(back.last(), form.edtCode);
+
+        // Enter from the date starts the header's order at the handler; Enter never lands on the number.
+        form.dDate->setFocus();
+        press(form, Qt::Key_Return);
+        QCOMPARE(form.focusWidget(), form.edtEmp);
+
+        QCOMPARE(form.strGrid->accessibleName(), QStringLiteral("单据明细"));
+        QCOMPARE(form.btnCustom->accessibleName(), QStringLiteral("选择销售客户"));
+        QCOMPARE(form.btnEmp->accessibleName(), QStringLiteral("选择经手人"));
+        form.flow().grid.setText(1, 7, QStringLiteral("24.00"));
+        form.refresh();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.strGrid);
+        QVERIFY(grid && grid->tableInterface());
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 7);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("24.00"));
+        form.flow().grid.clear();
+        form.refresh();
+        p.yesNo = {true};
+        form.reject();
     }
 
     // A sales bill by barcode: the customer's discount on the scanned line, a second scan adds 1; with

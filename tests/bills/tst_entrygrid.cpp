@@ -76,11 +76,11 @@ private slots:
         QCOMPARE(f.row, 3);
         QCOMPARE(QStringList({g.text(3, 1), g.text(3, 2), g.text(3, 5), g.text(3, 6), g.text(3, 7),
                               g.text(3, 8), g.text(3, 11)}),
-                 QStringList({"S1", "商品S1", "件", "1", "12", "0.95", "注S1"}));
+                 QStringList({"S1", "商品S1", "件", "1", "12.00", "0.95", "注S1"}));
 
         // The same goods again on its own row replaces it; on another row it is refused.
         QCOMPARE(g.fillFromPicker({goods("S1", "13")}, 3, sale, m("1")).status, GridFill::Status::Filled);
-        QCOMPARE(g.text(3, 7), QStringLiteral("13"));
+        QCOMPARE(g.text(3, 7), QStringLiteral("13.00"));
         f = g.fillFromPicker({goods("S1")}, 1, sale, m("1"));
         QCOMPARE(f.status, GridFill::Status::Duplicate);
         QCOMPARE(f.warning, QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：S1"));
@@ -105,27 +105,39 @@ private slots:
     }
 
     // The column 7 price by kind: purchase bills the purchase price (without IfCosPrice), sales bills
-    // the sale price.
+    // the sale price; shown in the price pattern as 折后价 is, unless the pattern would drop digits the
+    // price has.
     void pricesByKind_data() {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("priceSet");
         QTest::addColumn<QString>("price");
         QTest::newRow("CKJH") << "CKJH"
-                              << "8";
-        QTest::newRow("CKTH") << "CKTH"
-                              << "8";
+                              << "0.00"
+                              << "8.00";
+        QTest::newRow("CKTH, 0.0") << "CKTH"
+                                   << "0.0"
+                                   << "8.0";
         QTest::newRow("SXCH") << "SXCH"
-                              << "12";
-        QTest::newRow("SXTH") << "SXTH"
-                              << "12";
+                              << "0.00"
+                              << "12.50";
+        QTest::newRow("SXTH, more digits than the pattern") << "SXTH"
+                                                            << "0."
+                                                            << "12.5";
     }
     void pricesByKind() {
         QFETCH(QString, kind);
+        QFETCH(QString, priceSet);
         QFETCH(QString, price);
         const EntryKind& k = *entryKind(kind);
-        EntryGrid g(k);
-        g.fillFromPicker({goods("S1")}, 1, goodsPricer(k, false, nullptr), m("0.9"));
+        EntryFormats f;
+        f.price = priceSet;
+        EntryGrid g(k, f);
+        g.fillFromPicker({goods("S1", "12.5")}, 1, goodsPricer(k, false, nullptr), m("0.9"));
         QCOMPARE(g.text(1, 7), price);
         QCOMPARE(g.text(1, 8), QStringLiteral("0.9"));
+        g.clear();
+        g.addScanned(goods("S1", "12.5"), goodsPricer(k, false, nullptr), m("1"));
+        QCOMPARE(g.text(1, 7), price);
     }
 
     // Scanning the same goods three times gives one line of 3; a full grid never loses a line.
@@ -268,7 +280,8 @@ private slots:
         QTest::newRow("trade 11 next row") << trade << 4 << 11 << true << int(K::Cell) << 5 << 1;
         QTest::newRow("trade 11 last row saves") << trade << 50 << 11 << true << int(K::Save) << 50 << 11;
         QTest::newRow("trade last row without 保存") << trade << 50 << 11 << false << int(K::Stay) << 0 << 0;
-        QTest::newRow("trade code column") << trade << 4 << 1 << true << int(K::Stay) << 0 << 0;
+        QTest::newRow("trade code column picks") << trade << 4 << 1 << true << int(K::Picker) << 4 << 6;
+        QTest::newRow("trade name column") << trade << 4 << 2 << true << int(K::Stay) << 0 << 0;
         QTest::newRow("stock 7") << int(EnterGroup::Stock) << 2 << 7 << true << int(K::Cell) << 2 << 9;
         QTest::newRow("stock-take 6")
             << int(EnterGroup::StockTake) << 2 << 6 << true << int(K::Cell) << 2 << 9;

@@ -1,8 +1,8 @@
-// Purchase, sale and return as a user works them, from the bill lists through the real entry forms:
-// goods bought and sold by typed code and keyboard, the customer's discount, the stock question, saving
-// by the button's mnemonic, auditing from the form and from the list, reversing, and a draft changed and
-// closed without saving. After every step the list shows the bill as stored and the books agree with the
-// audited bills.
+// Purchase, sale and return as a user works them, from the bill lists through the real entry forms, by
+// key events sent where the keyboard is: goods bought and sold by typed code, the customer's discount, the
+// stock question, saving by the button's mnemonic, auditing from the form and from the list, reversing, and a
+// draft changed and closed without saving. After every step the list shows the bill as stored and the books
+// agree with the audited bills.
 #include "BillFixtures.h"
 #include "GuiSupport.h"
 #include "TestSupport.h"
@@ -37,30 +37,49 @@ Money m(const char* text) {
     return Money::parse(QString::fromLatin1(text)).value();
 }
 
-// Chooses the partner with this code in the partner picker, by keyboard.
+// Every key below goes where the keyboard is: to the widget with the form's focus.
+void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // Alt with a letter is a shortcut of the active window. When a picker closes, the window manager makes
+    // the form active again; offscreen there is none.
+    if ((modifiers & Qt::AltModifier) && !form.isActiveWindow()) {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    QWidget* w = form.focusWidget();
+    QVERIFY2(w, "nothing in the form has the focus");
+    QTest::keyClick(w, key, modifiers);
+    // A button pressed by its access key clicks once its press has been shown.
+    if (modifiers & Qt::AltModifier) QTest::qWait(200);
+}
+
+// The form opens on the partner (the handler is filled by default): F2, the code typed into the picker's
+// search box, Enter, Down into the list, Enter.
 void choosePartner(TfrmBaseBillInput& form, QLineEdit* partnerBox, const QString& code) {
+    QCOMPARE(form.focusWidget(), partnerBox);
     bool ran = false;
     whenModal<TfrmSelectCustom>(
         [code](TfrmSelectCustom& picker) {
-            picker.edtCustom->setText(code);
+            QTest::keyClicks(picker.edtCustom, code);
             QTest::keyClick(picker.edtCustom, Qt::Key_Return);
             QTest::keyClick(picker.edtCustom, Qt::Key_Down);
-            QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return);
+            QTest::keyClick(picker.focusWidget(), Qt::Key_Return);
         },
         &ran);
-    partnerBox->setFocus();
-    QTest::keyClick(partnerBox, Qt::Key_F2);
+    press(form, Qt::Key_F2);
     QVERIFY(ran);
-    Q_UNUSED(form);
+    // Enter through the rest of the header into the first code cell.
+    for (int i = 0; i < 8 && !form.strGrid->isAncestorOf(form.focusWidget()); ++i)
+        press(form, Qt::Key_Return);
+    QVERIFY(form.strGrid->isAncestorOf(form.focusWidget()));
 }
 
-// A goods line by typed code: Enter in the code cell opens the picker on the matches, Enter chooses; then
-// quantity and, when given, price, each followed by Enter.
+// A goods line by typed code where the keyboard is (an empty code cell): Enter opens the picker on the
+// matches, Enter chooses; then quantity and, when given, price, each followed by Enter; Enter on to the
+// next row's code cell.
 void typeLine(TfrmBaseBillInput& form, int row, const QString& code, const QString& qty,
               const QString& price = {}) {
-    form.strGrid->setFocus();
-    form.strGrid->setCurrentCell(row, 1);
-    form.strGrid->editItem(form.strGrid->item(row, 1));
+    QCOMPARE(form.strGrid->currentRow(), row);
+    QCOMPARE(form.strGrid->currentColumn(), 1);
     bool ran = false;
     whenModal<TfrmSelectSp>(
         [](TfrmSelectSp& picker) { QTest::keyClick(picker.gdGrid->view(), Qt::Key_Return); }, &ran);
@@ -69,12 +88,20 @@ void typeLine(TfrmBaseBillInput& form, int row, const QString& code, const QStri
     QCOMPARE(form.strGrid->currentColumn(), 6);
     typeAndEnter(form, qty);
     if (!price.isEmpty()) typeAndEnter(form, price);
+    for (int i = 0; i < 4 && form.strGrid->currentColumn() != 1; ++i) press(form, Qt::Key_Return);
+    QCOMPARE(form.strGrid->currentRow(), row + 1);
 }
 
-// Presses Alt with the key in whatever has the focus, as a user saves (Alt+S) or audits (Alt+Y).
+// Alt with the key where the keyboard is, as a user saves (Alt+S) or audits (Alt+Y).
 void altKey(QWidget& form, Qt::Key key) {
-    QWidget* w = form.focusWidget() ? form.focusWidget() : &form;
-    QTest::keyClick(w, key, Qt::AltModifier);
+    press(form, key, Qt::AltModifier);
+}
+
+// 新开单 from the list's keyboard (Ctrl+A in its grid).
+void newBill(TfrmTradeList& list) {
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::keyClick(list.DBGridMain->view(), Qt::Key_A, Qt::ControlModifier);
 }
 
 }  // namespace
@@ -133,7 +160,10 @@ private slots:
         ctx.gridDbDir = dir.filePath(QStringLiteral("GridDB"));
         guard = std::make_unique<PrompterGuard>(&p);
     }
-    void init() { p.clear(); }
+    void init() {
+        p.clear();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor|commitData|editing failed")));
+    }
 
     void purchaseSaleAndReturn() {
         // Purchase 10 of S001 at 8 and 5 of S002 at the proposed price, saved with Alt+S from inside the
@@ -152,7 +182,7 @@ private slots:
                 QCOMPARE(p.texts().value(1), QStringLiteral("单据信息已审核入账成功。"));
             },
             &ran);
-        purchases->btnAdd->trigger();
+        newBill(*purchases);
         QVERIFY(ran);
         QCOMPARE(shownCode(*purchases), purchase);
         QCOMPARE(purchases->currentBill()->audited, true);
@@ -183,7 +213,7 @@ private slots:
                 QVERIFY(!form.btnSave->isEnabled());
             },
             &ran);
-        sales->btnAdd->trigger();
+        newBill(*sales);
         QVERIFY(ran);
         QCOMPARE(shownCode(*sales), sale);
         QCOMPARE(sales->currentBill()->audited, false);
@@ -210,7 +240,7 @@ private slots:
                 back = form.edtCode->text();
             },
             &ran);
-        returns->btnAdd->trigger();
+        newBill(*returns);
         QVERIFY(ran);
         QCOMPARE(stock("S001"), m("1"));
         booksAgree();

@@ -93,6 +93,8 @@ private slots:
     void labelsAcrossAndDown_data();
     void labelsAcrossAndDown();
     void automaticColumns();
+    void hideEmptyLeavesOutEmptyValuesWithTheirLabels_data();
+    void hideEmptyLeavesOutEmptyValuesWithTheirLabels();
     void failuresNameBandAndItem_data();
     void failuresNameBandAndItem();
 };
@@ -266,6 +268,40 @@ void TestLayout::automaticColumns() {
     QCOMPARE(row(0)[2].rect.right(), 190.0);
     QVERIFY(row(0)[0].rect.width() > 2 * row(0)[1].rect.width());
     QCOMPARE(row(0)[0].borders, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TestLayout::hideEmptyLeavesOutEmptyValuesWithTheirLabels_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QStringList>("printed");  // the texts of the page, in order
+    QTest::newRow("both") << "北京路 1 号"
+                          << "021-1234"
+                          << QStringList{"地址：北京路 1 号　　电话：021-1234",
+                                         "地址：北京路 1 号　　电话：021-1234"};
+    QTest::newRow("address only") << "北京路 1 号"
+                                  << "" << QStringList{"地址：北京路 1 号", "地址：北京路 1 号　　电话："};
+    QTest::newRow("phone only") << ""
+                                << "021-1234" << QStringList{"电话：021-1234", "地址：　　电话：021-1234"};
+    QTest::newRow("neither, or blanks") << " "
+                                        << "" << QStringList{"地址： 　　电话："};
+}
+
+// The first item hides empty values, the second does not.
+void TestLayout::hideEmptyLeavesOutEmptyValuesWithTheirLabels() {
+    QFETCH(QString, address);
+    QFETCH(QString, phone);
+    QFETCH(QStringList, printed);
+    const Template t = load(R"(<report version="1">
+  <band type="reportTitle" height="10">
+    <text x="0" y="0" width="180" height="5" hide-empty="true" border="all">地址：[CompanyAddress]　　电话：[CompanyPhone]</text>
+    <text x="0" y="5" width="180" height="5">地址：[CompanyAddress]　　电话：[CompanyPhone]</text>
+  </band>
+</report>)");
+    ReportVariables vars;
+    vars.companyAddress = address;
+    vars.companyPhone = phone;
+    const Document doc = layoutReport(t, PrintData{}, vars);
+    QCOMPARE(texts(doc.pages.first()), printed);
 }
 
 void TestLayout::failuresNameBandAndItem_data() {

@@ -106,6 +106,28 @@ private slots:
         QCOMPARE(cell(h, 0, "单据金额"), Value::number(m("3937.0369")));
     }
 
+    // Trade bills carry what the partner owes after the discount and what is open, under the kind's
+    // caption; a bill prepared by the caller gets the same.
+    void tradeBillsCarryWhatThePartnerOwes() {
+        const QString code = QStringLiteral("TH.20260312-0009");
+        tradeBill(QStringLiteral("CKTH"), code, "230.40", "100");
+        db->exec(QStringLiteral("UPDATE CKTH SET NotGetMoney = ? WHERE BillCode = ?"),
+                 {sqlv::money(m("0.40")), code});
+        const Dataset h = preparePrint(*db, btCKTH, code).data.main;
+        QCOMPARE(cell(h, 0, "GetPay"), Value::number(m("230")));
+        QCOMPARE(cell(h, 0, "NoPay"), Value::number(m("130")));
+        QCOMPARE(cell(h, 0, "本单应退"), Value::number(m("230")));
+        QCOMPARE(cell(h, 0, "优惠金额"), Value::number(m("0.40")));
+
+        Dataset own;
+        own.columns = {"BillMoney", "NotGetMoney", "GetedMoney"};
+        own.types = {Value::Type::Number, Value::Type::Number, Value::Type::Number};
+        own.rows = {{Value::number(m("10")), Value(), Value::number(m("4"))}};
+        const Dataset prepared = preparePrint2(btSXCH, own, {}).data.main;
+        QCOMPARE(cell(prepared, 0, "GetPay"), Value::number(m("10")));
+        QCOMPARE(cell(prepared, 0, "NoPay"), Value::number(m("6")));
+    }
+
     // A line whose goods record was removed still prints (without barcode and brand).
     void lineWithoutGoodsStillPrints() {
         const QString code = QStringLiteral("JH.20260312-0002");

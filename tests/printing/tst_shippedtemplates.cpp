@@ -80,7 +80,8 @@ Dataset billHeader(const QString& table) {
             case schema::Type::Money:
             case schema::Type::Double:
                 d.types << T::Number;
-                row << Value::number(Money::fromUnits(12345));
+                row << Value::number(c.name == u"NotGetMoney" ? Money::fromRaw(4000)
+                                                              : Money::fromUnits(12345));
                 break;
             case schema::Type::Integer:
             case schema::Type::AutoNumber:
@@ -100,6 +101,13 @@ Dataset billHeader(const QString& table) {
                 row << Value::text(c.name == u"TheUnit" ? QStringLiteral("华东五金机电有限公司")
                                                         : QStringLiteral("%1值").arg(c.name));
         }
+    }
+    // Trade bills also carry what the partner owes after the discount and what of it is open.
+    if (d.columnIndex(QStringLiteral("NotGetMoney")) >= 0) {
+        d.columns << QStringLiteral("GetPay") << QStringLiteral("NoPay");
+        d.types << T::Number << T::Number;
+        const Money due = Money::fromUnits(12345) - Money::fromRaw(4000);
+        row << Value::number(due) << Value::number(due - Money::fromUnits(12345));
     }
     d.rows << row;
     return d;
@@ -236,8 +244,16 @@ void TestShippedTemplates::billsFillTheFormAndRepeatTheirHeaders() {
             qAbs(d.rect.x() - numberHeader.x()) < 0.01 && qAbs(d.rect.width() - numberHeader.width()) < 0.01)
             rowTops.insert(d.rect.y());
     QCOMPARE(rowTops.size(), 10);
-    if (hasAmount) QCOMPARE(texts.filter(QStringLiteral("金额大写：")).size(), 1);
+    if (hasAmount) QCOMPARE(texts.filter(QStringLiteral("大写")).size(), 1);
     if (hasAmount) QVERIFY(texts.filter(QStringLiteral("元")).size() >= 1);
+    // Trade bills: the total, the discount and what the partner owes after it, in figures and in
+    // capitals.
+    if (lines == kBillLines) {
+        QCOMPARE(texts.filter(QStringLiteral("合计金额：￥12,345.00　　优惠金额：￥0.40　　本单应")).size(),
+                 1);
+        QCOMPARE(texts.filter(QStringLiteral("：￥12,344.60")).size(), 1);
+        QCOMPARE(texts.filter(QStringLiteral("（大写）：壹万贰仟叁佰肆拾肆元陆角零分")).size(), 1);
+    }
     QVERIFY(texts.filter(QStringLiteral("制单：OperMan值")).size() == 1);
 
     // Sixty lines: several pages, the column headers on each, every line once, the total at the end.
@@ -251,8 +267,7 @@ void TestShippedTemplates::billsFillTheFormAndRepeatTheirHeaders() {
         QVERIFY2(pt.contains(QStringLiteral("序号")), qPrintable(QStringLiteral("page %1").arg(p + 1)));
         QVERIFY(pt.contains(QStringLiteral("第%1页/共%2页").arg(p + 1).arg(many.pages.size())));
         for (int i = 1; i <= 60; ++i) numbered += pt.count(QString::number(i));
-        if (hasAmount)
-            QCOMPARE(pt.filter(QStringLiteral("金额大写：")).size(), p + 1 == many.pages.size() ? 1 : 0);
+        if (hasAmount) QCOMPARE(pt.filter(QStringLiteral("大写")).size(), p + 1 == many.pages.size() ? 1 : 0);
     }
     QVERIFY(numbered >= 60);
 }

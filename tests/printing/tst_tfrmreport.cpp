@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -266,6 +267,29 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("页.png-1.png"))));
         QCOMPARE(script.transcript().filter(QStringLiteral("info|")),
                  QStringList({"info|友情提示|导出完成。", "info|友情提示|导出完成。"}));
+    }
+
+    // The preview opens with the page as wide as the window allows and keeps it so when resized.
+    void previewOpensAtThePageWidth() {
+        const Template t = Template::fromXml(R"(<report version="1">
+  <page paper="A4"/>
+  <band type="detailData" height="20"><text x="0" y="0" width="100" height="20">[从表.商品名称]</text></band>
+</report>)",
+                                             QStringLiteral("清单.fr3"));
+        const ReportJob job = preparePrint2(btStockView, lines(), lines());
+        TfrmPreview preview(t, job, layoutReport(t, job.data, job.variables));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* scroll = preview.findChild<QScrollArea*>(QStringLiteral("scrPreview"));
+        auto* view = preview.findChild<QWidget*>(QStringLiteral("pageView"));
+        auto fillsWidth = [&] {
+            const int inside = scroll->contentsRect().width();
+            return view->width() <= inside && view->width() >= inside - 40;
+        };
+        QVERIFY2(fillsWidth(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(view->width()).arg(scroll->width())));
+        preview.resize(preview.width() - 200, preview.height());
+        QTRY_VERIFY(fillsWidth());
     }
 
     // Opening the list fills it with the installed printers; choosing one stores it.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +72,7 @@ private slots:
         Run r = ctl({QStringLiteral("print"), QStringLiteral("SXCH"), QStringLiteral("SX.20260312-0001"),
                      QStringLiteral("--pdf"), pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.err, QString());  // no run-time warnings on the terminal
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(4) == "%PDF");
@@ -85,6 +87,92 @@ private slots:
         QVERIFY(QFile::exists(prefix + QStringLiteral("-2.png")));
         QVERIFY(!QFile::exists(prefix + QStringLiteral("-3.png")));
         QVERIFY(!QImage(prefix + QStringLiteral("-1.png")).isNull());
+    }
+
+    // Bills printed through the shipped templates read back from the PDF's text layer as drawn: the
+    // bill number and goods code with their digits, the ideographs (not the Kangxi radicals that share
+    // their glyphs), what the partner owes after the discount and its capitals. A company value that
+    // is empty takes its label with it.
+    void shippedBillsReadBackAsPrinted_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("bill");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("purchase-in") << "CKJH"
+                                     << "JH.20261214-00001"
+                                     << QStringList{
+                                            "大角日升商贸有限公司",
+                                            "电话：021-66668888",
+                                            "采购进货单",
+                                            "供货单位：金角大户商贸有限公司",
+                                            "单据编号：JH.20261214-00001",
+                                            "经手人：张日金",
+                                            "S00017",
+                                            "金属文件柜",
+                                            "A4-3层",
+                                            "6901234567892",
+                                            "合计金额：￥230.40　　优惠金额：￥0.40　　本单应付：￥230.00",
+                                            "本单应付（大写）：贰佰叁拾零元零角零分"};
+        QTest::newRow("sales return")
+            << "SXTH"
+            << "ST.20261214-00002"
+            << QStringList{"销售退货单", "单据编号：ST.20261214-00002", "S00017",
+                           "合计金额：￥230.40　　优惠金额：￥0.40　　本单应退：￥230.00",
+                           "本单应退（大写）：贰佰叁拾零元零角零分"};
+    }
+    void shippedBillsReadBackAsPrinted() {
+        QFETCH(QString, kind);
+        QFETCH(QString, bill);
+        QFETCH(QStringList, expected);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing");
+        {
+            auto db = Db::openSqlite(home + QStringLiteral("/data/默认账套.db"));
+            db->exec(QStringLiteral("DELETE FROM ZlCompany"));
+            db->exec(QStringLiteral(
+                         "INSERT INTO ZlCompany (CompanyName, CompanyPhone, CompanyAddr) VALUES (?, ?, ?)"),
+                     {QStringLiteral("大角日升商贸有限公司"), QStringLiteral("021-66668888"), QString()});
+            const QString header =
+                kind == QLatin1String("CKJH") ? QStringLiteral("CKJH") : QStringLiteral("SXTH");
+            const QString handler =
+                kind == QLatin1String("CKJH") ? QStringLiteral("JhMan") : QStringLiteral("SXMan");
+            db->exec(QStringLiteral("DELETE FROM %1 WHERE BillCode = ?").arg(header), {bill});
+            db->exec(QStringLiteral("INSERT INTO %1 (BillCode, dDate, UnitCode, TheUnit, %2, BillMoney, "
+                                    "NotGetMoney, BillQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(header, handler),
+                     {bill, sqlv::date(QDate(2026, 12, 14)), QStringLiteral("K00003"),
+                      QStringLiteral("金角大户商贸有限公司"), QStringLiteral("张日金"),
+                      sqlv::money(Money::fromRaw(2304000)), sqlv::money(Money::fromRaw(4000)),
+                      sqlv::money(Money::fromUnits(2))});
+            db->exec(QStringLiteral("INSERT INTO %1_2 (BillCode, SH, SpCode, SpName, SpKg, SpDw, SpQty, "
+                                    "SpPrice, JK, JKPrice, SpMoney) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(header),
+                     {bill, QStringLiteral("S00017"), QStringLiteral("金属文件柜"), QStringLiteral("A4-3层"),
+                      QStringLiteral("个"), sqlv::money(Money::fromUnits(2)),
+                      sqlv::money(Money::fromRaw(1152000)), sqlv::money(Money::fromUnits(1)),
+                      sqlv::money(Money::fromRaw(1152000)), sqlv::money(Money::fromRaw(2304000))});
+            db->exec(
+                QStringLiteral("INSERT OR IGNORE INTO ZlSpInfo (SpCode, SpName, SpSn) VALUES (?, ?, ?)"),
+                {QStringLiteral("S00017"), QStringLiteral("金属文件柜"), QStringLiteral("6901234567892")});
+        }
+        const QString pdf = tmp.filePath(bill + QStringLiteral(".pdf"));
+        const Run r = ctl({QStringLiteral("print"), kind, bill, QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        QProcess extract;
+        extract.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                  pdf, QStringLiteral("-")});
+        QVERIFY(extract.waitForFinished(60000));
+        QCOMPARE(extract.exitCode(), 0);
+        // poppler says so on stderr when the cross-reference table does not match the file
+        QCOMPARE(QString::fromUtf8(extract.readAllStandardError()), QString());
+        auto squeezed = [](QString text) {
+            text.removeIf([](QChar c) { return c.isSpace(); });
+            return text;
+        };
+        const QString text = squeezed(QString::fromUtf8(extract.readAllStandardOutput()));
+        for (const QString& e : expected) QVERIFY2(text.contains(squeezed(e)), qPrintable(e + u'\n' + text));
+        QVERIFY2(!text.contains(QStringLiteral("地址：")), qPrintable(text));
+        for (QChar c : text) QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
     }
 
     void refusals_data() {

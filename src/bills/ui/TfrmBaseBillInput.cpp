@@ -8,6 +8,8 @@
 #include "services/Error.h"
 #include "services/IniFile.h"
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
+#include "services/ui/KeyEvents.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -43,11 +45,28 @@ const QString kPrintMissing = QStringLiteral("不能执行打印，系统找不�
 const QString kPrintFailed = QStringLiteral("打印出错,读取系统表失败，错误信息：");
 
 // The cell editors: numeric columns take digits, "-" and "." only; every editor reports its keys to
-// the form, which moves on with Enter.
+// the form, which moves on with Enter and leaves the grid with Tab. The delegate's own handling of those
+// keys is left out: it would commit and close the editor a second time, queued, after the form had
+// closed it and moved to another cell.
 class EntryCellDelegate : public QStyledItemDelegate {
 public:
     EntryCellDelegate(const EntryKind& kind, QObject* form)
         : QStyledItemDelegate(form), kind_(kind), form_(form) {}
+
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                    return false;  // on to the form's filter, which the editor has as well
+                default:
+                    break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -98,13 +117,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     btnEmp = new QToolButton(this);
     btnEmp->setObjectName(QStringLiteral("btnEmp"));
     btnEmp->setText(QStringLiteral("..."));
-    btnEmp->setFocusPolicy(Qt::NoFocus);
-    auto* emp = new QWidget(this);
-    auto* empRow = new QHBoxLayout(emp);
-    empRow->setContentsMargins(0, 0, 0, 0);
-    empRow->setSpacing(2);
-    empRow->addWidget(edtEmp);
-    empRow->addWidget(btnEmp);
+    QWidget* emp = ChooserBox::cell(edtEmp, btnEmp);
     edtRemark = new QLineEdit(this);
     edtRemark->setObjectName(QStringLiteral("edtRemark"));
     edtFpCode = new QLineEdit(this);
@@ -114,8 +127,15 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     QLabel* empLabel = addHeaderField(QStringLiteral("经  手  人"), emp, 0, 2);
     empLabel->setBuddy(edtEmp);
     edtEmp->setAccessibleName(QStringLiteral("经手人"));
-    addHeaderField(QStringLiteral("摘要说明"), edtRemark, 3, 0, 2);
-    QLabel* fpLabel = addHeaderField(QStringLiteral("发票号码"), edtFpCode, 3, 2);
+    // F2 or Alt+Down (Enter while empty) chooses the handler, also over a chosen one; Delete empties it.
+    ChooserBox* empChooser = ChooserBox::install(edtEmp, btnEmp, [this] { chooseEmployee(); });
+    empChooser->setEnterChoosesWhenEmpty(true);
+    empChooser->setClearable(true);
+    connect(empChooser, &ChooserBox::cleared, this, [this] { flow_->changed(); });
+    // The order of the rows is the order Enter goes through them: the invoice number (row 2, beside
+    // a kind's order number), then the summary on a row of its own.
+    QLabel* fpLabel = addHeaderField(QStringLiteral("发票号码"), edtFpCode, 2, 1);
+    addHeaderField(QStringLiteral("摘要说明"), edtRemark, 3, 0, 3);
     fpLabel->setVisible(kind.showsInvoice);
     edtFpCode->setVisible(kind.showsInvoice);
 
@@ -195,7 +215,6 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     connect(btnSh, &QPushButton::clicked, this, &TfrmBaseBillInput::btnShClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmBaseBillInput::PrintBill);
     connect(btnClose, &QPushButton::clicked, this, &TfrmBaseBillInput::reject);
-    connect(btnEmp, &QToolButton::clicked, this, &TfrmBaseBillInput::chooseEmployee);
     for (QLineEdit* e : {edtRemark, edtFpCode})
         connect(e, &QLineEdit::textEdited, this, [this] { flow_->changed(); });
     connect(dDate, &QDateEdit::dateChanged, this, [this] {
@@ -239,6 +258,9 @@ void TfrmBaseBillInput::buildGrid() {
     strGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     strGrid->setAlternatingRowColors(true);
+    // Tab leaves the grid for the next control; Enter and the arrows move inside it.
+    strGrid->setTabKeyNavigation(false);
+    strGrid->setAccessibleName(QStringLiteral("单据明细"));
     strGrid->setItemDelegate(new EntryCellDelegate(*kind_, this));
     strGrid->setStyleSheet(
         QStringLiteral("QTableWidget { gridline-color: rgb(215,215,215); background: rgb(245,245,245);"
@@ -338,15 +360,96 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event) {
     if (!layoutRead_) {
         layoutRead_ = true;
         GetFormInfo();
-        // The keyboard starts where 开单 puts it: at the handler, whose Enter leads through the header
-        // into the grid.
+        applyTabOrder();
+        // The keyboard starts at the first input the user must fill (开单 starts there too).
         if (flow_->mode() != TOpType::otView) {
             strGrid->setCurrentCell(0, 1);
-            edtEmp->setFocus();
+            focusFirstToFill();
         }
     }
     TfrmBase::showEvent(event);
     placeSelectButton();
+}
+
+// ---- the keyboard's order -------------------------------------------------------------------------
+
+QList<QWidget*> TfrmBaseBillInput::enterChain() const {
+    return {edtEmp, edtFpCode, edtRemark};
+}
+
+QList<QWidget*> TfrmBaseBillInput::bottomFields() const {
+    return {};
+}
+
+void TfrmBaseBillInput::applyTabOrder() {
+    QList<QWidget*> order{edtCode, dDate};
+    // A chooser box's button follows its box.
+    for (QWidget* w : enterChain()) {
+        order << w;
+        if (const ChooserBox* c = ChooserBox::of(w); c && c->button()) order << c->button();
+    }
+    order << strGrid << edtSn << bottomFields();
+    for (QPushButton* b : {btnAdd, btnSave, btnSh, btnPrint, btnClose}) order << b;
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+}
+
+namespace {
+bool takesInput(const QWidget* w) {
+    return w && w->isVisibleTo(w->window()) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+}  // namespace
+
+QWidget* TfrmBaseBillInput::firstToFill() const {
+    const QList<QWidget*> chain = enterChain();
+    if (flow_->mode() == TOpType::otAdd && !flow_->isSaved()) {
+        if (edtEmp->text().trimmed().isEmpty()) return edtEmp;
+        if (QWidget* p = partnerBox(); p && takesInput(p) && flow_->header.partner.code.isEmpty()) return p;
+        return strGrid;
+    }
+    return chain.value(0, strGrid);
+}
+
+void TfrmBaseBillInput::focusFirstToFill() {
+    QWidget* w = firstToFill();
+    if (w == strGrid) {
+        editCell(1, 1);
+        return;
+    }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+// Enter in a header box: the next box of the Enter order that takes input, after the last one the first
+// goods cell. The bill number, the date and the read-only totals are not in the order.
+void TfrmBaseBillInput::enterFrom(QWidget* w) {
+    const QList<QWidget*> chain = enterChain();
+    int at = chain.indexOf(w);
+    if (at < 0 && w != edtCode && w != dDate) return;
+    for (int i = at + 1; i < chain.size(); ++i) {
+        if (takesInput(chain.at(i))) {
+            chain.at(i)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    editCell(1, 1);
+}
+
+void TfrmBaseBillInput::editCell(int row, int column) {
+    strGrid->setCurrentCell(row - 1, column);
+    // The cell's editor is open already: the keyboard goes there, not to the grid behind it.
+    if (QWidget* open = strGrid->indexWidget(strGrid->currentIndex())) {
+        open->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    strGrid->setFocus(Qt::OtherFocusReason);
+    QTableWidgetItem* item = strGrid->item(row - 1, column);
+    if (item && (item->flags() & Qt::ItemIsEditable)) strGrid->editItem(item);
+}
+
+// Tab and Shift+Tab in the grid (an open cell editor is kept) go to the control after or before it.
+void TfrmBaseBillInput::leaveGrid(QWidget* from, bool forward) {
+    commitEditor(from);
+    strGrid->setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(forward);
 }
 
 void TfrmBaseBillInput::resizeEvent(QResizeEvent* event) {
@@ -444,7 +547,12 @@ void TfrmBaseBillInput::placeSelectButton() {
 // ---- editing ------------------------------------------------------------------------------------
 
 void TfrmBaseBillInput::cellEdited(int row, int column) {
-    flow_->grid.setText(row, column, strGrid->item(row - 1, column)->text());
+    QString text = strGrid->item(row - 1, column)->text();
+    // A typed price shows in the price format as a proposed one does ("24" becomes "24.00").
+    if (column == kind_->priceColumn && kind_->priceSource != PriceSource::Stock)
+        if (const std::optional<Money> price = Money::parse(text))
+            text = patternText(*price, flow_->formats().price);
+    flow_->grid.setText(row, column, text);
     if (column == 1) flow_->grid.codeEdited(row);
     flow_->changed();
     afterLinesChanged();
@@ -456,7 +564,7 @@ void TfrmBaseBillInput::afterLinesChanged() {
     showTotals();
 }
 
-void TfrmBaseBillInput::pickGoods(const Conditions& where) {
+int TfrmBaseBillInput::pickGoods(const Conditions& where) {
     TfrmSelectSp picker(pageContext(), this);
     if (where) {
         picker.bIsSnScan = true;
@@ -464,22 +572,26 @@ void TfrmBaseBillInput::pickGoods(const Conditions& where) {
     }
     picker.ShowSpInfo(kind_->pickerType);
     const QList<GoodsChoice> chosen = picker.chosenGoods();
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return 0;
     const GridFill f = flow_->grid.fillFromPicker(chosen, currentLine(),
                                                   goodsPricer(*kind_, ctx_.settings.IfCosPrice, ctx_.db),
                                                   flow_->header.partner.discount);
     if (!f.warning.isEmpty()) prompter().ShowWarning(f.warning, kCaptionWarning);
-    if (f.row == 0) return;
+    if (f.row == 0) return 0;
     flow_->changed();
     afterLinesChanged();
-    strGrid->setFocus();
-    strGrid->setCurrentCell(f.row - 1, kind_->quantityColumn);
-    strGrid->editItem(strGrid->item(f.row - 1, kind_->quantityColumn));
+    editCell(f.row, kind_->quantityColumn);
+    return f.row;
 }
 
-void TfrmBaseBillInput::openGoodsPicker() {
-    if (flow_->mode() == TOpType::otView || !flow_->buttons().grid) return;
-    pickGoods();
+int TfrmBaseBillInput::openGoodsPicker() {
+    if (flow_->mode() == TOpType::otView || !flow_->buttons().grid) return 0;
+    // The picker takes the focus: an open cell editor keeps what was typed and closes first.
+    commitEditor(focusWidget());
+    const int row = pickGoods();
+    // Cancelled: the keyboard stays where it was.
+    if (row == 0 && !strGrid->hasFocus() && isActiveWindow()) strGrid->setFocus(Qt::OtherFocusReason);
+    return row;
 }
 
 void TfrmBaseBillInput::FillSpToGrid_SN() {
@@ -519,10 +631,12 @@ void TfrmBaseBillInput::FillSpToGrid_SN() {
     edtSn->selectAll();
 }
 
+// A cancelled picker keeps the handler.
 void TfrmBaseBillInput::chooseEmployee() {
     if (!flow_->buttons().grid) return;
     const std::optional<EmployeeChoice> e = zv::chooseEmployee(pageContext(), this);
-    edtEmp->setText(e ? e->name : QString());
+    if (!e) return;
+    edtEmp->setText(e->name);
     flow_->changed();
 }
 
@@ -542,13 +656,14 @@ void TfrmBaseBillInput::gridEnter() {
         case EnterMove::Kind::Save:
             btnSaveClick();
             return;
-        case EnterMove::Kind::Picker:
-            openGoodsPicker();
-            [[fallthrough]];
+        case EnterMove::Kind::Picker: {
+            // The goods go to the row the picker filled (several goods: the last of them).
+            const int filled = openGoodsPicker();
+            if (filled != 0) editCell(filled, mv.column);
+            return;
+        }
         case EnterMove::Kind::Cell:
-            strGrid->setCurrentCell(mv.row - 1, mv.column);
-            if (strGrid->item(mv.row - 1, mv.column)->flags() & Qt::ItemIsEditable)
-                strGrid->editItem(strGrid->item(mv.row - 1, mv.column));
+            editCell(mv.row, mv.column);
             return;
     }
 }
@@ -578,35 +693,74 @@ bool TfrmBaseBillInput::clickMnemonic(QWidget* focus, int key) {
     return false;
 }
 
+bool TfrmBaseBillInput::isChooserKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_F2 && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) ||
+           (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+}
+
 bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = isPlainEnter(key);
         auto* w = qobject_cast<QWidget*>(watched);
         const bool inGrid = w && (w == strGrid || strGrid->isAncestorOf(w));
-        if (inGrid && (key->modifiers() & Qt::AltModifier) && clickMnemonic(w, key->key())) return true;
-        if (enter && inGrid) {
-            commitEditor(w);  // then move on
-            gridEnter();
+        if (inGrid && (key->modifiers() & Qt::AltModifier) && key->key() != Qt::Key_Down &&
+            clickMnemonic(w, key->key()))
+            return true;
+        if (inGrid && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            leaveGrid(w, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
-        if (enter && watched == edtSn) {
-            FillSpToGrid_SN();
+        // F2 (or Alt+Down) in the goods code cell (or the name beside it) opens the goods picker on every
+        // goods.
+        const int column = strGrid->currentColumn();
+        if (inGrid && isChooserKey(key) && (column == 1 || column == 2) && flow_->buttons().grid) {
+            openGoodsPicker();
             return true;
         }
-        if (watched == edtEmp && (key->key() == Qt::Key_F2 ||
-                                  (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier))) {
-            chooseEmployee();
-            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (inGrid) {
+                commitEditor(w);  // then move on
+                gridEnter();
+                return true;
+            }
+            if (watched == edtSn) {
+                FillSpToGrid_SN();
+                return true;
+            }
+        }
+        if (enter && w && ownsField(w)) {
+            // An empty chooser box opens its chooser (its own filter, next in line).
+            if (const ChooserBox* c = ChooserBox::of(w); c && c->takesEnter()) return false;
+            // The header's Enter order; the totals lead to 保存; a focused button is pressed.
+            if (w == edtCode || w == dDate || enterChain().contains(w)) {
+                enterFrom(w);
+                return true;
+            }
+            if (bottomFields().contains(w)) {
+                if (btnSave->isVisible() && btnSave->isEnabled()) btnSave->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled()) {
+                b->click();
+                return true;
+            }
         }
     }
     return TfrmBase::eventFilter(watched, event);
+}
+
+bool TfrmBaseBillInput::ownsField(const QWidget* w) const {
+    return w->window() == this && !qobject_cast<const QAbstractItemView*>(w) && isAncestorOf(w);
 }
 
 // ---- buttons --------------------------------------------------------------------------------------
 
 void TfrmBaseBillInput::btnSaveClick() {
     if (!flow_->buttons().save) return;
+    // 保存 by its access key leaves a cell editor open: what it holds is part of the bill.
+    commitEditor(strGrid->indexWidget(strGrid->currentIndex()));
     readHeader();
     const bool stored = flow_->save();
     if (!stored) {
@@ -630,6 +784,12 @@ void TfrmBaseBillInput::btnSaveClick() {
         return;
     }
     refresh();
+    // The grid and the header are closed now: the keyboard goes back to the first input, from where
+    // 开单 (Alt+A), 审核 and 打印 are at hand.
+    if (isVisible() && flow_->mode() == TOpType::otAdd) {
+        const QList<QWidget*> chain = enterChain();
+        if (!chain.isEmpty()) chain.first()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmBaseBillInput::btnShClick() {
@@ -643,7 +803,7 @@ void TfrmBaseBillInput::btnAddClick() {
     setWindowTitle(kind_->addCaption);
     refresh();
     strGrid->setCurrentCell(0, 1);
-    edtEmp->setFocus();
+    focusFirstToFill();
 }
 
 void TfrmBaseBillInput::PrintBill() {

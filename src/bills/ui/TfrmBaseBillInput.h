@@ -14,6 +14,7 @@ class QAction;
 class QDateEdit;
 class QFrame;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -79,8 +80,8 @@ public:
     void mmDelClick();
     void mmCleanClick();
     void N2Click();
-    // Opens the goods picker (all goods) for the current row.
-    void openGoodsPicker();
+    // Opens the goods picker (all goods) for the current row; the row filled last, 0 when none.
+    int openGoodsPicker();
     // Enter in the scan box: a line from the scanned barcode.
     void FillSpToGrid_SN();
 
@@ -104,10 +105,26 @@ protected:
     virtual bool enterInCell(int row, int column);
     // Focus on the kind's partner box after a check refused it.
     virtual void focusPartner() {}
+    // The kind's partner box, nullptr when the kind has none.
+    virtual QWidget* partnerBox() const { return nullptr; }
+    // The header boxes in the order Enter goes through them (after the last one: the first goods cell).
+    virtual QList<QWidget*> enterChain() const;
+    // The kind's boxes on the bottom panel after the scan box, in the tab order; Enter in them goes to
+    // 保存.
+    virtual QList<QWidget*> bottomFields() const;
+    // The first input the user must fill: the empty handler, the empty partner, else the first goods
+    // cell (a stored bill: the first header box).
+    QWidget* firstToFill() const;
+    void focusFirstToFill();
+    // The cell gets the focus with its editor open when it can be typed into.
+    void editCell(int row, int column);
+    // F2 or Alt+Down: the key that opens a box's picker.
+    static bool isChooserKey(const QKeyEvent* key);
     // The kind's boxes that are read-only in the view mode or after saving.
     virtual void setHeaderEditable(bool on);
-    // Opens the goods picker on the rows the conditions select (empty: every goods), then fills lines.
-    void pickGoods(const Conditions& where = {});
+    // Opens the goods picker on the rows the conditions select (empty: every goods), then fills lines
+    // and puts the focus on the quantity; the row filled last, 0 when nothing was filled.
+    int pickGoods(const Conditions& where = {});
     // A label and an input in the header grid.
     QLabel* addHeaderField(const QString& caption, QWidget* input, int row, int column, int span = 1);
 
@@ -131,6 +148,10 @@ private:
     void placeSelectButton();
     void gridEnter();
     void chooseEmployee();
+    void applyTabOrder();
+    void enterFrom(QWidget* w);
+    void leaveGrid(QWidget* from, bool forward);
+    bool ownsField(const QWidget* w) const;
     void afterLinesChanged();
     void GetFormInfo();
     void SaveFormInfo();

@@ -4,13 +4,13 @@
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
+#include "services/ui/ChooserBox.h"
 #include "services/ui/RefillingComboBox.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -28,17 +28,16 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     btnCustom = new QToolButton(this);
     btnCustom->setObjectName(QStringLiteral("btnCustom"));
     btnCustom->setText(QStringLiteral("..."));
-    btnCustom->setFocusPolicy(Qt::NoFocus);
-    auto* partner = new QWidget(this);
-    auto* partnerRow = new QHBoxLayout(partner);
-    partnerRow->setContentsMargins(0, 0, 0, 0);
-    partnerRow->setSpacing(2);
-    partnerRow->addWidget(edtCustomName);
-    partnerRow->addWidget(btnCustom);
+    QWidget* partner = ChooserBox::cell(edtCustomName, btnCustom);
     QLabel* partnerLabel = addHeaderField(kind.partnerLabel, partner, 1, 0, 2);
     partnerLabel->setBuddy(edtCustomName);
     QString accessible = kind.partnerLabel;
     edtCustomName->setAccessibleName(accessible.remove(u' '));
+    // F2 or Alt+Down (Enter while empty) chooses the partner, also over a chosen one; Delete empties it.
+    ChooserBox* partnerChooser = ChooserBox::install(edtCustomName, btnCustom, [this] { chooseCustomer(); });
+    partnerChooser->setEnterChoosesWhenEmpty(true);
+    partnerChooser->setClearable(true);
+    connect(partnerChooser, &ChooserBox::cleared, this, &TfrmTradeBillInput::clearCustomer);
 
     auto* moneyTypes = new RefillingComboBox(this);
     moneyTypes->setRefill([this] { fillMoneyTypes(); });
@@ -73,7 +72,6 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     edtYhMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edtYhMoney));
 
-    connect(btnCustom, &QToolButton::clicked, this, &TfrmTradeBillInput::chooseCustomer);
     connect(edtYhMoney, &QLineEdit::textEdited, this, [this] {
         flow_->header.discountText = edtYhMoney->text();
         flow_->changed();
@@ -83,11 +81,6 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     connect(cbbMoneyType, &QComboBox::currentTextChanged, this, [this] {
         if (isVisible()) flow_->changed();
     });
-    for (QWidget* w : {static_cast<QWidget*>(edtEmp), static_cast<QWidget*>(edtDBillCode),
-                       static_cast<QWidget*>(edtRemark), static_cast<QWidget*>(edtCustomName)})
-        w->installEventFilter(this);
-    setTabOrder(edtEmp, edtDBillCode);
-    setTabOrder(edtDBillCode, edtRemark);
     fillMoneyTypes();
 }
 
@@ -106,11 +99,34 @@ void TfrmTradeBillInput::fillMoneyTypes() {
     cbbMoneyType->setCurrentText(typed);
 }
 
+// A bill's partner can be chosen again at any time before the bill is stored; a cancelled picker keeps
+// the partner, Delete in the box empties it.
 void TfrmTradeBillInput::chooseCustomer() {
     if (!flow_->buttons().grid) return;
+    const std::optional<PartnerChoice> choice = zv::choosePartner(pageContext(), this);
+    if (!choice) return;
     readHeader();
-    flow_->setPartner(zv::choosePartner(pageContext(), this));
+    flow_->setPartner(choice);
     showHeader();
+}
+
+void TfrmTradeBillInput::clearCustomer() {
+    if (!flow_->buttons().grid) return;
+    readHeader();
+    flow_->setPartner(std::nullopt);
+    showHeader();
+}
+
+QWidget* TfrmTradeBillInput::partnerBox() const {
+    return edtCustomName;
+}
+
+QList<QWidget*> TfrmTradeBillInput::enterChain() const {
+    return {edtEmp, edtCustomName, cbbMoneyType, edtDBillCode, edtFpCode, edtRemark};
+}
+
+QList<QWidget*> TfrmTradeBillInput::bottomFields() const {
+    return {edtQty, edtMoney, edtYhMoney, edtGetPay};
 }
 
 void TfrmTradeBillInput::showHeader() {
@@ -159,33 +175,6 @@ void TfrmTradeBillInput::setHeaderEditable(bool on) {
 
 void TfrmTradeBillInput::focusPartner() {
     edtCustomName->setFocus();
-}
-
-bool TfrmTradeBillInput::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == edtEmp) {
-            edtDBillCode->setFocus();
-            return true;
-        }
-        if (enter && watched == edtDBillCode) {
-            edtRemark->setFocus();
-            return true;
-        }
-        if (enter && watched == edtRemark) {
-            strGrid->setFocus();
-            strGrid->setCurrentCell(0, 1);
-            if (strGrid->item(0, 1)->flags() & Qt::ItemIsEditable) strGrid->editItem(strGrid->item(0, 1));
-            return true;
-        }
-        if (watched == edtCustomName && (key->key() == Qt::Key_F2 || enter) &&
-            edtCustomName->text().isEmpty()) {
-            chooseCustomer();
-            return true;
-        }
-    }
-    return TfrmBaseBillInput::eventFilter(watched, event);
 }
 
 namespace {

@@ -25,8 +25,10 @@ public:
     QLineEdit* edtYhMoney = nullptr;
     QLineEdit* edtGetPay = nullptr;
 
-    // Opens the partner picker and takes its choice.
+    // Opens the partner picker and takes its choice (cancelled: the partner stays).
     void chooseCustomer();
+    // Forgets the partner (Delete has emptied its box).
+    void clearCustomer();
     // Fills the settlement methods from the account set, in the order of their key.
     void fillMoneyTypes();
 
@@ -37,7 +39,9 @@ protected:
     bool enterInCell(int row, int column) override;
     void setHeaderEditable(bool on) override;
     void focusPartner() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* partnerBox() const override;
+    QList<QWidget*> enterChain() const override;
+    QList<QWidget*> bottomFields() const override;
 };
 
 // The four forms by name, so that each kind's form keeps its object name and window layout.

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -169,6 +170,9 @@ TfrmPreview::TfrmPreview(Template report, ReportJob job, Document doc, QWidget* 
     connect(btnClose, &QToolButton::clicked, this, &QDialog::accept);
 
     view_->setDocument(&doc_);
+    // The page follows the scroll area's size: at the page width when the window opens (the first
+    // size it gets is its final one only once it is shown) and whenever it is resized.
+    scroll_->installEventFilter(this);
     if (const QScreen* s = screen()) {
         const QSize avail = s->availableSize();
         resize(std::min(avail.width() * 9 / 10, 1000), avail.height() * 9 / 10);
@@ -209,8 +213,10 @@ void TfrmPreview::fitWidth() {
     fitWhole_ = false;
     const QSizeF paper = view_->paperPixels();
     if (paper.isEmpty()) return;
-    const int available =
-        scroll_->viewport()->width() - 2 * kPageFrame - scroll_->verticalScrollBar()->sizeHint().width();
+    // The scroll area's inside less a vertical scroll bar, whether one shows yet or not, so that the
+    // zoom does not change when the page grows long enough to need it.
+    const int available = scroll_->contentsRect().width() - 2 * kPageFrame -
+                          scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
     view_->setZoom(available / paper.width());
 }
 
@@ -219,14 +225,23 @@ void TfrmPreview::wholePage() {
     fitToWidth_ = false;
     const QSizeF paper = view_->paperPixels();
     if (paper.isEmpty()) return;
-    const QSize available = scroll_->viewport()->size() - QSize(2 * kPageFrame, 2 * kPageFrame);
+    const QSize available = scroll_->contentsRect().size() - QSize(2 * kPageFrame, 2 * kPageFrame);
     view_->setZoom(std::min(available.width() / paper.width(), available.height() / paper.height()));
+}
+
+void TfrmPreview::refit() {
+    if (fitToWidth_) fitWidth();
+    if (fitWhole_) wholePage();
+}
+
+bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Resize) refit();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPreview::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (fitToWidth_) fitWidth();
-    if (fitWhole_) wholePage();
+    refit();
 }
 
 void TfrmPreview::changePaper(const PageSetup& page) {

@@ -60,6 +60,8 @@ private:
     void printAll();
     void askAndExport(ExportKind kind);
     void updateControls();
+    // Applies the chosen fit (page width or whole page) to the scroll area's size.
+    void refit();
     // The data for CSV and workbook export: the lines of a bill, the rows of a list.
     const Dataset& exportData() const;
 
@@ -80,6 +82,7 @@ private:
     QToolButton* btnLast = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };
 

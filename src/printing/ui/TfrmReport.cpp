@@ -1,6 +1,7 @@
 #include "printing/ui/TfrmReport.h"
 
 #include "printing/Export.h"
+#include "printing/PdfText.h"
 #include "printing/ui/TfrmPreview.h"
 
 #include "services/Common.h"
@@ -39,6 +40,9 @@ PrintHooks realHooks() {
         const qsizetype from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
         const qsizetype to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
         paintDocument(printer, doc, from, to);
+        // Printing to a PDF file: its text layer as exportPdf writes it.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            mendPdfTextFile(printer.outputFileName(), doc);
         if (printer.printerState() == QPrinter::Error)
             throw ExportError(QStringLiteral("打印机“%1”报告了错误。").arg(printer.printerName()));
     };
