@@ -25,7 +25,7 @@ void whenModal(const std::function<void(T&)>& drive, bool* ran) {
         *ran = true;
         drive(*dialog);
         if (dialog->isVisible()) dialog->reject();
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
     });
 }
 
