@@ -61,6 +61,7 @@ ListPageDef makeGoodsPage() {
     d.orderBy = QStringLiteral("SpCode");
     d.order = Qt::AscendingOrder;
     d.rowLimit = 50;
+    d.footerSums = {QStringLiteral("SpCount")};
     for (const QString& table : masterdata::GoodsService::kLineTables)
         d.inUse << InUseCheck{table, QStringLiteral("SpCode")};
     d.dialogForm = QStringLiteral("frmEditSp");
@@ -246,6 +247,11 @@ const ListPageDef& partnerListPage() {
 const ListPageDef& employeeListPage() {
     static const ListPageDef page = makeEmployeePage();
     return page;
+}
+
+QString rowLimitNotice(qint64 matching, int limit) {
+    if (limit <= 0 || matching <= limit) return {};
+    return QStringLiteral("共 %1 条，仅显示前 %2 条，请用分类或查询缩小范围").arg(matching).arg(limit);
 }
 
 QString numberPattern(NumberFormat format, const settings::Values& settings) {

@@ -81,6 +81,10 @@ const ListPageDef& partnerListPage();
 // The employee page: every employee in code order. Its in-use tables name employees by EmpName.
 const ListPageDef& employeeListPage();
 
+// What a page that shows at most limit rows says when the conditions select more (matching): "共 N 条，
+// 仅显示前 50 条，请用分类或查询缩小范围"; empty when every row is shown or the page has no limit.
+QString rowLimitNotice(qint64 matching, int limit);
+
 // The number pattern of a column's format from the settings; empty for NumberFormat::None.
 QString numberPattern(NumberFormat format, const settings::Values& settings);
 

@@ -134,8 +134,9 @@ std::optional<QString> goodsChoiceRefusal(qint64 rowsListed, const QString& bill
 // ---- partners -------------------------------------------------------------------------------------
 
 const QList<ListColumn>& partnerPickerColumns() {
+    // The first column shows the code (not the mnemonic) and is titled so, beside the name.
     static const QList<ListColumn> columns{
-        col("CusCode", QStringLiteral("往来单位简码")),
+        col("CusCode", QStringLiteral("往来单位编码")),
         col("CusName", QStringLiteral("往来单位名称")),
         col("CusMan", QStringLiteral("联系人")),
         col("CusAddr", QStringLiteral("联系地址")),

@@ -101,4 +101,9 @@ RecordForm::SaveResult RecordForm::Save() {
     return SaveResult::Refused;
 }
 
+bool RecordForm::mayClose(bool inputChanged) const {
+    if (mode_ == View || !inputChanged) return true;
+    return prompter().AskYesNo(kRecordDiscardChanges, kCaptionQuestion);
+}
+
 }  // namespace zv

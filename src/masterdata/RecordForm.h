@@ -24,7 +24,7 @@ public:
     virtual void setCodeEnabled(bool enabled) = 0;
     virtual void setAddEnabled(bool enabled) = 0;
     virtual void setSaveEnabled(bool enabled) = 0;
-    // Focuses the code input when it is visible and enabled.
+    // Focuses the code input when it is visible and enabled, else the first input that takes typing.
     virtual void focusCode() = 0;
     virtual void setCode(const QString& code) = 0;
     virtual void closeForm() = 0;
@@ -37,6 +37,10 @@ public:
     virtual bool insertRecord() = 0;
     virtual bool updateRecord() = 0;
 };
+
+// The question before a record dialog with typed, unsaved input closes.
+inline const QString kRecordDiscardChanges =
+    QStringLiteral("本记录已修改但尚未保存，关闭窗口将放弃这些修改，是否关闭？");
 
 // The series a dialog draws automatic codes from.
 struct AutoCodeRule {
@@ -86,6 +90,9 @@ public:
     void NewRecord();
     // btnSave.
     SaveResult Save();
+    // Whether the dialog may close: always in view mode and when nothing was typed since the record was
+    // shown or stored (inputChanged false); otherwise only when the operator agrees to drop the input.
+    bool mayClose(bool inputChanged) const;
 
 private:
     RecordFormHost& host_;

@@ -110,16 +110,19 @@ static QString takeFile(ScriptedPrompter& p, std::deque<QString>& files) {
     return f;
 }
 
-QString ScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString&) {
+QString ScriptedPrompter::OpenFileName(const QString& caption, const QString& dir, const QString&) {
     messages.append({Kind::OpenFile, QString(), caption});
+    fileDialogStarts << dir;
     return takeFile(*this, files);
 }
-QString ScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString&) {
+QString ScriptedPrompter::SaveFileName(const QString& caption, const QString& dir, const QString&) {
     messages.append({Kind::SaveFile, QString(), caption});
+    fileDialogStarts << dir;
     return takeFile(*this, files);
 }
-QString ScriptedPrompter::ExistingDirectory(const QString& caption, const QString&) {
+QString ScriptedPrompter::ExistingDirectory(const QString& caption, const QString& dir) {
     messages.append({Kind::Directory, QString(), caption});
+    fileDialogStarts << dir;
     return takeFile(*this, files);
 }
 
@@ -131,6 +134,7 @@ QStringList ScriptedPrompter::texts() const {
 
 void ScriptedPrompter::clear() {
     messages.clear();
+    fileDialogStarts.clear();
     unanswered = 0;
     yesNo.clear();
     inputs.clear();

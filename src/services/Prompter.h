@@ -78,6 +78,8 @@ public:
     std::deque<QString> files;                  // for the three file and folder dialogs
 
     QList<Message> messages;
+    // The folder or proposed file each file and folder dialog was opened with, in order.
+    QStringList fileDialogStarts;
     int unanswered = 0;
 
     // Convenience for assertions.

@@ -325,6 +325,19 @@ std::optional<qint64> SqlListModel::totalRows() {
     return total_;
 }
 
+std::optional<qint64> SqlListModel::matchingRows() {
+    if (!active_) return 0;
+    // Fewer rows than the limit, all loaded: they are all there are.
+    if (atEnd_ && (rowLimit_ <= 0 || rows_.size() < rowLimit_)) return rows_.size();
+    if (rowLimit_ <= 0) return totalRows();
+    try {
+        return statement().count(db_);
+    } catch (const DbError& e) {
+        fail(e.message());
+        return std::nullopt;
+    }
+}
+
 std::optional<Money> SqlListModel::columnSum(int column) {
     if (column < 0 || column >= columns_.size() || columns_[column].kind != FieldKind::Money)
         return std::nullopt;

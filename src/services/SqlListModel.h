@@ -126,6 +126,9 @@ public:
 
     // The number of rows of the list (the limit applied); nullopt on a database error.
     std::optional<qint64> totalRows();
+    // The number of rows the conditions select, the row limit not applied (a limited list shows fewer);
+    // nullopt on a database error.
+    std::optional<qint64> matchingRows();
     // The sum of a Money column over every row of the list; nullopt for other columns and on a database
     // error. Cached until the statement runs again.
     std::optional<Money> columnSum(int column);

@@ -57,7 +57,9 @@
     /* Host of the address service. */                                     \
     X(Servercfg, WEBURL, Text, false, "", "tavrel.zorvan.cn")              \
     /* The password a new account set gets (a setting, not a built-in). */ \
-    X(SysSet, AccountSetDefaultPwd, Text, false, "", "zt-q.mvx")
+    X(SysSet, AccountSetDefaultPwd, Text, false, "", "zt-q.mvx")           \
+    /* The account set entered last; the account-set dialog selects it. */ \
+    X(SysSet, LastAccountSet, Text, false, "", "")
 
 #define ZV_SETTING_TYPE_Text QString
 #define ZV_SETTING_TYPE_Integer int

@@ -1,5 +1,6 @@
 // Account sets in single-user mode: name rules, preparing a home, the new-set dialog, the account-set
 // dialog's enter / delete / password change, and opening a set file.
+#include "GuiSupport.h"
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -550,6 +552,67 @@ private slots:
         QVERIFY(!empty.CanLogin);
         QCOMPARE(sp.last()->text, QStringLiteral("当前没有账套信息，不能进入系统。"));
         QCOMPARE(sp.last()->kind, ScriptedPrompter::Kind::Error);
+    }
+
+    // The list opens with the set entered last selected, so that Enter opens it (without one, the first
+    // set); after creating a set the new one is selected.
+    void selectsTheSetInUse() {
+        auto list = openLocalList(*paths);
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙")})
+            createLocalAccountSet(*paths, *list, name, QString(), QStringLiteral("pw"));
+        const auto current = [](TfrmSelectDB& dlg) {
+            auto* model = qobject_cast<QStandardItemModel*>(dlg.DBGrid1->model());
+            const QModelIndex at = dlg.DBGrid1->currentIndex();
+            return at.isValid() && dlg.DBGrid1->selectionModel()->isRowSelected(at.row())
+                       ? model->item(at.row(), 0)->text()
+                       : QString();
+        };
+        {
+            TfrmSelectDB first(*paths, *ini, DbType::SQLite);
+            QVERIFY(first.openList());
+            QCOMPARE(current(first), kDefaultAccountSetName);
+            selectRow(first, QStringLiteral("乙"));
+            first.btnInClick();
+        }
+        QCOMPARE(ini->LastAccountSet(), QStringLiteral("乙"));
+
+        TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
+        QVERIFY(dlg.openList());
+        dlg.show();
+        QCOMPARE(current(dlg), QStringLiteral("乙"));
+        QCOMPARE(dlg.focusWidget(), dlg.DBGrid1);
+        QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
+        QVERIFY(dlg.CanLogin);
+        QCOMPARE(dlg.accountSetName(), QStringLiteral("乙"));
+
+        TfrmSelectDB again(*paths, *ini, DbType::SQLite);
+        QVERIFY(again.openList());
+        again.show();
+        bool ran = false;
+        zvtest::whenModal<TfrmAddDB>(
+            [](TfrmAddDB& add) {
+                add.edtName->setText(QStringLiteral("丙"));
+                QTest::mouseClick(add.btnYes, Qt::LeftButton);
+            },
+            &ran);
+        again.btnNewClick();
+        QVERIFY(ran);
+        QCOMPARE(current(again), QStringLiteral("丙"));
+    }
+
+    // The new-set dialog shows every field and its hint inside the window, in tab order top to bottom.
+    void newSetDialogShowsEveryField() {
+        auto list = openLocalList(*paths);
+        TfrmAddDB dlg(*paths, *ini, *list);
+        dlg.show();
+        QList<QWidget*> shown{dlg.edtName, dlg.mmNote, dlg.edtPWD, dlg.btnYes, dlg.btnClose};
+        for (QLabel* label : dlg.findChildren<QLabel*>()) shown << label;
+        for (QWidget* w : shown) {
+            QVERIFY2(dlg.rect().contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY(w->isVisible());
+        }
+        QVERIFY(dlg.edtPWD->geometry().top() > dlg.mmNote->geometry().bottom());
+        QVERIFY(dlg.btnYes->geometry().top() > dlg.edtPWD->geometry().bottom());
     }
 
     void missingListEndsWithWarning() {

@@ -192,7 +192,8 @@ private slots:
     }
 
     // Contains-search unless 确精查询 is ticked; a quote is searched literally; an empty value shows
-    // the whole period; no field chosen says so.
+    // the whole period; the first field (单据编号) is chosen from the start, so Enter on a typed value
+    // searches at once.
     void fieldSearch() {
         clear(QStringLiteral("SXCH"));
         const QString a = add(QStringLiteral("SXCH"), today_, {"unit=K001", "S001:1:10"}, {"DBillCode=01"});
@@ -202,9 +203,12 @@ private slots:
         auto page = openPage<TfrmSXCH>();
         QCOMPARE(codesOf(page->model()), (QStringList{a, b, c}));
 
-        QTest::mouseClick(page->btnSearch, Qt::LeftButton);
-        QCOMPARE(p_.transcript(), QStringList{"info|友情提示|请选择查询字段。"});
-        page->cbbField->hidePopup();
+        QCOMPARE(page->cbbField->currentText(), QStringLiteral("单据编号"));
+        page->edtKey->setFocus();
+        page->edtKey->setText(b);
+        QTest::keyClick(page->edtKey, Qt::Key_Return);
+        QVERIFY(p_.messages.isEmpty());
+        QCOMPARE(codesOf(page->model()), QStringList{b});
 
         page->cbbField->setCurrentIndex(page->cbbField->findData(QStringLiteral("DBillCode")));
         page->edtKey->setText(QStringLiteral("01"));

@@ -187,6 +187,7 @@ private slots:
         typeAndEnter(form, QStringLiteral("10"));
         typeAndEnter(form, QStringLiteral("0.9"));
         QCOMPARE(form.strGrid->currentColumn(), 11);
+        QCOMPARE(form.strGrid->item(0, 7)->text(), QStringLiteral("10.00"));  // typed "10"
         QCOMPARE(form.strGrid->item(0, 9)->text(), QStringLiteral("9.00"));
         QCOMPARE(form.strGrid->item(0, 10)->text(), QStringLiteral("27.00"));
         QCOMPARE(form.edtMoney->text(), QStringLiteral("27.00"));

@@ -209,6 +209,80 @@ private slots:
         db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode IN (?, 'S00006')"), {code});
     }
 
+    // A run of new articles from the page: 新增 under a class proposes that class; after each save the
+    // focus is back on the first input and the class stays. Closing with typed, unsaved input asks first
+    // (No keeps the dialog and the input); closing an untouched dialog does not ask.
+    void addsARunInTheTreesClass() {
+        auto page = openPage();
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("果汁")));
+        const QString ask = QStringLiteral("question|系统询问|") + kRecordDiscardChanges;
+        bool ran = false;
+        whenModal<TfrmEditSp>(
+            [&](TfrmEditSp& d) {
+                QCOMPARE(d.cbbCls->text(), QStringLiteral("13)果汁"));
+                QCOMPARE(d.focusWidget(), d.edtName);
+                for (const QString& name : {QStringLiteral("苹果汁"), QStringLiteral("葡萄汁")}) {
+                    auto* typed = qobject_cast<QLineEdit*>(d.focusWidget());
+                    QVERIFY(typed);
+                    typed->insert(name);
+                    QTest::mouseClick(d.btnSave, Qt::LeftButton);
+                    QCOMPARE(d.edtName->text(), QString());
+                    QCOMPARE(d.focusWidget(), d.edtName);
+                    QCOMPARE(d.cbbCls->text(), QStringLiteral("13)果汁"));
+                }
+                // Nothing typed since the save: no question would be asked.
+                QVERIFY(!d.inputChanged());
+                d.edtName->insert(QStringLiteral("梨汁"));
+                p_.clear();
+                p_.yesNo = {false};
+                QTest::keyClick(&d, Qt::Key_Escape);
+                QVERIFY(d.isVisible());
+                QCOMPARE(p_.transcript(), QStringList{ask});
+                QCOMPARE(d.edtName->text(), QStringLiteral("梨汁"));
+                p_.yesNo = {true};
+                QTest::mouseClick(d.btnClose, Qt::LeftButton);
+                QVERIFY(!d.isVisible());
+            },
+            &ran);
+        page->btnAdd->trigger();
+        QVERIFY(ran);
+        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpClass = 13 AND SpName IN "
+                                            "('苹果汁', '葡萄汁')"))
+                     .toInt(),
+                 2);
+        QVERIFY(!db_->exists(QStringLiteral("SELECT 1 FROM ZlSpInfo WHERE SpName = '梨汁'")));
+
+        // Opened and closed untouched (the proposed code and class are not input): no question.
+        p_.clear();
+        whenModal<TfrmEditSp>([](TfrmEditSp& d) { QTest::keyClick(&d, Qt::Key_Escape); }, &ran);
+        page->btnAdd->trigger();
+        QVERIFY(ran);
+        QVERIFY(p_.messages.isEmpty());
+        db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpName IN ('苹果汁', '葡萄汁')"));
+    }
+
+    // A class with more than 50 articles lists the first 50 by code and says how many the class has;
+    // the footer sums the stock of the articles listed. A class with fewer says nothing.
+    void limitedListSaysSoAndSumsStock() {
+        for (int i = 1; i <= 60; ++i)
+            db_->exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpClass, SpState, SpCount) "
+                                     "VALUES (?, ?, 11, '启用', ?)"),
+                      {QStringLiteral("S1%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("饼干%1").arg(i), sqlv::money(*Money::parse(QStringLiteral("1.5")))});
+        auto page = openPage();
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("零食")));
+        QCOMPARE(page->model()->rowCount(), 50);
+        QVERIFY(page->lblLimit->isVisible());
+        QCOMPARE(page->lblLimit->text(), QStringLiteral("共 61 条，仅显示前 50 条，请用分类或查询缩小范围"));
+        // S00004 (no stock) and the first 49 biscuits.
+        const int stock = page->model()->columnOf(QStringLiteral("SpCount"));
+        QCOMPARE(page->DBGrid->footerText(stock), QStringLiteral("73.50"));
+        page->tvClass->setCurrentItem(findClass(page->tvClass, QStringLiteral("果汁")));
+        QVERIFY(!page->lblLimit->isVisible());
+        QCOMPARE(page->DBGrid->footerText(stock), QStringLiteral("0.00"));
+        db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode LIKE 'S1%'"));
+    }
+
     // Modify through the page: the dialog shows the stored article, the saved change shows in the list
     // on the same row; view mode refuses to save; btn1 follows its right.
     void modifiesAndViewsFromThePage() {
@@ -361,7 +435,6 @@ private slots:
                  QStringLiteral("XZCZ"));
         QCOMPARE(stored(QStringLiteral("S00001"), QStringLiteral("IMCode")).toString(), QStringLiteral("X"));
 
-        page->FillFieldCombo();
         page->cbbField->setCurrentText(QStringLiteral("拼音简码"));
         page->edtKey->setText(QStringLiteral("zc"));
         QTest::mouseClick(page->btnSearch, Qt::LeftButton);

@@ -175,13 +175,18 @@ private slots:
                 // A picker that is cancelled changes nothing.
                 QTest::mouseClick(d.btnUnit, Qt::LeftButton);
                 QCOMPARE(d.edtUnit->text(), QStringLiteral("K1)客户K1"));
+                // Closing drops the typed input only after asking.
+                p_.yesNo = {true};
+                d.reject();
+                QVERIFY(!d.isVisible());
             },
             &ran);
         page->btnAdd->trigger();
         QVERIFY(ran);
         QCOMPARE(p_.texts(), (QStringList{"往来单位名称不能为空。", "经办人不能为空。", "请输入期初金额。",
                                           "保存成功，可继续录入下笔记录。",
-                                          "提示：此往来单位的期初金额已经录入，请选择其它的往来单位。"}));
+                                          "提示：此往来单位的期初金额已经录入，请选择其它的往来单位。",
+                                          kRecordDiscardChanges}));
         QCOMPARE(p_.messages[3].caption, QStringLiteral("友情提示"));
         QCOMPARE(
             column(QStringLiteral("SELECT UnitCode || '/' || TheUnit || '/' || InMan || '/' || BillMoney || "

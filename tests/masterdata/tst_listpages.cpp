@@ -326,36 +326,42 @@ private slots:
         db_->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode = 'S00090'"));
     }
 
-    // The search bar: a field must be chosen; Enter moves from the field to the value and runs the
-    // search there; a wrong date warns and leaves the list; an empty value lists everything.
+    // The search bar: the first field is chosen, so that Enter on a typed value searches at once; Enter
+    // moves from the field to the value and runs the search there; a wrong date warns and leaves the list;
+    // an empty value lists everything.
     void searchBar() {
         auto page = openPage();
         SqlListModel* m = page->model();
         QSignalSpy reloads(m, &QAbstractItemModel::modelReset);
-        QVERIFY(page->cbbField->currentText().isEmpty());
         QVERIFY(!page->cbbField->isEditable());
         QCOMPARE(page->lblField->text(), QStringLiteral("查询字段 "));
         QCOMPARE(page->lblField->buddy(), page->cbbField);
         QCOMPARE(page->edtKey->accessibleName(), QStringLiteral("查询内容"));
         QCOMPARE(page->cbxLike->text(), QStringLiteral("精确查询"));
         QCOMPARE(page->btnSearch->text(), QStringLiteral("查找(&S)"));
-
-        page->edtKey->setText(QStringLiteral("茶"));
-        QTest::mouseClick(page->btnSearch, Qt::LeftButton);
-        QCOMPARE(messagesOf(p_), QStringList{"info|友情提示|请选择查询字段。"});
-        QCOMPARE(reloads.count(), 0);
-        // The list dropped down, filled with the page's fields in order.
+        // The page's fields in order, the first one chosen.
         QStringList fields;
         for (int i = 0; i < page->cbbField->count(); ++i)
             fields << page->cbbField->itemText(i) + '=' + page->cbbField->itemData(i).toString();
         QCOMPARE(fields, (QStringList{"编码=SpCode", "商品名称=SpName", "录入日期=InputDate"}));
-        QVERIFY(page->cbbField->currentText().isEmpty());
-        page->cbbField->hidePopup();
+        QCOMPARE(page->cbbField->currentText(), QStringLiteral("编码"));
+
+        page->edtKey->setFocus();
+        page->edtKey->setText(QStringLiteral("S00003"));
+        QTest::keyClick(page->edtKey, Qt::Key_Return);
+        QVERIFY(messagesOf(p_).isEmpty());
+        QCOMPARE(keysOf(m), QStringList{"S00003"});
+        QCOMPARE(reloads.count(), 1);
+        page->edtKey->setText(QStringLiteral("茶"));
+        // The wait window of the search took the activation; the focus steps below need it back.
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+
         // Typing does not pick a field (a combo box would otherwise jump to "商品名称").
         page->cbbField->setFocus();
         QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("商"));
         QApplication::sendEvent(page->cbbField, &typed);
-        QVERIFY(page->cbbField->currentText().isEmpty());
+        QCOMPARE(page->cbbField->currentText(), QStringLiteral("编码"));
         page->cbbField->setCurrentIndex(1);
         QCOMPARE(page->cbbField->currentText(), QStringLiteral("商品名称"));
 
@@ -439,8 +445,9 @@ private slots:
         again->close();
     }
 
-    // The export writes every row (not only those loaded) to the name the file will have, refuses an
-    // existing file under that name, and offers to open what it wrote.
+    // The export proposes the page's caption as the file name in the folder of the last export, writes
+    // every row (not only those loaded) to the name the file will have, refuses an existing file under
+    // that name, and offers to open what it wrote.
     void exportToWorkbook() {
         QTemporaryDir out;
         // More rows than the grid shows: the view loads a few chunks of 2 only.
@@ -459,6 +466,10 @@ private slots:
         QCOMPARE(messagesOf(p_), (QStringList{"save|Zorvan软件数据导出程序 www.zorvan.cn|",
                                               "question|系统询问|文件已经成功导出，是否现在打开该文件？"}));
         QVERIFY(!QFile::exists(out.filePath(QStringLiteral("商品.xls"))));
+        // The dialog proposed the page's caption as the name; the next export proposes it in the folder
+        // this one went to.
+        QCOMPARE(p_.fileDialogStarts.size(), 1);
+        QVERIFY(p_.fileDialogStarts.first().endsWith(QStringLiteral("/测试商品.xlsx")));
         const QMap<QString, zvtest::SheetCell> cells = zvtest::readFirstSheet(written);
         QCOMPARE(cells.value("A1").value, QStringLiteral("商品编号"));
         QCOMPARE(cells.value("D1").value, QStringLiteral("录入时间"));
@@ -482,6 +493,7 @@ private slots:
             page->btnExcel->trigger();
             QCOMPARE(messagesOf(p_), (QStringList{"save|Zorvan软件数据导出程序 www.zorvan.cn|",
                                                   "warning|系统警告|文件已经存在，请输入其它的文件名。"}));
+            QCOMPARE(p_.fileDialogStarts, QStringList{out.filePath(QStringLiteral("测试商品.xlsx"))});
         }
         QCOMPARE(zvtest::readZipEntry(written, QStringLiteral("xl/worksheets/sheet1.xml")), before);
 

@@ -164,10 +164,10 @@ private slots:
                  (QStringList{"编码", "名称", "联系人", "联系地址", "联系电话", "电子邮箱", "网站地址",
                               "传真号码", "备注说明", "开户银行", "开户帐号", "企业税号", "类型", "状态",
                               "录入时间", "最后修改时间", "操作员", "商品折扣", "拼音简码"}));
-        page->FillFieldCombo();
         QCOMPARE(comboItems(page->cbbField),
                  (QStringList{"编码", "客户,供应商名称", "负责人", "联系地址", "联系电话", "电子邮箱",
                               "单位网址", "传真号码", "开户行", "帐号", "税号", "状态", "拼音简码"}));
+        QCOMPARE(page->cbbField->currentIndex(), 0);
         QTreeWidgetItem* root = page->tvType->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("所有分类"));
         QVERIFY(root->isExpanded());
@@ -393,7 +393,6 @@ private slots:
         QCOMPARE(visibleTitles(*page), (QStringList{"职员工号", "职员姓名", "职员性别", "联系电话",
                                                     "联系地址", "入职日期", "职员说明", "职员状态", "操作员",
                                                     "录入时间", "最后修改时间", "是否默认", "拼音简码"}));
-        page->FillFieldCombo();
         QCOMPARE(comboItems(page->cbbField), (QStringList{"工号", "姓名", "性别", "联系电话", "联系地址",
                                                           "入职日期", "职员状态", "拼音简码"}));
         QVERIFY(page->btnPrint->isVisible() && !page->btnPrint->isEnabled());
@@ -516,7 +515,6 @@ private slots:
         addEmployee(QStringLiteral("E00004"), QStringLiteral("周八"),
                     QDateTime(QDate(2011, 1, 2), QTime(0, 0)));
         auto page = openPage<TfrmZlEmployee>();
-        page->FillFieldCombo();
         page->cbbField->setCurrentText(QStringLiteral("入职日期"));
         page->edtKey->setText(QStringLiteral("2011-01-01"));
         QTest::mouseClick(page->btnSearch, Qt::LeftButton);
@@ -571,6 +569,33 @@ private slots:
         page->btnDel->trigger();
         QCOMPARE(p_.texts(), QStringList{QStringLiteral("是否真的要删除该人事资料。")});
         QVERIFY(!keysOf(page->model()).contains(QStringLiteral("E00005")));
+    }
+
+    // 新增 under a node of the type tree proposes the node's type, also for the next partner of the
+    // dialog (新增(&A)); under the root a customer.
+    void addProposesTheNodesType() {
+        auto page = openPage<TfrmZlCustom>();
+        QTreeWidgetItem* root = page->tvType->topLevelItem(0);
+        const QList<std::pair<QTreeWidgetItem*, QRadioButton * TfrmEditCustom::*>> nodes{
+            {root, &TfrmEditCustom::btnKh},
+            {root->child(0), &TfrmEditCustom::btnKh},
+            {root->child(1), &TfrmEditCustom::btnGy},
+            {root->child(2), &TfrmEditCustom::btnQt}};
+        for (const auto& [node, expected] : nodes) {
+            page->tvType->setCurrentItem(node);
+            bool ran = false;
+            whenModal<TfrmEditCustom>(
+                [expected](TfrmEditCustom& d) {
+                    QVERIFY((d.*expected)->isChecked());
+                    // Another type for the first partner; the next one starts with the node's again.
+                    (expected == &TfrmEditCustom::btnKh ? d.btnGy : d.btnKh)->setChecked(true);
+                    d.btnAddClick();
+                    QVERIFY((d.*expected)->isChecked());
+                },
+                &ran);
+            page->btnAdd->trigger();
+            QVERIFY2(ran, qPrintable(node->text(0)));
+        }
     }
 };
 

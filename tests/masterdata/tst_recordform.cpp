@@ -135,6 +135,39 @@ private slots:
         QCOMPARE(f.FOpt(), result == int(RecordForm::SaveResult::Inserted) ? 0 : mode);
     }
 
+    // Closing asks only in add and modify mode and only with changed input; the answer decides.
+    void mayClose_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("add, untouched") << 0 << false << false << false << true;
+        QTest::newRow("add, typed, keep") << 0 << true << false << true << false;
+        QTest::newRow("add, typed, drop") << 0 << true << true << true << true;
+        QTest::newRow("modify, typed, keep") << 1 << true << false << true << false;
+        QTest::newRow("modify, untouched") << 1 << false << false << false << true;
+        QTest::newRow("view") << 2 << true << false << false << true;
+    }
+    void mayClose() {
+        QFETCH(int, mode);
+        QFETCH(bool, changed);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        ScriptedPrompter p;
+        zv::PrompterGuard guard(&p);
+        p.yesNo = {answer};
+        FakeDialog d;
+        RecordForm f(d);
+        if (mode == 0) f.AddRecord();
+        if (mode == 1) f.EditRecord(QStringLiteral("S1"));
+        if (mode == 2) f.ViewRecord(QStringLiteral("S1"));
+        QCOMPARE(f.mayClose(changed), closes);
+        QCOMPARE(messagesOf(p),
+                 asked ? QStringList{"question|系统询问|" + zv::kRecordDiscardChanges} : QStringList());
+    }
+
     // After a record is stored, and on btnAdd, the dialog proposes the next automatic code of its kind,
     // drawn from the database as it is then.
     void nextAutomaticCode() {

@@ -367,6 +367,36 @@ void TestShippedTemplates::installingAddsMissingTemplatesAndKeepsEditedOnes() {
     QCOMPARE(installMissingTemplates(reports).written, QStringList{QStringLiteral("收款单.fr3")});
     const QString fresh = home.filePath(QStringLiteral("other/Reports"));
     QCOMPARE(installMissingTemplates(fresh).written.size(), shippedTemplateNames().size());
+
+    // A copy of a template an earlier version shipped, never edited, gets the current version (also
+    // under a name that differs in case); the same copy with one byte changed is the user's own.
+    QFile earlier(qEnvironmentVariable("ZORVAN_TEST_SOURCE") +
+                  QStringLiteral("/printing/data/采购进货-earlier.fr3"));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray earlierText = earlier.readAll();
+    QVERIFY(earlierText != shippedTemplate(QStringLiteral("采购进货.fr3")));
+    const auto writeFile = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+    };
+    const auto readFile = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY(QFile::remove(reports + QStringLiteral("采购进货.fr3")));
+    QVERIFY(writeFile(reports + QStringLiteral("采购进货.FR3"), earlierText));
+    const TemplateInstall update = installMissingTemplates(reports);
+    QCOMPARE(update.updated, QStringList{QStringLiteral("采购进货.fr3")});
+    QCOMPARE(update.written, QStringList());
+    QCOMPARE(readFile(reports + QStringLiteral("采购进货.FR3")),
+             shippedTemplate(QStringLiteral("采购进货.fr3")));
+    QVERIFY(!QFile::exists(reports + QStringLiteral("采购进货.fr3")));
+
+    QByteArray touched = earlierText;
+    touched.append(' ');
+    QVERIFY(writeFile(reports + QStringLiteral("采购进货.FR3"), touched));
+    QCOMPARE(installMissingTemplates(reports).updated, QStringList());
+    QCOMPARE(readFile(reports + QStringLiteral("采购进货.FR3")), touched);
 }
 
 // Renders a few pages to PNG when ZORVAN_TEMPLATE_SHOTS names a folder, for people to look at; the

@@ -182,6 +182,63 @@ private slots:
         zv::GetDBGridCol(QStringLiteral("frmNone"), &view, dir);
         for (int c = 0; c < 3; ++c) QCOMPARE(view.columnWidth(c), 100);
     }
+
+    // Fitting without a saved layout: a long code, bill number or name gets its full width (within the
+    // cap), a column empty in every loaded row stays narrow beside it, a title wider than the content
+    // counts, and a hidden column keeps its width.
+    void fitShowsContentAndNarrowsEmptyColumns() {
+        QStandardItemModel model;
+        setTitles(model, {"单据编号", "电子邮箱", "名称", "编号", "备注"});
+        const QString longName(80, u'名');
+        model.appendRow({cell(QStringLiteral("JH.20261214-00001")), cell(QString()), cell(longName),
+                         cell(QStringLiteral("1")), cell(QStringLiteral("x"))});
+        model.appendRow({cell(QStringLiteral("JH.20261214-00002")), cell(QStringLiteral("  ")),
+                         cell(QStringLiteral("茶")), cell(QStringLiteral("2")), cell(QString())});
+        QTableView view;
+        view.setModel(&model);
+        view.setColumnHidden(4, true);
+        view.setColumnWidth(4, 55);
+        zv::FitDBGridCol(&view);
+        const QFontMetrics fm(view.font());
+        QVERIFY(view.columnWidth(0) > fm.horizontalAdvance(QStringLiteral("JH.20261214-00001")));
+        QVERIFY(view.columnWidth(1) <= 72);
+        QVERIFY(view.columnWidth(1) < view.columnWidth(0));
+        QCOMPARE(view.columnWidth(2), 320);
+        QVERIFY(view.columnWidth(3) >= view.horizontalHeader()->sectionSizeHint(3));
+        view.setColumnHidden(4, false);
+        QCOMPARE(view.columnWidth(4), 55);
+    }
+
+    // The keeper fits a grid without a saved layout, fits it again when its first rows arrive, and saves
+    // the layout only once the operator arranged the columns; a saved layout wins over fitting.
+    void keeperSavesOnlyArrangedLayouts() {
+        const QString dir = tmp.path() + QStringLiteral("/kept/");
+        QStandardItemModel model;
+        setTitles(model, {"单据编号", "备注"});
+        QTableView view;
+        view.setModel(&model);
+        zv::GridLayoutKeeper keeper(&view, QStringLiteral("frmKept"));
+        QVERIFY(!keeper.restore(dir));
+        const int empty = view.columnWidth(0);
+        model.appendRow({cell(QStringLiteral("JH.20261214-00001-长长的单据编号")), cell(QString())});
+        QVERIFY(view.columnWidth(0) > empty);
+        keeper.save(dir);
+        QVERIFY(!QFile::exists(dir + QStringLiteral("frmKept.db")));
+
+        view.setColumnWidth(1, 140);
+        QVERIFY(keeper.arranged());
+        keeper.save(dir);
+        QVERIFY(QFile::exists(dir + QStringLiteral("frmKept.db")));
+
+        QTableView other;
+        other.setModel(&model);
+        zv::GridLayoutKeeper again(&other, QStringLiteral("frmKept"));
+        QVERIFY(again.restore(dir));
+        QCOMPARE(other.columnWidth(1), 140);
+        // A row arriving later does not refit a restored layout.
+        model.appendRow({cell(QStringLiteral("x")), cell(QString(40, u'备'))});
+        QCOMPARE(other.columnWidth(1), 140);
+    }
 };
 
 QTEST_MAIN(TestDataGrid)

@@ -576,7 +576,7 @@ void TestSettings::catalogueAndPassword() {
     const settings::KeyInfo& info = settings::info(settings::Key::WEBURL);
     QCOMPARE(info.key, QStringLiteral("WEBURL"));
     QCOMPARE(info.section, settings::kServercfg);
-    QCOMPARE(settings::keys().size(), 39);
+    QCOMPARE(settings::keys().size(), 40);
     for (int i = 0; i < settings::keys().size(); ++i)
         QCOMPARE(static_cast<int>(settings::keys().at(i).id), i);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -13,7 +14,8 @@
 namespace zvtest {
 
 // Drives the next modal dialog of type T once the event loop runs (the command that opens it is called
-// after this); *ran tells whether it came. The dialog is closed if the drive left it open.
+// after this); *ran tells whether it came. The dialog is closed if the drive left it open (without the
+// question a record dialog asks before dropping typed input).
 template <class T>
 void whenModal(const std::function<void(T&)>& drive, bool* ran) {
     *ran = false;
@@ -23,6 +25,7 @@ void whenModal(const std::function<void(T&)>& drive, bool* ran) {
         *ran = true;
         drive(*dialog);
         if (dialog->isVisible()) dialog->reject();
+        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
     });
 }
 

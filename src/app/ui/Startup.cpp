@@ -8,6 +8,7 @@
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmNetConfig.h"
 #include "app/ui/TfrmSelectDB.h"
+#include "services/FileDialogs.h"
 #include "services/Prompter.h"
 #include "services/SysSettings.h"
 #include "services/ui/TfrmProcess.h"
@@ -62,6 +63,8 @@ int runStartup(QApplication& app) {
         return 1;
     }
     settings::Settings ini(paths.settingsFile(), paths.home());
+    // The file dialogs remember their folders in the settings file.
+    setFolderMemoryFile(paths.settingsFile());
     Session& s = session();
     s.AppPath = paths.home();
 

@@ -19,9 +19,8 @@ TfrmAddDB::TfrmAddDB(const AppPaths& paths, const settings::Settings& settings, 
     setObjectName(QStringLiteral("frmAddDB"));
     setWindowTitle(QStringLiteral("新建账套"));
     setEnterLeavesMemos(true);
-    // The visible client area holds the name, the note and the two buttons; the password field and
-    // its hint lie below it and are reached only with the keyboard.
-    setFixedSize(420, 236);
+    // Name, note and password from top to bottom, the buttons under them: every field is in sight.
+    setFixedSize(420, 280);
 
     auto* lblName = new QLabel(QStringLiteral("账套名称："), this);
     lblName->setGeometry(20, 22, 90, 24);
@@ -36,21 +35,21 @@ TfrmAddDB::TfrmAddDB(const AppPaths& paths, const settings::Settings& settings, 
     mmNote->setObjectName(QStringLiteral("mmNote"));
     mmNote->setGeometry(110, 58, 290, 110);
 
-    btnYes = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    btnYes->setObjectName(QStringLiteral("btnYes"));
-    btnYes->setGeometry(200, 188, 95, 30);
-    btnClose = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(305, 188, 95, 30);
-
     auto* lblPwd = new QLabel(QStringLiteral("账套密码："), this);
-    lblPwd->setGeometry(20, 252, 90, 24);
+    lblPwd->setGeometry(20, 184, 90, 24);
     edtPWD = new QLineEdit(this);
     edtPWD->setObjectName(QStringLiteral("edtPWD"));
     edtPWD->setEchoMode(QLineEdit::Password);
-    edtPWD->setGeometry(110, 250, 160, 26);
+    edtPWD->setGeometry(110, 182, 160, 26);
     auto* lblHint = new QLabel(QStringLiteral("(默认密码：zt-q.mvx)"), this);
-    lblHint->setGeometry(275, 252, 140, 24);
+    lblHint->setGeometry(275, 184, 140, 24);
+
+    btnYes = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    btnYes->setObjectName(QStringLiteral("btnYes"));
+    btnYes->setGeometry(200, 232, 95, 30);
+    btnClose = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(305, 232, 95, 30);
 
     setTabOrder(edtName, mmNote);
     setTabOrder(mmNote, edtPWD);
@@ -85,6 +84,7 @@ void TfrmAddDB::btnYesClick() {
 
     try {
         createLocalAccountSet(paths_, list_, name, note, password);
+        created_ = name;
         prompter().ShowInfo(QStringLiteral("建立账套成功。"), QStringLiteral("友情提示"));
     } catch (const AccountSetError& e) {
         prompter().ShowError(e.message(), QStringLiteral("错误提示"));

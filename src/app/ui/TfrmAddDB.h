@@ -14,8 +14,8 @@ namespace settings {
 class Settings;
 }
 
-// The new-account-set dialog: name, note and (below the visible area, reached with Tab or Enter) a
-// password. A new set is a copy of the template plus a row in the list.
+// The new-account-set dialog: name, note and password. A new set is a copy of the template plus a row
+// in the list.
 class TfrmAddDB : public TfrmBase {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     QPushButton* btnYes;
     QPushButton* btnClose;
 
+    // The name of the set this dialog created; empty when none was created.
+    QString createdName() const { return created_; }
+
 public slots:
     void btnYesClick();
 
@@ -37,6 +40,7 @@ private:
     const AppPaths& paths_;
     const settings::Settings& settings_;
     AccountSetList& list_;
+    QString created_;
 };
 
 }  // namespace zv

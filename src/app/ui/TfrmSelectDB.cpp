@@ -5,6 +5,7 @@
 #include "app/ui/TfrmAddDB.h"
 #include "app/ui/TfrmNetConfig.h"
 #include "services/Prompter.h"
+#include "services/SysSettings.h"
 #include "services/ui/TfrmProcess.h"
 
 #include <QFile>
@@ -66,6 +67,9 @@ TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
+
+    // The list has the focus: Enter opens the selected set.
+    DBGrid1->setFocus();
 
     connect(btnIn, &QPushButton::clicked, this, &TfrmSelectDB::btnInClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmSelectDB::btnInClick);
@@ -139,7 +143,20 @@ void TfrmSelectDB::LoadMultiDB() {
     DBGrid1->setColumnWidth(0, 80);
     DBGrid1->setColumnWidth(1, 110);
     DBGrid1->setColumnWidth(2, 235);
-    if (model_->rowCount() > 0) DBGrid1->selectRow(0);
+    if (!selectSet(settings_.LastAccountSet().trimmed()) && model_->rowCount() > 0)
+        selectSet(model_->item(0, 0)->text());
+}
+
+bool TfrmSelectDB::selectSet(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->item(r, 0)->text().trimmed() != name.trimmed()) continue;
+        DBGrid1->setCurrentIndex(model_->index(r, 0));
+        DBGrid1->selectRow(r);
+        DBGrid1->scrollTo(model_->index(r, 0));
+        return true;
+    }
+    return false;
 }
 
 QString TfrmSelectDB::listWhere() const {
@@ -164,6 +181,11 @@ void TfrmSelectDB::btnInClick() {
     if (name.isEmpty()) return prompter().ShowWarning(QStringLiteral("请选择一个账套。"), kCaptionWarning);
     chosen_ = name;
     CanLogin = true;
+    try {
+        settings_.setLastAccountSet(name);
+    } catch (const IniError&) {
+        // Only the proposal of the next start is lost; the set opens all the same.
+    }
     accept();
 }
 
@@ -172,6 +194,8 @@ void TfrmSelectDB::btnNewClick() {
     TfrmAddDB dlg(paths_, settings_, *list_, this);
     dlg.exec();
     LoadMultiDB();
+    selectSet(dlg.createdName());
+    DBGrid1->setFocus();
 }
 
 void TfrmSelectDB::btnDelClick() {

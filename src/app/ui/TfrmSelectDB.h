@@ -18,7 +18,8 @@ class Settings;
 }
 
 // The account-set dialog: lists the account sets and lets the user enter one, create one, change its
-// password or delete it. In network mode only entering remains.
+// password or delete it. In network mode only entering remains. The list opens with the set entered
+// last selected (a set just created after creating it), so that Enter opens the set the user works in.
 class TfrmSelectDB : public TfrmBase {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ public slots:
 
 private:
     QString selectedName() const;
+    // Makes the set of that name current and selected; false when the list has no such set.
+    bool selectSet(const QString& name);
     bool listEmpty() const;
     // The list database, as messages name it.
     QString listWhere() const;

@@ -547,7 +547,12 @@ void TfrmBaseBillInput::placeSelectButton() {
 // ---- editing ------------------------------------------------------------------------------------
 
 void TfrmBaseBillInput::cellEdited(int row, int column) {
-    flow_->grid.setText(row, column, strGrid->item(row - 1, column)->text());
+    QString text = strGrid->item(row - 1, column)->text();
+    // A typed price shows in the price format as a proposed one does ("24" becomes "24.00").
+    if (column == kind_->priceColumn && kind_->priceSource != PriceSource::Stock)
+        if (const std::optional<Money> price = Money::parse(text))
+            text = patternText(*price, flow_->formats().price);
+    flow_->grid.setText(row, column, text);
     if (column == 1) flow_->grid.codeEdited(row);
     flow_->changed();
     afterLinesChanged();

@@ -128,8 +128,9 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
     connect(lsbMonth, &QListWidget::clicked, this, [this](const QModelIndex& i) { monthClicked(i.row()); });
     connect(cbbField, &FieldComboBox::aboutToDropDown, this, [this] { FillComboBoxField(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    // The first field is chosen, so that Enter on a typed value searches at once.
     FillComboBoxField();
-    cbbField->setCurrentIndex(-1);
+    cbbField->setCurrentIndex(cbbField->count() > 0 ? 0 : -1);
 
     // The lines of the current bill under the bills.
     if (!kind.lineColumns.isEmpty()) {

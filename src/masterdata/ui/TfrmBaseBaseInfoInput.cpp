@@ -5,8 +5,14 @@
 #include "services/Prompter.h"
 #include "services/ui/GridTools.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTextEdit>
 
 namespace zv {
 
@@ -62,10 +68,54 @@ bool TfrmBaseBaseInfoInput::prepareView(const QString& code) {
 
 void TfrmBaseBaseInfoInput::btnAddClick() {
     form().NewRecord();
+    markClean();
 }
 
 RecordForm::SaveResult TfrmBaseBaseInfoInput::btnSaveClick() {
-    return form().Save();
+    const RecordForm::SaveResult result = form().Save();
+    // A stored record leaves the dialog ready for the next one: nothing typed yet.
+    if (result == RecordForm::SaveResult::Inserted) markClean();
+    return result;
+}
+
+void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event) {
+    TfrmBaseInput::showEvent(event);
+    // Shown for a mode: what the dialog filled in or proposed is not the operator's input.
+    if (!event->spontaneous()) markClean();
+}
+
+void TfrmBaseBaseInfoInput::markClean() {
+    clean_ = inputState();
+}
+
+QStringList TfrmBaseBaseInfoInput::inputState() const {
+    QStringList state;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            // A spin box's own line edit is read through the spin box.
+            if (!qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) state << edit->text();
+        } else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) {
+            state << memo->toPlainText();
+        } else if (const auto* rich = qobject_cast<const QTextEdit*>(w)) {
+            state << rich->toPlainText();
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            state << combo->currentText();
+        } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            state << spin->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            if (button->isCheckable()) state << QString::number(button->isChecked());
+        }
+    }
+    return state;
+}
+
+bool TfrmBaseBaseInfoInput::inputChanged() const {
+    return inputState() != clean_;
+}
+
+void TfrmBaseBaseInfoInput::reject() {
+    if (!form().mayClose(inputChanged())) return;
+    TfrmBaseInput::reject();
 }
 
 void TfrmBaseBaseInfoInput::setCaption(const QString& caption) {
@@ -93,7 +143,22 @@ void TfrmBaseBaseInfoInput::setSaveEnabled(bool enabled) {
 }
 
 void TfrmBaseBaseInfoInput::focusCode() {
-    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) {
+        edtCode->setFocus();
+        return;
+    }
+    // With the code drawn automatically the record starts at the first input that takes typing.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const auto* edit = qobject_cast<const QLineEdit*>(w);
+        if ((edit && !edit->isReadOnly()) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) {
+            w->setFocus();
+            return;
+        }
+    }
 }
 
 void TfrmBaseBaseInfoInput::setCode(const QString& code) {

@@ -4,6 +4,8 @@
 #include "masterdata/ui/TfrmBaseInput.h"
 #include "services/SysSettings.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -50,6 +52,11 @@ public:
     void btnAddClick();
     RecordForm::SaveResult btnSaveClick();
 
+    // Whether anything was typed or chosen since the record was shown, stored or started afresh.
+    bool inputChanged() const;
+    // Esc, 关闭 and the window's close: a dialog with unsaved input asks first.
+    void reject() override;
+
 protected:
     void setCaption(const QString& caption) override;
     void clearInputs() override;
@@ -57,6 +64,7 @@ protected:
     void setCodeEnabled(bool enabled) override;
     void setAddEnabled(bool enabled) override;
     void setSaveEnabled(bool enabled) override;
+    // The code box when it takes input, else the first input in the tab order that does.
     void focusCode() override;
     void setCode(const QString& code) override;
     void closeForm() override;
@@ -83,12 +91,19 @@ protected:
     void codeChanged(const QString& code);
     const settings::Values& settings() const { return settings_; }
     Db* db() const { return db_; }
+    void showEvent(QShowEvent* event) override;
+    // What the inputs hold now is the state a close compares with.
+    void markClean();
 
 private:
+    // The content of every input, in a fixed order.
+    QStringList inputState() const;
+
     Db* db_;
     settings::Values settings_;
     std::unique_ptr<RecordForm> form_;
     int otherChanges_ = 0;
+    QStringList clean_;
 };
 
 }  // namespace zv

@@ -22,8 +22,7 @@ FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void FieldComboBox::showPopup() {
-    // Refilled on every drop-down; the field chosen before stays chosen, and none is chosen for the
-    // operator.
+    // Refilled on every drop-down; the field chosen before stays chosen.
     const QVariant chosen = currentData();
     clear();
     emit aboutToDropDown();
@@ -79,6 +78,14 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(const ListPageDef& page
     connect(btnSearch, &QPushButton::clicked, this, &TfrmBaseBaseInfoLeftManager::btnSearchClick);
     cbbField->installEventFilter(this);
     edtKey->installEventFilter(this);
+}
+
+void TfrmBaseBaseInfoLeftManager::FormShow() {
+    if (cbbField->count() == 0) {
+        FillFieldCombo();
+        cbbField->setCurrentIndex(cbbField->count() > 0 ? 0 : -1);
+    }
+    TfrmBaseBaseInfoManager::FormShow();
 }
 
 bool TfrmBaseBaseInfoLeftManager::eventFilter(QObject* watched, QEvent* event) {

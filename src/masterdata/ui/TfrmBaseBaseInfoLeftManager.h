@@ -50,6 +50,8 @@ public:
     QPushButton* btnSearch = nullptr;
 
 protected:
+    // Offers the fields with the first one chosen, so that Enter on a typed value searches at once.
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QShowEvent>
 #include <QTableView>
@@ -105,8 +106,15 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const ListPageDef& page, const 
     commands_->menuItem("N11", QStringLiteral("定位到尾笔记录"), btnLast, false);
     commands_->menuItem("N12", QStringLiteral("关闭当前窗口"), btnClose, true);
 
+    lblLimit = new QLabel(this);
+    lblLimit->setObjectName(QStringLiteral("lblLimit"));
+    lblLimit->setContentsMargins(6, 3, 6, 3);
+    lblLimit->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    lblLimit->hide();
+
     body_ = commands_->layOut();
     body_->addWidget(DBGrid, 1);
+    body_->addWidget(lblLimit);
 }
 
 TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager() = default;
@@ -153,6 +161,17 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const Conditions& where) {
     }
     QApplication::restoreOverrideCursor();
     if (model_->rowCount() > 0) commands_->moveTo(0);
+    showRowLimit();
+}
+
+void TfrmBaseBaseInfoManager::showRowLimit() {
+    QString notice;
+    if (page_.rowLimit > 0) {
+        if (const std::optional<qint64> matching = model_->matchingRows())
+            notice = rowLimitNotice(*matching, page_.rowLimit);
+    }
+    lblLimit->setText(notice);
+    lblLimit->setVisible(!notice.isEmpty());
 }
 
 int TfrmBaseBaseInfoManager::currentRow() const {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolBar;
 class QVBoxLayout;
@@ -77,6 +78,9 @@ public:
     QAction* btnSet = nullptr;
     DataGrid* DBGrid = nullptr;
     QMenu* PopupMenu = nullptr;
+    // Under the grid of a page that shows only the first rows: how many the selection has (hidden while
+    // every row is shown).
+    QLabel* lblLimit = nullptr;
 
 protected:
     // Runs once, when the page is first shown: rights, data (LoadData), saved grid layout.
@@ -97,6 +101,8 @@ protected:
     void recodeShown(masterdata::RecodeSet set, const QString& noRecord, const QString& rightWithheld);
 
 private:
+    // Shows or hides lblLimit for the rows the list shows now.
+    void showRowLimit();
     // Opens the record dialog for the key, or for a new record with an empty key.
     void openDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& call);
     // Whether the page has a row to act on; warns with the text (the page's own when empty) when not.

@@ -137,7 +137,16 @@ void TfrmEditCustom::clearInputs() {
     TfrmBaseBaseInfoInput::clearInputs();
     edtJK->setText(QStringLiteral("1"));
     cbbState->setCurrentText(partnerText::kStateInUse);
-    btnKh->setChecked(true);
+    if (proposedType_ == partnerText::kTypeSupplier)
+        btnGy->setChecked(true);
+    else if (proposedType_ == partnerText::kTypeOther)
+        btnQt->setChecked(true);
+    else
+        btnKh->setChecked(true);
+}
+
+void TfrmEditCustom::setProposedType(const QString& type) {
+    proposedType_ = type.trimmed();
 }
 
 Operator TfrmEditCustom::currentOperator() const {

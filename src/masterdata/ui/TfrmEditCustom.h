@@ -37,6 +37,9 @@ public:
     void showRecord(const masterdata::PartnerRecord& r);
     // The type the checked button stands for ("客户", "供应商", "其它").
     QString checkedType() const;
+    // The type every new partner of the dialog starts with (the node chosen in the page's tree); an
+    // unknown or empty type proposes a customer.
+    void setProposedType(const QString& type);
 
     // btn1: asks for a new code and moves the partner, its bills, advances and opening balances to it;
     // closes on success.
@@ -63,7 +66,8 @@ public:
     QPushButton* btn1 = nullptr;  // "...": change the code (modify mode)
 
 protected:
-    // Empties the inputs and restores the defaults of a new partner: discount 1, in use, a customer.
+    // Empties the inputs and restores the defaults of a new partner: discount 1, in use, the proposed
+    // type.
     void clearInputs() override;
 
 private:
@@ -73,6 +77,7 @@ private:
     bool fillFromStore(const QString& code);
 
     PageContext context_;
+    QString proposedType_;
 };
 
 }  // namespace zv

@@ -252,9 +252,23 @@ bool TfrmEditSp::UpdateRecord() {
     return result.ok();
 }
 
+void TfrmEditSp::setProposedClass(int classNo) {
+    proposedClass_ = classNo > 0 ? classNo : 0;
+}
+
+void TfrmEditSp::clearInputs() {
+    TfrmBaseBaseInfoInput::clearInputs();
+    cbbState->setCurrentText(goodsText::kStateInUse);
+    if (proposedClass_ <= 0) return;
+    try {
+        cbbCls->setText(GoodsService(*db()).GetClass(proposedClass_));
+    } catch (const std::exception&) {
+        // A class that cannot be read is not proposed; the operator chooses one.
+    }
+}
+
 void TfrmEditSp::prepareAdd() {
     TfrmBaseBaseInfoInput::prepareAdd();
-    cbbState->setCurrentText(goodsText::kStateInUse);
     proposeCode(autoCode(), edtName, [this] { return GoodsService(*db()).nextCode(); });
 }
 

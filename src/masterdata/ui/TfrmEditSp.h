@@ -45,6 +45,10 @@ public:
     void chooseClass();
     // An attribute button: chooses a name from the list of that table type into the input.
     void chooseAttribute(QLineEdit* input, int tableType);
+    // The class every new article of the dialog starts with (the class chosen in the page's tree); 0 for
+    // none.
+    void setProposedClass(int classNo);
+    int proposedClass() const { return proposedClass_; }
 
     QLineEdit* edtName = nullptr;
     QLineEdit* edtSn = nullptr;
@@ -68,6 +72,10 @@ public:
     QToolButton* btnColor = nullptr;
     QToolButton* btnDW = nullptr;
 
+protected:
+    // Empties the inputs and restores the defaults of a new article: in use, the proposed class.
+    void clearInputs() override;
+
 private:
     Operator currentOperator() const;
     bool autoCode() const { return settings().AutoSpCode; }
@@ -80,6 +88,7 @@ private:
                          std::function<void()> choose);
 
     PageContext context_;
+    int proposedClass_ = 0;
 };
 
 }  // namespace zv

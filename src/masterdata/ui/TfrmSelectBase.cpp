@@ -113,9 +113,9 @@ void TfrmSelectBase::showEvent(QShowEvent* event) {
     shown_ = true;
     FormShow();
     // Until the user has arranged the grid, each column is as wide as its title and first rows.
-    if (context_.gridDbDir.isEmpty() || !GetDBGridCol(objectName(), gdGrid->view(), context_.gridDbDir))
-        FitDBGridCol(gdGrid->view());
-    afterLayout();
+    layout_ = new GridLayoutKeeper(gdGrid->view(), objectName(), this);
+    layout_->restore(context_.gridDbDir);
+    layout_->programChange([this] { afterLayout(); });
     // Typing searches at once: the focus starts in the first search box (in the grid without one).
     if (!searchEdits_.isEmpty() && searchEdits_.first()->isEnabled())
         searchEdits_.first()->setFocus();
@@ -125,9 +125,9 @@ void TfrmSelectBase::showEvent(QShowEvent* event) {
 
 void TfrmSelectBase::done(int result) {
     // A layout that cannot be saved is not worth keeping the picker open for.
-    if (shown_ && !context_.gridDbDir.isEmpty()) {
+    if (shown_ && layout_ && !context_.gridDbDir.isEmpty()) {
         try {
-            SaveDBGridCol(objectName(), gdGrid->view(), context_.gridDbDir);
+            layout_->save(context_.gridDbDir);
         } catch (...) {
         }
     }

@@ -17,6 +17,7 @@ class QModelIndex;
 namespace zv {
 
 class DataGrid;
+class GridLayoutKeeper;
 
 // Opens the dialog that adds a record (partner, employee), modally over parent.
 using AddRecordDialog = std::function<void(QWidget* parent)>;
@@ -69,6 +70,7 @@ private:
     SqlListModel* model_ = nullptr;
     QList<QLineEdit*> searchEdits_;
     bool shown_ = false;
+    GridLayoutKeeper* layout_ = nullptr;
 };
 
 }  // namespace zv

@@ -25,7 +25,13 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 
 TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(partnerListPage(), context, parent) {
-    setRecordDialog([ctx = context](QWidget* p) { return new TfrmEditCustom(ctx, p); });
+    // A new partner starts with the type of the node chosen in the tree.
+    setRecordDialog([this, ctx = context](QWidget* p) {
+        auto* dialog = new TfrmEditCustom(ctx, p);
+        if (const QTreeWidgetItem* item = tvType->currentItem())
+            dialog->setProposedType(item->data(0, kTypeRole).toString());
+        return dialog;
+    });
 
     // Import comes with the spreadsheet import; until then the button is shown but does nothing.
     btnPrint->setVisible(true);
@@ -57,6 +63,7 @@ TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmZlCustom::BitBtn1Click);
     if (auto* row = qobject_cast<QHBoxLayout*>(btnSearch->parentWidget()->layout())) row->addWidget(BitBtn1);
 
+    const int gridAt = body()->indexOf(DBGrid);
     body()->removeWidget(DBGrid);
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -66,7 +73,7 @@ TfrmZlCustom::TfrmZlCustom(const PageContext& context, QWidget* parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({180, 820});
-    body()->addWidget(splitter, 1);
+    body()->insertWidget(gridAt, splitter, 1);
 }
 
 void TfrmZlCustom::LoadData() {

@@ -35,7 +35,13 @@ void collectClasses(const QTreeWidgetItem* item, QList<int>& out) {
 
 TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(goodsListPage(), context, parent) {
-    setRecordDialog([ctx = context](QWidget* p) { return new TfrmEditSp(ctx, p); });
+    // A new article starts in the class chosen in the tree.
+    setRecordDialog([this, ctx = context](QWidget* p) {
+        auto* dialog = new TfrmEditSp(ctx, p);
+        const QTreeWidgetItem* item = tvClass->currentItem();
+        if (item && item->parent()) dialog->setProposedClass(noteOf(item).MainKey);
+        return dialog;
+    });
 
     // Import comes with the spreadsheet import; until then the button is shown but does nothing.
     btnPrint->setVisible(true);
@@ -86,6 +92,7 @@ TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
         row->addWidget(BitBtn1);
         row->addWidget(BitBtn2);
     }
+    const int gridAt = body()->indexOf(DBGrid);
     body()->removeWidget(DBGrid);
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -95,7 +102,7 @@ TfrmZlSp::TfrmZlSp(const PageContext& context, QWidget* parent)
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 800});
-    body()->addWidget(splitter, 1);
+    body()->insertWidget(gridAt, splitter, 1);
 }
 
 QList<int> TfrmZlSp::classAndDescendants(const QTreeWidgetItem* item) {

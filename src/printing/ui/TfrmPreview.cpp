@@ -4,6 +4,7 @@
 #include "printing/Render.h"
 #include "printing/ui/TfrmReport.h"
 
+#include "services/FileDialogs.h"
 #include "services/Prompter.h"
 
 #include <QFileInfo>
@@ -344,8 +345,18 @@ void TfrmPreview::askAndExport(ExportKind kind) {
          QStringLiteral("Excel 工作簿 (*.xlsx)")},
     };
     const Ask& ask = asks[static_cast<int>(kind)];
-    const QString base = QFileInfo(report_.fileName()).completeBaseName();
-    QString file = prompter().SaveFileName(ask.caption, base + ask.suffix, ask.filter);
+    // A bill's printout is proposed under its number, a list's under the template's name, in the folder
+    // the last printout was exported to.
+    QString base;
+    const Dataset& main = job_.data.main;
+    const qsizetype row = job_.data.mainRow;
+    for (const QString& column : {QStringLiteral("单据编号"), QStringLiteral("BillCode")}) {
+        const qsizetype at = main.columnIndex(column);
+        if (base.isEmpty() && at >= 0 && row >= 0 && row < main.rows.size() && at < main.rows.at(row).size())
+            base = proposedFileName(main.rows.at(row).at(at).displayText(), ask.suffix);
+    }
+    if (base.isEmpty()) base = proposedFileName(QFileInfo(report_.fileName()).completeBaseName(), ask.suffix);
+    QString file = askSaveFileName(filePurpose::kPrintExport, ask.caption, base, ask.filter);
     if (file.isEmpty()) return;
     if (kind == ExportKind::Png) {
         // The pictures are named after the chosen name: name-1.png, name-2.png, ...

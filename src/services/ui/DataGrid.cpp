@@ -325,6 +325,12 @@ QString DataGrid::footerText(int column) const {
     return column >= 0 && column < texts_.size() ? texts_.at(column) : QString();
 }
 
+int DataGrid::footerWidth(int column) const {
+    const QString text = footerText(column);
+    if (text.isEmpty()) return 0;
+    return footer_->fontMetrics().horizontalAdvance(text) + 12;
+}
+
 void DataGrid::invalidateFooter() {
     dirty_ = true;
     footer_->update();

@@ -65,6 +65,8 @@ public:
     GridItemDelegate* delegate() const { return delegate_; }
     // The footer text of a model column; empty when the footer is off or the column has none.
     QString footerText(int column) const;
+    // The width the column needs for its footer text; 0 without one.
+    int footerWidth(int column) const;
     bool footerEnabled() const { return footerOn_; }
     // The grid's font size in points (the FontSize setting).
     void setFontSize(int points);

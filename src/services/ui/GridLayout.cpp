@@ -19,6 +19,8 @@ namespace zv {
 namespace {
 
 const QString kSection = QStringLiteral("DBGridParams");
+// The widest a fitted column gets: a long name or note is cut rather than pushing the rest away.
+constexpr int kMaxFitWidth = 320;
 constexpr int kLayoutVersion = 1;
 constexpr int kDefaultWidth = 100;
 
@@ -64,6 +66,21 @@ std::optional<QList<SavedColumn>> readLayout(const QString& path) {
     return columns;
 }
 
+// A cell that shows nothing: no value, blank text, no date.
+bool isBlank(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.metaType().id()) {
+        case QMetaType::QString:
+            return v.toString().trimmed().isEmpty();
+        case QMetaType::QDateTime:
+            return !v.toDateTime().isValid();
+        case QMetaType::QDate:
+            return !v.toDate().isValid();
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool GetDBGridCol(const QString& formName, QTableView* grid, const QString& gridDbDir) {
@@ -102,9 +119,89 @@ bool GetDBGridCol(const QString& formName, QTableView* grid, const QString& grid
 
 void FitDBGridCol(QTableView* grid) {
     if (!grid || !grid->model()) return;
-    grid->resizeColumnsToContents();
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (!grid->isColumnHidden(c)) grid->setColumnWidth(c, std::clamp(grid->columnWidth(c) + 8, 60, 260));
+    constexpr int kFitRows = 200;
+    constexpr int kPadding = 8;
+    constexpr int kMinWidth = 40;
+    constexpr int kEmptyMaxWidth = 72;
+    const QAbstractItemModel* model = grid->model();
+    QHeaderView* header = grid->horizontalHeader();
+    // Only the rows loaded already: fitting never reads more of a lazily fetching list.
+    const int rows = std::min(model->rowCount(), kFitRows);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const int title = header->sectionSizeHint(c);
+        int content = 0;
+        bool empty = true;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model->index(r, c);
+            if (isBlank(index.data(Qt::DisplayRole))) continue;
+            empty = false;
+            content = std::max(content, grid->sizeHintForIndex(index).width());
+        }
+        int width = std::max(title, content) + kPadding;
+        if (rows > 0 && empty) width = std::min(title, kEmptyMaxWidth);
+        grid->setColumnWidth(c, std::clamp(width, kMinWidth, kMaxFitWidth));
+    }
+}
+
+GridLayoutKeeper::GridLayoutKeeper(QTableView* grid, QString formName, QObject* parent)
+    : QObject(parent), grid_(grid), formName_(std::move(formName)) {
+    QHeaderView* header = grid_->horizontalHeader();
+    // What the operator does to the columns; the program's own fitting and restoring do not count.
+    auto changed = [this] {
+        if (!fitting_) arranged_ = true;
+    };
+    connect(header, &QHeaderView::sectionResized, this, changed);
+    connect(header, &QHeaderView::sectionMoved, this, changed);
+}
+
+bool GridLayoutKeeper::restore(const QString& gridDbDir) {
+    if (!grid_ || !grid_->model()) return false;
+    fitting_ = true;
+    restored_ = !gridDbDir.isEmpty() && GetDBGridCol(formName_, grid_, gridDbDir);
+    fitting_ = false;
+    if (restored_) return true;
+    fit();
+    // A grid that had no rows yet is fitted again to its first rows.
+    QAbstractItemModel* model = grid_->model();
+    disconnect(resetConnection_);
+    disconnect(insertConnection_);
+    resetConnection_ = connect(model, &QAbstractItemModel::modelReset, this, &GridLayoutKeeper::rowsArrived);
+    insertConnection_ =
+        connect(model, &QAbstractItemModel::rowsInserted, this, &GridLayoutKeeper::rowsArrived);
+    return false;
+}
+
+void GridLayoutKeeper::fit() {
+    if (!grid_) return;
+    fitting_ = true;
+    FitDBGridCol(grid_);
+    if (minimum_ && grid_->model()) {
+        for (int c = 0; c < grid_->model()->columnCount(); ++c) {
+            if (grid_->isColumnHidden(c)) continue;
+            const int least = std::min(minimum_(c), kMaxFitWidth);
+            if (least > grid_->columnWidth(c)) grid_->setColumnWidth(c, least);
+        }
+    }
+    fitting_ = false;
+    fittedWithRows_ = grid_->model() && grid_->model()->rowCount() > 0;
+}
+
+void GridLayoutKeeper::programChange(const std::function<void()>& change) {
+    fitting_ = true;
+    change();
+    fitting_ = false;
+    if (!restored_ && !arranged_) fit();
+}
+
+void GridLayoutKeeper::rowsArrived() {
+    if (restored_ || arranged_ || fittedWithRows_ || !grid_ || !grid_->model()) return;
+    if (grid_->model()->rowCount() > 0) fit();
+}
+
+void GridLayoutKeeper::save(const QString& gridDbDir) {
+    if (!grid_ || gridDbDir.isEmpty() || !(restored_ || arranged_)) return;
+    SaveDBGridCol(formName_, grid_, gridDbDir);
 }
 
 void SaveDBGridCol(const QString& formName, QTableView* grid, const QString& gridDbDir) {

@@ -187,14 +187,19 @@ void ListPageCommands::moveTo(int row) {
 }
 
 void ListPageCommands::restoreGridLayout(const QString& gridDbDir) {
-    if (!GetDBGridCol(page_->objectName(), grid_->view(), gridDbDir)) FitDBGridCol(grid_->view());
+    if (!layout_) {
+        layout_ = new GridLayoutKeeper(grid_->view(), page_->objectName(), this);
+        // A footer total wider than the column's cells is not cut either.
+        layout_->setMinimumWidths([grid = grid_](int column) { return grid->footerWidth(column); });
+    }
+    layout_->restore(gridDbDir);
 }
 
 void ListPageCommands::saveGridLayout(const QString& gridDbDir) {
     // A layout that cannot be saved is not worth keeping the page open for.
     if (!model_->isActive() || gridDbDir.isEmpty()) return;
     try {
-        SaveDBGridCol(page_->objectName(), grid_->view(), gridDbDir);
+        if (layout_) layout_->save(gridDbDir);
     } catch (...) {
     }
 }

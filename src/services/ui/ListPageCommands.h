@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace zv {
 
 class DataGrid;
+class GridLayoutKeeper;
 class SqlListModel;
 class TfrmBaseManager;
 
@@ -66,11 +67,12 @@ public:
     void moveTo(int row);
 
     // The grid's layout as the operator left it in the folder of saved layouts, under the page's object
-    // name; until there is one, each column is as wide as its title and first rows.
+    // name; until there is one, each column is as wide as its title and first rows (GridLayoutKeeper).
     void restoreGridLayout(const QString& gridDbDir);
     // Gives the grid the focus, so that a page opens ready for the arrows, Enter and its shortcuts.
     void focusList();
-    // Keeps the grid's layout for the next time; a layout that cannot be saved is passed over.
+    // Keeps the grid's layout for the next time once the operator arranged it; a layout that cannot be
+    // saved is passed over.
     void saveGridLayout(const QString& gridDbDir);
 
     // Lays the page out: the toolbar on top, under it the returned layout for the page's panels.
@@ -83,6 +85,7 @@ private:
     QMenu* menu_ = nullptr;
     DataGrid* grid_ = nullptr;
     SqlListModel* model_ = nullptr;
+    GridLayoutKeeper* layout_ = nullptr;
 };
 
 }  // namespace zv

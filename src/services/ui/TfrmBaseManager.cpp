@@ -1,6 +1,7 @@
 #include "services/ui/TfrmBaseManager.h"
 
 #include "services/Common.h"
+#include "services/FileDialogs.h"
 #include "services/Prompter.h"
 #include "services/ui/GridTools.h"
 
@@ -27,9 +28,10 @@ bool ExportGridAsked(QTableView* grid, const QString& sheetName) {
         prompter().ShowWarning(QStringLiteral("没有数据可导出。"), kCaptionWarning);
         return false;
     }
-    const QString typed = prompter()
-                              .SaveFileName(TfrmBaseManager::exportDialogTitle(), QString(),
-                                            QStringLiteral("Excel文件类型(*.xlsx)"))
+    // The page's caption is proposed as the name, in the folder the last export went to.
+    const QString typed = askSaveFileName(filePurpose::kListExport, TfrmBaseManager::exportDialogTitle(),
+                                          proposedFileName(sheetName, QStringLiteral(".xlsx")),
+                                          QStringLiteral("Excel文件类型(*.xlsx)"))
                               .trimmed();
     if (typed.isEmpty()) return false;
     // The name is tested as it will be written, so that an existing workbook is never replaced.

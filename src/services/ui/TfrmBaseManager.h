@@ -19,9 +19,10 @@ public:
     static QString exportDialogTitle();
 
     // Exports every row of the grid (its visible columns, as shown) to a workbook: nothing to export
-    // is said so; the operator chooses a file name in the save dialog; the name the file will have is
-    // formed first (exportFileName: "list" and "list.xls" become "list.xlsx") and refused when such a
-    // file exists; after the export the operator may open the file. Returns whether a file was written.
+    // is said so; the operator chooses a file name in the save dialog (proposed: the sheet name, in the
+    // folder of the last export); the name the file will have is formed first (exportFileName: "list"
+    // and "list.xls" become "list.xlsx") and refused when such a file exists; after the export the operator
+    // may open the file. Returns whether a file was written.
     virtual bool ToExcel(QTableView* grid, const QString& sheetName);
 };
 
