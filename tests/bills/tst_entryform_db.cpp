@@ -33,6 +33,7 @@
 using namespace zv;
 using namespace zv::bills;
 
+using zvtest::press;
 using zvtest::typeAndEnter;
 using zvtest::whenModal;
 
@@ -40,21 +41,6 @@ namespace {
 
 Money m(const char* text) {
     return Money::parse(QString::fromLatin1(text)).value();
-}
-
-// Presses a key where the keyboard is: on the widget with the form's focus.
-void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    // Alt with a letter is a shortcut of the active window. When a picker closes, the window manager makes
-    // the form active again; offscreen there is none.
-    if ((modifiers & Qt::AltModifier) && !form.isActiveWindow()) {
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
-    QWidget* w = form.focusWidget();
-    QVERIFY2(w, "nothing in the form has the focus");
-    QTest::keyClick(w, key, modifiers);
-    // A button pressed by its access key clicks once its press has been shown.
-    if (modifiers & Qt::AltModifier) QTest::qWait(200);
 }
 
 // In a picker: the key typed into its search box, Enter searches, Down goes into the list, Enter

@@ -28,6 +28,7 @@
 using namespace zv;
 using namespace zv::bills;
 
+using zvtest::press;
 using zvtest::typeAndEnter;
 using zvtest::whenModal;
 
@@ -35,21 +36,6 @@ namespace {
 
 Money m(const char* text) {
     return Money::parse(QString::fromLatin1(text)).value();
-}
-
-// Every key below goes where the keyboard is: to the widget with the form's focus.
-void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    // Alt with a letter is a shortcut of the active window. When a picker closes, the window manager makes
-    // the form active again; offscreen there is none.
-    if ((modifiers & Qt::AltModifier) && !form.isActiveWindow()) {
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
-    QWidget* w = form.focusWidget();
-    QVERIFY2(w, "nothing in the form has the focus");
-    QTest::keyClick(w, key, modifiers);
-    // A button pressed by its access key clicks once its press has been shown.
-    if (modifiers & Qt::AltModifier) QTest::qWait(200);
 }
 
 // The form opens on the partner (the handler is filled by default): F2, the code typed into the picker's

@@ -38,4 +38,19 @@ inline void typeAndEnter(QWidget& form, const QString& text) {
     QTest::keyClick(form.focusWidget(), Qt::Key_Return);
 }
 
+// Presses a key where the keyboard is: on the widget with the form's focus.
+inline void press(QWidget& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // Alt with a letter is a shortcut of the active window. When a picker closes, the window manager makes
+    // the form active again; offscreen there is none.
+    if ((modifiers & Qt::AltModifier) && !form.isActiveWindow()) {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    QWidget* w = form.focusWidget();
+    QVERIFY2(w, "nothing in the form has the focus");
+    QTest::keyClick(w, key, modifiers);
+    // A button pressed by its access key clicks once its press has been shown.
+    if (modifiers & Qt::AltModifier) QTest::qWait(200);
+}
+
 }  // namespace zvtest

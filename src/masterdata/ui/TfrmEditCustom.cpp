@@ -137,9 +137,13 @@ void TfrmEditCustom::clearInputs() {
     TfrmBaseBaseInfoInput::clearInputs();
     edtJK->setText(QStringLiteral("1"));
     cbbState->setCurrentText(partnerText::kStateInUse);
-    if (proposedType_ == partnerText::kTypeSupplier)
+    checkType(proposedType_);
+}
+
+void TfrmEditCustom::checkType(const QString& type) {
+    if (type == partnerText::kTypeSupplier)
         btnGy->setChecked(true);
-    else if (proposedType_ == partnerText::kTypeOther)
+    else if (type == partnerText::kTypeOther)
         btnQt->setChecked(true);
     else
         btnKh->setChecked(true);
@@ -195,13 +199,7 @@ void TfrmEditCustom::showRecord(const PartnerRecord& r) {
     edtTax->setText(r.CusTaxNo);
     edtRemark->setText(r.CusNote);
     cbbState->setCurrentText(r.CusState);
-    const QString type = r.CusType.trimmed();
-    if (type == partnerText::kTypeSupplier)
-        btnGy->setChecked(true);
-    else if (type == partnerText::kTypeOther)
-        btnQt->setChecked(true);
-    else
-        btnKh->setChecked(true);
+    checkType(r.CusType.trimmed());
     // A plain number, as it is typed.
     edtJK->setText(r.CusPrice);
     // The stored code, which may differ from the one the name gives now.

@@ -76,6 +76,9 @@ private:
     void focusInput(masterdata::PartnerInput input, bool selectAll);
     bool fillFromStore(const QString& code);
 
+    // Checks the radio of a partner type: 供应商, 其它, anything else 客户.
+    void checkType(const QString& type);
+
     PageContext context_;
     QString proposedType_;
 };
