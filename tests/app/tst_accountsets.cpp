@@ -540,7 +540,10 @@ private slots:
         TfrmSelectDB dlg(*paths, *ini, DbType::SQLite);
         QVERIFY(dlg.openList());
         selectRow(dlg, kDefaultAccountSetName);
-        dlg.btnInClick();
+        // Enter in the list enters the selected set, as 进入系统 does.
+        dlg.show();
+        dlg.DBGrid1->setFocus();
+        QTest::keyClick(dlg.DBGrid1, Qt::Key_Return);
         QVERIFY(dlg.CanLogin);
         QCOMPARE(dlg.accountSetName(), kDefaultAccountSetName);
 

@@ -415,6 +415,16 @@ private slots:
         QTest::mouseDClick(c.tvClass->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!c.isVisible());
         QCOMPARE(c.FClassName, QStringLiteral("13)果汁"));
+
+        // By keys: Enter on a class in the tree chooses it as the double click does.
+        c.Open();
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.tvClass->setFocus();
+        c.tvClass->setCurrentItem(findClass(c.tvClass, QStringLiteral("茶")));
+        QTest::keyClick(c.tvClass, Qt::Key_Return);
+        QVERIFY(!c.isVisible());
+        QVERIFY2(c.FClassName.endsWith(QStringLiteral(")茶")), qPrintable(c.FClassName));
     }
 
     // The tree filters the list by a class and every class below it; the search finds a mnemonic code

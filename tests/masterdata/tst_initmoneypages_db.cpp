@@ -220,10 +220,14 @@ private slots:
                     d.edtMoney->setText(QString::fromLatin1(amount));
                     save(d);
                 }
+                // Nothing typed since the last stored record: closing does not ask.
+                d.reject();
+                QVERIFY(!d.isVisible());
             },
             &ran);
         page->btnAdd->trigger();
         QVERIFY(ran);
+        QVERIFY(!p_.texts().contains(kRecordDiscardChanges));
         QCOMPARE(page->model()->rowCount(), 2);
         QCOMPARE(page->DBGrid->footerText(10), QStringLiteral("1000.75"));
         db_->exec(QStringLiteral("UPDATE ZlInitMoney SET GetedMoney = 30000 WHERE BillType = 2"));

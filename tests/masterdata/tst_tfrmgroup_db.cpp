@@ -142,6 +142,8 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("double click") << "double"
                                       << "个";
+        QTest::newRow("Enter in the list") << "enter"
+                                           << "个";
         QTest::newRow("选入") << "BitBtn1"
                               << "个";
         QTest::newRow("关闭") << "btnClose"
@@ -169,6 +171,9 @@ private slots:
                 // A double click as the platform delivers it: press, release, then the double click.
                 QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
                 QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            } else if (how == QLatin1String("enter")) {
+                grid(f)->setFocus();
+                QTest::keyClick(grid(f), Qt::Key_Return);
             } else {
                 QTest::mouseClick(button(f, qPrintable(how)), Qt::LeftButton);
             }

@@ -73,6 +73,7 @@ TfrmSelectDB::TfrmSelectDB(const AppPaths& paths, settings::Settings& settings, 
 
     connect(btnIn, &QPushButton::clicked, this, &TfrmSelectDB::btnInClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmSelectDB::btnInClick);
+    setEnterChooses(DBGrid1, [this] { btnInClick(); });
     connect(btnNew, &QPushButton::clicked, this, &TfrmSelectDB::btnNewClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSelectDB::btnDelClick);
     connect(btnMod, &QPushButton::clicked, this, &TfrmSelectDB::btnModClick);

@@ -205,6 +205,8 @@ RecordForm::SaveResult TfrmEditInitMoney::btnSaveClick() {
             noteStored();
             prompter().ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), kCaptionInfo);
             prepareAdd();
+            // The fresh record's proposals are not the operator's input.
+            markClean();
             return RecordForm::SaveResult::Inserted;
         }
         if (!UpdateRecord()) return RecordForm::SaveResult::Failed;

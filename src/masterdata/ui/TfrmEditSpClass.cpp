@@ -72,6 +72,7 @@ TfrmEditSpClass::TfrmEditSpClass(Db& db, QWidget* parent) : TfrmBaseInput(parent
     connect(btnDel, &QPushButton::clicked, this, &TfrmEditSpClass::btnDelClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEditSpClass::choose);
     connect(tvClass, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
+    setEnterChooses(tvClass, [this] { choose(); });
 }
 
 void TfrmEditSpClass::Open() {

@@ -63,6 +63,7 @@ TfrmGroup::TfrmGroup(Db& db, QWidget* parent) : TfrmBase(parent), db_(db) {
     connect(btnDel, &QPushButton::clicked, this, &TfrmGroup::btnDelClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmGroup::choose);
     connect(DBGrid, &QTableWidget::cellDoubleClicked, this, &TfrmGroup::choose);
+    setEnterChooses(DBGrid, [this] { choose(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -230,6 +230,17 @@ void TfrmBase::orderTabsByLayout() {
     }
 }
 
+TfrmBase::~TfrmBase() {
+    // The lists are children, destroyed after this part of the form: they must not reach the table then.
+    for (const EnterChoice& c : std::as_const(enterChooses_)) disconnect(c.gone);
+}
+
+void TfrmBase::setEnterChooses(QAbstractItemView* list, std::function<void()> choose) {
+    const QMetaObject::Connection gone =
+        connect(list, &QObject::destroyed, this, [this, list] { enterChooses_.remove(list); });
+    enterChooses_.insert(list, EnterChoice{std::move(choose), gone});
+}
+
 QPushButton* TfrmBase::usableDefaultButton() const {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->isDefault() && b->isVisible() && b->isEnabled() && ownsWidget(b)) return b;
@@ -248,6 +259,10 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
         const bool memo = qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
         // An empty chooser box opens its chooser on Enter (its own filter does it).
         const ChooserBox* chooser = ChooserBox::of(watched);
+        if (enter && plain && enterChooses_.contains(watched)) {
+            enterChooses_.value(watched).choose();
+            return true;
+        }
         if (enter && plain && widget && ownsWidget(widget) && !qobject_cast<QAbstractButton*>(watched) &&
             (!memo || enterLeavesMemos_) && !(chooser && chooser->takesEnter())) {
             QWidget* current = QApplication::focusWidget();

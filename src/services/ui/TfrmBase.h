@@ -3,8 +3,12 @@
 #include <QColor>
 #include <QDialog>
 
+#include <QHash>
+
+#include <functional>
 #include <initializer_list>
 
+class QAbstractItemView;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -27,6 +31,7 @@ public:
     static QColor formColor() { return QColor(231, 231, 235); }
 
     explicit TfrmBase(QWidget* parent = nullptr);
+    ~TfrmBase() override;
 
     // Ties an input to its label: the label's buddy, and the label's caption (without "&", a closing
     // colon and the blanks that pad it) as the input's accessible name.
@@ -49,6 +54,9 @@ protected:
     // row when their heights overlap by half the lower one.
     void setTabOrderByLayout(bool on) { tabOrderByLayout_ = on; }
     void orderTabsByLayout();
+    // Enter in this list calls choose (takes its current row, as a double click does) instead of moving
+    // on to the next field: the lists a dialog exists to choose from.
+    void setEnterChooses(QAbstractItemView* list, std::function<void()> choose);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -70,6 +78,11 @@ private:
     void centreOnHost();
     bool enterLeavesMemos_ = false;
     bool tabOrderByLayout_ = false;
+    struct EnterChoice {
+        std::function<void()> choose;
+        QMetaObject::Connection gone;  // drops the entry when the list goes first
+    };
+    QHash<const QObject*, EnterChoice> enterChooses_;
 };
 
 }  // namespace zv
