@@ -1,19 +1,22 @@
 // bench_billlist: the bill lists on a generated account set of N bills of each of the four trade kinds
-// (purchase-in, purchase return, sales-out, sales return) over three years, with one to four lines
-// each (2.5 on average: N = 100 000 gives a million bill lines), on SQLite and, when
-// ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD are set, on PostgreSQL. Times what a user does on the
-// purchase-in list, through the list query and the list model as the list page uses them: open the list
-// on a month (first rows and footers), switch to a whole year, switch to another month, search the year
-// by part of the supplier's name, sort the year by amount, and compute the year's footers; each next to
-// one full scan of the header table in the same run (a count under a condition no index serves), with
-// their ratio (target: at most 3). Then a new 50-line bill entered, saved and audited through the entry
-// form's controller, and opened again as the form opens it, in milliseconds. The peak memory of the run
-// should stay flat as N grows: only the rows shown are fetched.
+// (purchase-in, purchase return, sales-out, sales return), 25 bills of each kind a day up to the day the
+// bench calls today, with one to four lines each (2.5 on average: N = 100 000 gives a million bill lines
+// over eleven years). A larger N therefore means a longer history, not denser months: a month or a year
+// holds the same bills whatever N is, and a list that only reads what it shows takes the same time. On
+// SQLite and, when ZORVAN_TEST_PGHOST/_PGPORT/_PGUSER/_PGPASSWORD are set, on PostgreSQL. Times what a
+// user does on the purchase-in list, through the list query and the list model as the list page uses
+// them: open the list on a month (first rows and footers; the first, cold call apart), switch to a whole
+// year, switch to another month, search the year by part of the supplier's name, sort the year by amount,
+// compute the year's footers and scroll the year to its end; each next to one full scan of the header
+// table in the same run (a count under a condition no index serves), with their ratio (target: at most
+// 3), and, with more than one N, the time at the largest N divided by the time at the smallest (target:
+// about 1, history must not slow daily work). Then a new 50-line bill entered, saved and audited through
+// the entry form's controller, and opened again as the form opens it, in milliseconds.
 //
 //   bench_billlist [--sizes N,N,...] [--sqlite-only | --pg-only]
 //
-// Each (engine, N) runs in a child process of its own (bench_billlist --run ENGINE N). Every figure is
-// the median of 7 runs after one warm-up.
+// Each (engine, N) runs in a child process of its own (bench_billlist --run ENGINE N). Every figure but
+// the cold one is the median of 7 runs after one warm-up.
 #include "BenchHarness.h"
 #include "bills/BillActions.h"
 #include "bills/BillListQuery.h"
@@ -27,6 +30,7 @@
 #include "services/SqlListModel.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 
 #include <algorithm>
 #include <functional>
@@ -41,8 +45,9 @@ namespace {
 constexpr int kRepeats = 7;
 constexpr int kGoods = 2000;
 constexpr int kPartners = 500;
-const QDate kFirstDay(2022, 1, 1);
-constexpr int kDays = 3 * 365;
+// The day the measurements call today; the history ends on it.
+const QDate kToday(2024, 12, 13);
+constexpr int kBillsPerDay = 25;
 
 class Generator : RawStatements {
 public:
@@ -81,8 +86,8 @@ public:
                                        "?, ?)")
                             .arg(kind.lineTable));
             for (int b = 0; b < n; ++b) {
-                // Spread evenly over the three years, a few bills a day.
-                const QDate day = kFirstDay.addDays(static_cast<qint64>(b) * kDays / n);
+                // A fixed number a day, the last ones today: more bills reach further back.
+                const QDate day = kToday.addDays(-static_cast<qint64>((n - 1 - b) / kBillsPerDay));
                 const QString billCode = kind.prefixes.first() + day.toString(QStringLiteral("yyyyMMdd")) +
                                          QStringLiteral("-%1").arg(b % 100000, 5, 10, QLatin1Char('0'));
                 const int lines = 1 + static_cast<int>(rng.bounded(4));
@@ -129,13 +134,13 @@ public:
                               b % 4 == 0 ? QStringLiteral("FP%1").arg(b) : QString(),
                               QStringLiteral("现金"),
                               sqlv::money(qty)});
+                for (const QVariantList& values : lineValues) run(*line, values);
             }
         }
         plain(QStringLiteral("COMMIT"));
-        if (db_.type() == DbType::PostgreSQL)
-            db_.exec(QStringLiteral("ANALYZE"));
-        else
-            db_.exec(QStringLiteral("ANALYZE"));
+        db_.exec(QStringLiteral("ANALYZE"));
+        const QVariant lines = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH_2"));
+        if (lines.toLongLong() < n) fail(QStringLiteral("the bill lines were not stored"));
     }
 
 private:
@@ -162,7 +167,7 @@ void runOne(const QString& engine, int n) {
 
     const schema::BillKind& kind = *schema::billKindByCode(QStringLiteral("CKJH"));
     const bills::BillListQuery list(kind);
-    const QDate today(2024, 12, 13);
+    const QDate today = kToday;
     // A model over a search as the list page makes it: first rows in date order, then the footers.
     const auto shown = [&](const bills::BillSearch& search,
                            const std::function<void(SqlListModel&)>& more = {}) {
@@ -180,12 +185,20 @@ void runOne(const QString& engine, int n) {
     bills::BillSearch year = month;
     year.period = bills::yearItemPeriod(bills::YearItem::ThisYear, today, month.period);
     bills::BillSearch otherMonth = year;
-    otherMonth.period = bills::monthItemPeriod(2, year.period);
+    // The month before: inside the history whatever N is.
+    otherMonth.period = bills::monthItemPeriod(today.month() - 1, year.period);
     bills::BillSearch search = year;
     search.field = QStringLiteral("TheUnit");
     search.value = QStringLiteral("单位12");
 
     QStringList fields{engine, QString::number(n), QString::number(scan, 'f', 2)};
+    {
+        // The first open in the process: nothing prepared, nothing read yet.
+        QElapsedTimer cold;
+        cold.start();
+        shown(month);
+        fields << QString::number(cold.nsecsElapsed() / 1e6, 'f', 2);
+    }
     fields << QString::number(medianMs([&] { shown(month); }), 'f', 2);
     fields << QString::number(medianMs([&] { shown(year); }), 'f', 2);
     fields << QString::number(medianMs([&] { shown(otherMonth); }), 'f', 2);
@@ -209,6 +222,16 @@ void runOne(const QString& engine, int n) {
                                   }),
                                   'f', 2);
     }
+    // The year's list scrolled to its last row, as the view asks for more while the user scrolls.
+    fields << QString::number(medianMs([&] {
+                                  SqlListModel m(db, list.select(db.dialect(), year), kind.listColumns,
+                                                 QStringLiteral("BillCode"));
+                                  m.setDefaultOrder(QStringLiteral("dDate"));
+                                  m.reload();
+                                  while (m.canFetchMore({})) m.fetchMore({});
+                                  if (m.rowCount() == 0) fail(QStringLiteral("empty year"));
+                              }),
+                              'f', 2);
 
     // A 50-line bill entered, saved and audited through the entry form's controller (the audit without
     // a question, as SaveAndSh asks), then opened again as the form opens it.
@@ -264,33 +287,57 @@ int main(int argc, char** argv) {
     const auto planned = planFrom("bench_billlist", args, {20000, 100000});
     if (const int* status = std::get_if<int>(&planned)) return *status;
     say(QStringLiteral(
-            "purchase-in list over N bills of each trade kind (2.5 lines each); ms (median of %1) and "
-            "ratio to one full scan of the header table; a 50-line bill saved+audited and opened, ms")
+            "purchase-in list over N bills of each trade kind (%1 a day, 2.5 lines each); ms (median of %2) "
+            "and ratio to one full scan of the header table; a 50-line bill saved+audited and opened, ms")
+            .arg(kBillsPerDay)
             .arg(kRepeats));
-    const QStringList ops{"month", "year", "other-month", "search", "sort", "footers"};
-    QString header = QStringLiteral("%1 %2 %3")
+    const QStringList ops{"month", "year", "other-month", "search", "sort", "footers", "scroll-end"};
+    QString header = QStringLiteral("%1 %2 %3 %4")
                          .arg(QStringLiteral("engine"), -13)
                          .arg(QStringLiteral("N"), 7)
-                         .arg(QStringLiteral("scan ms"), 8);
+                         .arg(QStringLiteral("scan ms"), 8)
+                         .arg(QStringLiteral("cold ms"), 8);
     for (const QString& op : ops) header += QStringLiteral(" %1").arg(op + QStringLiteral(" ms (x)"), 20);
     header += QStringLiteral(" %1 %2 %3")
                   .arg(QStringLiteral("save+audit ms"), 14)
                   .arg(QStringLiteral("open ms"), 8)
                   .arg(QStringLiteral("peak RSS MiB"), 13);
     say(header);
-    return runAll(std::get<Plan>(planned), [&](const QStringList& f) {
+    // The figures of every run, by engine, for the large / small ratios below the table.
+    QMap<QString, QList<QStringList>> byEngine;
+    const int status = runAll(std::get<Plan>(planned), [&](const QStringList& f) {
+        byEngine[f.value(1)] << f;
         const double scan = f.value(3).toDouble();
-        QString line =
-            QStringLiteral("%1 %2 %3").arg(f.value(1), -13).arg(f.value(2), 7).arg(scan, 8, 'f', 2);
+        QString line = QStringLiteral("%1 %2 %3 %4")
+                           .arg(f.value(1), -13)
+                           .arg(f.value(2), 7)
+                           .arg(scan, 8, 'f', 2)
+                           .arg(f.value(4).toDouble(), 8, 'f', 2);
         for (int i = 0; i < ops.size(); ++i) {
-            const double ms = f.value(4 + i).toDouble();
+            const double ms = f.value(5 + i).toDouble();
             line += QStringLiteral(" %1").arg(
                 QStringLiteral("%1 (%2)").arg(ms, 0, 'f', 2).arg(ms / scan, 0, 'f', 2), 20);
         }
-        const int at = 4 + ops.size();
+        const int at = 5 + ops.size();
         return line + QStringLiteral(" %1 %2 %3")
                           .arg(f.value(at).toDouble(), 14, 'f', 2)
                           .arg(f.value(at + 1).toDouble(), 8, 'f', 2)
                           .arg(f.value(at + 2).toDouble() / 1024.0, 13, 'f', 1);
     });
+    // History must not slow the daily lists: each time at the largest N over the time at the smallest.
+    for (auto it = byEngine.cbegin(); it != byEngine.cend(); ++it) {
+        if (it.value().size() < 2) continue;
+        const QStringList& small = it.value().first();
+        const QStringList& large = it.value().last();
+        QString line =
+            QStringLiteral("%1 N %2 / N %3:").arg(it.key(), -13).arg(large.value(2), small.value(2));
+        const QStringList timed = QStringList{QStringLiteral("scan"), QStringLiteral("cold")} + ops;
+        for (int i = 0; i < timed.size(); ++i)
+            line += QStringLiteral(" %1 %2")
+                        .arg(timed.at(i))
+                        .arg(large.value(3 + i).toDouble() / std::max(small.value(3 + i).toDouble(), 0.001),
+                             0, 'f', 2);
+        say(line);
+    }
+    return status;
 }
