@@ -1,17 +1,23 @@
 # Checks the include structure of src/; run by the build (see src/CMakeLists.txt) with -DSRC_DIR=...
 # and -DSTAMP=... . Fails with every offending line when
-#   - a file includes a header of a higher layer: services -> schema -> domain (bills, masterdata,
-#     stockcash, reports, printing, admin) -> app -> main, each layer including only its own and
-#     the ones below it;
+#   - a file includes a header of a higher layer: services -> schema -> domain -> app -> main, each
+#     layer including only its own and the ones below it. The domain is ordered too, so that its folders
+#     never include each other in a circle: masterdata and printing (beside each other) -> bills and
+#     stockcash -> reports and admin; folders beside each other do not include each other;
+#   - a project header is included by a relative path ("../x.h", "./x.h") or in angle brackets
+#     (<bills/x.h>): project headers are named from src/, in quotes;
 #   - core code (a subsystem's root) includes a widget header or anything from a ui/ folder.
 set(layer_services 0)
 set(layer_schema 1)
-foreach(domain bills masterdata stockcash reports printing admin)
-    set(layer_${domain} 2)
-endforeach()
-set(layer_app 3)
-set(layer_main 4)
-set(layer_names "base services" "schema" "domain" "application" "main")
+set(layer_masterdata 2)
+set(layer_printing 2)
+set(layer_bills 3)
+set(layer_stockcash 3)
+set(layer_reports 4)
+set(layer_admin 4)
+set(layer_app 5)
+set(layer_main 6)
+set(project_folders services schema masterdata printing bills stockcash reports admin app main)
 
 file(GLOB_RECURSE sources RELATIVE ${SRC_DIR} ${SRC_DIR}/*.cpp ${SRC_DIR}/*.h)
 set(problems "")
@@ -28,6 +34,14 @@ foreach(rel IN LISTS sources)
     endif()
     file(STRINGS ${SRC_DIR}/${rel} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
+        if(line MATCHES "#[ \t]*include[ \t]*\"\\.\\.?/")
+            string(APPEND problems "\n  ${rel}: relative include (name project headers from src/): ${line}")
+        elseif(line MATCHES "#[ \t]*include[ \t]*<([^/>]+)/")
+            list(FIND project_folders "${CMAKE_MATCH_1}" at)
+            if(at GREATER -1)
+                string(APPEND problems "\n  ${rel}: project header in angle brackets (use quotes): ${line}")
+            endif()
+        endif()
         if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/([^\"]*)\"")
             set(target ${CMAKE_MATCH_1})
             set(path ${CMAKE_MATCH_2})
@@ -35,9 +49,9 @@ foreach(rel IN LISTS sources)
                 continue()
             endif()
             if(layer_${target} GREATER own)
-                list(GET layer_names ${own} from)
-                list(GET layer_names ${layer_${target}} to)
-                string(APPEND problems "\n  ${rel}: ${from} code includes ${to} code: ${line}")
+                string(APPEND problems "\n  ${rel}: ${sub} code includes ${target} code from a higher layer: ${line}")
+            elseif(layer_${target} EQUAL own AND NOT target STREQUAL sub)
+                string(APPEND problems "\n  ${rel}: ${sub} and ${target} are beside each other and must not include each other: ${line}")
             endif()
             if(core AND path MATCHES "^ui/")
                 string(APPEND problems "\n  ${rel}: core code includes a widget file: ${line}")
