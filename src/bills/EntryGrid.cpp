@@ -153,7 +153,12 @@ void EntryGrid::numberOnFrom(int row, int number) {
     for (int r = std::max(row, 1); r <= kLines; ++r) setText(r, 0, QString::number(number++));
 }
 
-void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantity, const GoodsPricer& price,
+std::optional<Money> EntryGrid::priceFor(const GoodsChoice& g, const GoodsPricer& price) const {
+    if (kind_->priceSource == PriceSource::None || kind_->priceColumn <= 0 || !price) return std::nullopt;
+    return price(g);
+}
+
+void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantity, std::optional<Money> price,
                            Money discount, bool withNote) {
     QStringList& cells = rows_[row - 1];
     const QString number = cells.at(0);
@@ -165,9 +170,9 @@ void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantit
     cells[4] = g.kg;
     cells[5] = g.dw;
     if (kind_->quantityColumn > 0) cells[kind_->quantityColumn] = quantity;
-    if (kind_->priceSource != PriceSource::None && kind_->priceColumn > 0 && price) {
+    if (price) {
         const QString& pattern = kind_->priceSource == PriceSource::Stock ? formats_.count : formats_.price;
-        cells[kind_->priceColumn] = patternText(price(g), pattern);
+        cells[kind_->priceColumn] = patternText(*price, pattern);
     }
     if (kind_->fillsDiscount && kind_->discountColumn > 0) cells[kind_->discountColumn] = discount.toString();
     if (withNote && kind_->noteColumn > 0 && kind_->noteColumn < columnCount())
@@ -189,15 +194,18 @@ GridFill EntryGrid::fillFromPicker(const QList<GoodsChoice>& chosen, int current
             return out;
         }
     }
+    // Every price is read before the grid changes: a look-up that fails leaves the grid as it was.
+    QList<std::optional<Money>> prices;
+    for (const GoodsChoice& g : chosen) prices << priceFor(g, price);
     out.status = GridFill::Status::Filled;
-    for (const GoodsChoice& g : chosen) {
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
         const int row = single ? currentRow : firstEmptyRow();
         if (row < 1 || row > kLines) {
             out.status = GridFill::Status::Overflow;
             out.warning = entryText::kGridFull;
             return out;
         }
-        writeGoods(row, g, kind_->pickedQuantity, price, discount, true);
+        writeGoods(row, chosen.at(i), kind_->pickedQuantity, prices.at(i), discount, true);
         out.row = row;
     }
     return out;
@@ -218,7 +226,7 @@ GridFill EntryGrid::addScanned(const GoodsChoice& goods, const GoodsPricer& pric
         out.warning = entryText::kGridFull;
         return out;
     }
-    writeGoods(row, goods, QStringLiteral("1"), price, discount, false);
+    writeGoods(row, goods, QStringLiteral("1"), priceFor(goods, price), discount, false);
     out.status = GridFill::Status::Filled;
     out.row = row;
     return out;

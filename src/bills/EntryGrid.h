@@ -121,7 +121,9 @@ public:
     Totals totals() const;
 
 private:
-    void writeGoods(int row, const GoodsChoice& g, const QString& quantity, const GoodsPricer& price,
+    // The price for g's row, read through price (which may throw DbError); none when the kind shows none.
+    std::optional<Money> priceFor(const GoodsChoice& g, const GoodsPricer& price) const;
+    void writeGoods(int row, const GoodsChoice& g, const QString& quantity, std::optional<Money> price,
                     Money discount, bool withNote);
 
     const EntryKind* kind_;

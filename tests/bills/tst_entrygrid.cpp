@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace zv;
 using namespace zv::bills;
 
@@ -102,6 +104,32 @@ private slots:
         QCOMPARE(g.code(50), QStringLiteral("B"));
         QCOMPARE(g.rowOf(QStringLiteral("C")), 0);
         QCOMPARE(g.code(1), QStringLiteral("S2"));
+    }
+
+    // A price look-up that fails (the database gone in the middle) leaves the grid as it was: no row
+    // cleared for the goods, no goods placed before the failing one.
+    void failedPriceLeavesTheGrid() {
+        EntryGrid g(kind("CKJH"));
+        line(g, 2, QStringLiteral("S7"), QStringLiteral("3"), QStringLiteral("4.00"), QStringLiteral("1"));
+        const QList<QStringList> before = [&] {
+            QList<QStringList> rows;
+            for (int r = 1; r <= 3; ++r) {
+                QStringList cells;
+                for (int c = 0; c < g.columnCount(); ++c) cells << g.text(r, c);
+                rows << cells;
+            }
+            return rows;
+        }();
+        const GoodsPricer failsOnS2 = [](const GoodsChoice& choice) -> Money {
+            if (choice.code == QLatin1String("S2")) throw std::runtime_error("connection lost");
+            return choice.price;
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 g.fillFromPicker({goods("S1"), goods("S2")}, 1, failsOnS2, m("1")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, g.fillFromPicker({goods("S2")}, 2, failsOnS2, m("1")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, g.addScanned(goods("S2"), failsOnS2, m("1")));
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 0; c < g.columnCount(); ++c) QCOMPARE(g.text(r, c), before.at(r - 1).at(c));
     }
 
     // The column 7 price by kind: purchase bills the purchase price (without IfCosPrice), sales bills
