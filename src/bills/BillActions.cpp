@@ -54,6 +54,19 @@ ActionResult settledRefusal(const SaveResult& r) {
 BillActions::BillActions(Db& db, NumberSource numbers)
     : db_(db), repo_(db, std::move(numbers)), posting_(db) {}
 
+namespace {
+
+// What an audit or reverse audit may change besides the bill: stock and cost, the partners' balances and
+// advances, the fund accounts, and the settled amounts of the bills and opening balances it settles.
+void announcePosting(Db& db, const schema::BillKind& kind, const QString& code) {
+    db.announce(kind.headerTable, code);
+    for (const char* table :
+         {"ZlSpInfo", "ZlCustom", "ZlBank", "YSYFMoney", "ZlInitMoney", "SXCH", "SXTH", "CKJH", "CKTH"})
+        db.announce(QString::fromLatin1(table));
+}
+
+}  // namespace
+
 ActionResult BillActions::audit(const Operator& op, const QString& kind, const QString& billCode) {
     return post(op, kind, billCode, true);
 }
@@ -78,6 +91,7 @@ ActionResult BillActions::post(const Operator& op, const QString& kindCode, cons
     }
     switch (r) {
         case PostingResult::Done:
+            announcePosting(db_, kind, code);
             return result(Status::Done, code, audit ? t.auditDone : t.reverseDone);
         case PostingResult::NotFound:
             return result(Status::NotFound, code, audit ? t.auditEmpty : t.reverseEmpty);
@@ -126,6 +140,7 @@ ActionResult BillActions::save(const Operator& op, const QString& kindCode, cons
     }
     switch (r.status) {
         case SaveStatus::Saved:
+            db_.announce(kind.headerTable, r.billCode);
             return result(Status::Done, r.billCode, {});
         case SaveStatus::NotFound:
             return result(Status::NotFound, r.billCode, t.editEmpty);
@@ -161,6 +176,7 @@ ActionResult BillActions::remove(const Operator& op, const QString& kindCode, co
     }
     switch (r.status) {
         case SaveStatus::Saved:
+            db_.announce(kind.headerTable, code);
             return result(Status::Done, code, t.deleteDone);
         case SaveStatus::NotFound:
             return result(Status::NotFound, code, t.deleteEmpty);

@@ -131,6 +131,7 @@ void recountStock(Db& db) {
     db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 0 WHERE SpCount <> 0"));
     db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = t.Qty FROM (%1) t WHERE t.SpCode = ZlSpInfo.SpCode")
                 .arg(goodsTotals(false)));
+    db.announce(QStringLiteral("ZlSpInfo"));
     tx.commit();
 }
 
@@ -141,6 +142,7 @@ void recountCost(Db& db) {
     db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpCosQty = t.Qty, SpCosPrice = t.Amount FROM (%1) t "
                            "WHERE t.SpCode = ZlSpInfo.SpCode")
                 .arg(goodsTotals(true)));
+    db.announce(QStringLiteral("ZlSpInfo"));
     tx.commit();
 }
 
@@ -149,6 +151,7 @@ void rebuildBankMoney(Db& db) {
     db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = 0 WHERE BankMoney <> 0"));
     db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = t.Amount FROM (%1) t WHERE t.Id = ZlBank.iID")
                 .arg(bankTotals()));
+    db.announce(QStringLiteral("ZlBank"));
     tx.commit();
 }
 

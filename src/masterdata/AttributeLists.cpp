@@ -69,6 +69,7 @@ AttributeResult AttributeListService::add(const QString& name) {
                                  .arg(list_.table, list_.column),
                              {n}) != 1)
             return {Status::Exists, n, Notice::error(attributeText::kExists)};
+        db_.announce(list_.table, n);
     } catch (const Error& e) {
         return failed(n, e);
     }
@@ -86,6 +87,7 @@ AttributeResult AttributeListService::rename(const QString& oldName, const QStri
                 QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(list_.table, list_.column),
                 {to, oldName}) != 1)
             return {Status::NotFound, oldName, Notice::warning(attributeText::kGone)};
+        db_.announce(list_.table, to);
         t.commit();
     } catch (const Error& e) {
         return failed(oldName, e);
@@ -98,6 +100,7 @@ AttributeResult AttributeListService::remove(const QString& name) {
         if (db_.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(list_.table, list_.column),
                              {name}) != 1)
             return {Status::NotFound, name, Notice::warning(attributeText::kGone)};
+        db_.announce(list_.table, name);
     } catch (const Error& e) {
         return failed(name, e);
     }

@@ -105,19 +105,23 @@ EmployeeResult EmployeeService::update(const Operator& op, const EmployeeRecord&
     return {Status::Done, code, {}};
 }
 
+bool EmployeeService::inUse(const QString& employeeCode) {
+    const QVariant name = db_.scalar(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = ?"),
+                                     {employeeCode.trimmed()});
+    // Bills name their handler by name: any employee of that name keeps it in use.
+    return name.isValid() && recordInUse(db_, employeeListPage(), name.toString());
+}
+
 EmployeeResult EmployeeService::remove(const Operator& op, const QString& employeeCode) {
     const QString code = employeeCode.trimmed();
     if (!op.may(kModule, controls::btnDel)) return withheld(code);
     try {
         WriteTransaction t(db_, WriteTransaction::Savepoint);
-        const QVariant name =
-            db_.scalar(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = ?"), {code});
-        if (!name.isValid()) return gone(code);
-        // Bills name their handler by name: any employee of that name keeps it in use.
-        if (recordInUse(db_, employeeListPage(), name.toString()))
-            return {Status::InUse, code, Notice::warning(employeeText::kInUse)};
+        if (!codeExists(code)) return gone(code);
+        if (inUse(code)) return {Status::InUse, code, Notice::warning(employeeText::kInUse)};
         if (db_.execAffected(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = ?"), {code}) != 1)
             return gone(code);
+        db_.announce(QStringLiteral("ZlEmployee"), code);
         t.commit();
     } catch (const Error& e) {
         return {Status::Failed, code, Notice::error(employeeText::kDeleteFailed + e.message())};
@@ -137,6 +141,7 @@ EmployeeResult EmployeeService::changeCode(const Operator& op, const QString& ol
         if (db_.execAffected(QStringLiteral("UPDATE ZlEmployee SET EmpCode = ? WHERE EmpCode = ?"),
                              {to, from}) != 1)
             return gone(from);
+        db_.announce(QStringLiteral("ZlEmployee"), to);
     } catch (const Error& e) {
         return {Status::Failed, from,
                 Notice{Notice::Box::Info, employeeText::kCodeChangeFailed + e.message(), kCaptionInfo}};

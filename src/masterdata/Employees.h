@@ -78,6 +78,9 @@ public:
     EmployeeResult update(const Operator& op, const EmployeeRecord& r);
     // Deletes the employee unless a bill names a handler of the employee's name.
     EmployeeResult remove(const Operator& op, const QString& code);
+    // True when remove would refuse the employee as in use: a bill names a handler of the employee's
+    // name. False for an employee that does not exist. Throws DbError.
+    bool inUse(const QString& code);
     // Gives the employee a new code in one statement; bills name handlers by name and stay.
     EmployeeResult changeCode(const Operator& op, const QString& oldCode, const QString& newCode);
     EmployeeResult askAndChangeCode(const Operator& op, const QString& oldCode, Prompter& p);

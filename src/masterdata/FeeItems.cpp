@@ -76,6 +76,7 @@ RecordResult FeeItemService::insert(const Operator& op, const FeeItem& r) {
                 Dialect::returning(QStringLiteral("ID")),
             {sqlv::text(r.FeeName.trimmed()), sqlv::text(op.name.trimmed()),
              sqlv::dateTime(QDateTime::currentDateTime())});
+        db_.announce(QStringLiteral("ZlFeeClass"), QString::number(id));
         t.commit();
         return {Status::Done, id, {}, RecordInput::None};
     } catch (const Error& e) {
@@ -90,6 +91,7 @@ RecordResult FeeItemService::update(const Operator& op, const FeeItem& r) {
         if (db_.execAffected(QStringLiteral("UPDATE ZlFeeClass SET FeeName = ?, OperMan = ? WHERE ID = ?"),
                              {sqlv::text(r.FeeName.trimmed()), sqlv::text(op.name.trimmed()), r.ID}) != 1)
             return {Status::NotFound, r.ID, Notice::warning(feeText::kGone), RecordInput::None};
+        db_.announce(QStringLiteral("ZlFeeClass"), QString::number(r.ID));
     } catch (const Error& e) {
         return saveFailed(r.ID, e);
     }

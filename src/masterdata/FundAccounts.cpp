@@ -111,6 +111,7 @@ RecordResult FundAccountService::insert(const Operator& op, const FundAccount& r
                            "BankNote, OperMan, LastDate, InputDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)") +
                 Dialect::returning(QStringLiteral("iID")),
             binds);
+        db_.announce(QStringLiteral("ZlBank"), QString::number(id));
         t.commit();
         return {Status::Done, id, {}, RecordInput::None};
     } catch (const Error& e) {
@@ -132,6 +133,7 @@ RecordResult FundAccountService::update(const Operator& op, const FundAccount& r
                                             "LastDate = ? WHERE iID = ?"),
                              binds) != 1)
             return {Status::NotFound, r.iID, Notice::warning(bankText::kGone), RecordInput::None};
+        db_.announce(QStringLiteral("ZlBank"), QString::number(r.iID));
     } catch (const Error& e) {
         return saveFailed(r.iID, e);
     }

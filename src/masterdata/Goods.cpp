@@ -175,6 +175,7 @@ GoodsResult GoodsService::changeCode(const Operator& op, const QString& oldCode,
         if (db_.execAffected(QStringLiteral("UPDATE ZlSpInfo SET SpCode = ? WHERE SpCode = ?"), {to, from}) !=
             1)
             return gone(from);
+        db_.announce(QStringLiteral("ZlSpInfo"), to);
         t.commit();
     } catch (const Error& e) {
         return {Status::Failed, from,

@@ -281,6 +281,7 @@ DeleteResult deleteListRecord(Db& db, const ListPageDef& page, const QString& ke
     if (inUse(db, page, key)) return DeleteResult::InUse;
     const int removed =
         db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(page.table, page.key), {key});
+    if (removed > 0) db.announce(page.table, key);
     tx.commit();
     return removed > 0 ? DeleteResult::Deleted : DeleteResult::Missing;
 }

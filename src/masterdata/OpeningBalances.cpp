@@ -176,6 +176,7 @@ OpeningResult OpeningBalanceService::insert(const Operator& op, const OpeningBal
             if (code.isEmpty()) throw DbError(QStringLiteral("不能生成单据编号。"));
             binds[0] = code;
             if (db_.execAffected(sql, binds) == 1) {
+                db_.announce(QStringLiteral("ZlInitMoney"), code);
                 t.commit();
                 return {Status::Done, code, {}, OpeningInput::None};
             }
@@ -225,6 +226,7 @@ OpeningResult OpeningBalanceService::update(const Operator& op, const OpeningBal
                               OpeningInput::Partner);
             throw;
         }
+        db_.announce(QStringLiteral("ZlInitMoney"), code);
         t.commit();
     } catch (const Error& e) {
         return failed(code, e);
@@ -245,6 +247,7 @@ OpeningResult OpeningBalanceService::remove(const Operator& op, const QString& b
         if (referenced(code)) return refuse(Status::Referenced, code, deleteRefusedText());
         db_.exec(QStringLiteral("DELETE FROM ZlInitMoney WHERE BillCode = ? AND BillType = ?"),
                  {code, billType(kind_)});
+        db_.announce(QStringLiteral("ZlInitMoney"), code);
         t.commit();
     } catch (const Error& e) {
         return {Status::Failed, code, Notice::error(recordText::kDeleteFailed + e.message()),

@@ -132,15 +132,24 @@ PartnerResult PartnerService::update(const Operator& op, const PartnerRecord& r)
     return {Status::Done, code, {}, PartnerInput::None};
 }
 
+// Advance balances left on the partner would vanish with it from every report.
+bool PartnerService::holdsAdvances(const QString& code) {
+    return db_.exists(
+        QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ? AND (YsMoney <> 0 OR YfMoney <> 0)"),
+        {code});
+}
+
+bool PartnerService::inUse(const QString& partnerCode) {
+    const QString code = partnerCode.trimmed();
+    return recordInUse(db_, partnerListPage(), code) || holdsAdvances(code);
+}
+
 PartnerResult PartnerService::remove(const Operator& op, const QString& partnerCode) {
     const QString code = partnerCode.trimmed();
     if (!op.may(kModule, controls::btnDel)) return withheld(code);
     try {
         WriteTransaction t(db_, WriteTransaction::Savepoint);
-        // Advance balances left on the partner would vanish with it from every report.
-        if (db_.exists(
-                QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ? AND (YsMoney <> 0 OR YfMoney <> 0)"),
-                {code}))
+        if (holdsAdvances(code))
             return {Status::InUse, code, Notice::warning(partnerText::kInUse), PartnerInput::None};
         switch (deleteListRecord(db_, partnerListPage(), code, op.rights)) {
             case DeleteResult::InUse:
@@ -179,6 +188,11 @@ PartnerResult PartnerService::changeCode(const Operator& op, const QString& oldC
         if (db_.execAffected(QStringLiteral("UPDATE ZlCustom SET CusCode = ? WHERE CusCode = ?"),
                              {to, from}) != 1)
             return gone(from);
+        // The bills, advances and opening balances naming the partner changed with it.
+        for (const QString& table : kBillTables) db_.announce(table);
+        db_.announce(QStringLiteral("YSYFMoney"));
+        db_.announce(QStringLiteral("ZlInitMoney"));
+        db_.announce(QStringLiteral("ZlCustom"), to);
         t.commit();
     } catch (const Error& e) {
         return {Status::Failed, from,

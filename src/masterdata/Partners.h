@@ -110,6 +110,9 @@ public:
     // Deletes the partner unless a bill, an advance bill or an opening balance names it or its advance
     // balances are not zero (InUse with partnerText::kInUse).
     PartnerResult remove(const Operator& op, const QString& code);
+    // True when remove would refuse the partner as in use: a bill, an advance bill or an opening
+    // balance names it, or its advance balances are not zero. Throws DbError.
+    bool inUse(const QString& code);
     // Gives the partner a new code and moves every bill, advance bill and opening balance naming it
     // along, in one transaction that holds the partner's row first. A code that exists is refused
     // before anything is written.
@@ -123,6 +126,8 @@ public:
     QString nextCode();
 
 private:
+    bool holdsAdvances(const QString& code);
+
     Db& db_;
 };
 

@@ -39,6 +39,7 @@ RecodeResult recode(Db& db, const Operator& op, RecodeSet set, const QStringList
     RecodeResult result;
     for (const auto& [code, name] : rows)
         result.rows += db.execAffected(update, {sqlv::code20(mnemonicCode(name)), code, name});
+    if (result.rows > 0) db.announce(t.table);
     tx.commit();
     return result;
 }

@@ -25,6 +25,7 @@ std::optional<QString> insertRecord(Db& db, const RecordTable& t, const QString&
         const QString code = autoCode ? nextAutoCode(db, t.table, t.codeColumn, t.codePrefix) : typedCode;
         binds[0] = code;
         if (db.execAffected(sql, binds) == 1) {
+            db.announce(t.table, code);
             tx.commit();
             return code;
         }
@@ -38,9 +39,11 @@ bool updateRecord(Db& db, const RecordTable& t, const QString& code, const QVari
     for (QString& s : sets) s += QStringLiteral(" = ?");
     QVariantList binds = written;
     binds << code;
-    return db.execAffected(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                               .arg(t.table, sets.join(QStringLiteral(", ")), t.codeColumn),
-                           binds) == 1;
+    const bool updated = db.execAffected(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                             .arg(t.table, sets.join(QStringLiteral(", ")), t.codeColumn),
+                                         binds) == 1;
+    if (updated) db.announce(t.table, code);
+    return updated;
 }
 
 }  // namespace zv::masterdata

@@ -543,8 +543,10 @@ void Db::commitLevel(quint64 id) {
             rollbackAll();
             throw DbError(errorText(error), errorKind(type_, error));
         }
+        const QList<Change> committed = level.changes;
         levels_.clear();
         statements_->dropRetired();
+        ChangeHub::instance().deliver(this, committed);
         return;
     }
     try {
@@ -554,6 +556,16 @@ void Db::commitLevel(quint64 id) {
         throw;
     }
     levels_.pop_back();
+    // The savepoint's work now belongs to the scope around it, and so do its notices.
+    levels_[scope()].changes += level.changes;
+}
+
+void Db::announce(const QString& table, const QString& key) {
+    if (levels_.empty()) {
+        ChangeHub::instance().deliver(this, {Change{table, key}});
+        return;
+    }
+    levels_[scope()].changes << Change{table, key};
 }
 
 void Db::endLevel(quint64 id) noexcept {

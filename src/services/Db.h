@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/Changes.h"
+
 #include "services/Error.h"
 #include "services/Money.h"
 
@@ -164,6 +166,11 @@ public:
     void rollback();
     bool inTransaction() const { return !levels_.empty(); }
 
+    // Announces a change of table (and the row with key, when given) to the program's change notices
+    // (ChangeHub): delivered when the open transaction commits, dropped when the work it belongs to rolls
+    // back (a savepoint's notices go with the savepoint); outside a transaction delivered at once.
+    void announce(const QString& table, const QString& key = {});
+
 private:
     friend class WriteTransaction;
     class StatementCache;
@@ -179,6 +186,7 @@ private:
         QString failure;
         DbError::Kind failureKind = DbError::Kind::Other;
         bool incomplete = false;  // a joined level inside ended without commit()
+        QList<Change> changes;    // kept on scopes only: announced in the scope, not yet committed
     };
 
     Db(DbType type, QString connectionName, QString name);

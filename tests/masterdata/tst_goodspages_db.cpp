@@ -2,6 +2,7 @@
 // object name, modal dialogs answered while they are open, the scripted prompter answering questions.
 #include "GuiSupport.h"
 #include "TestSupport.h"
+#include "masterdata/Goods.h"
 #include "masterdata/ui/TfrmEditSp.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
@@ -429,6 +430,33 @@ private slots:
 
     // The tree filters the list by a class and every class below it; the search finds a mnemonic code
     // typed in lower case; "生成拼音简码" recodes exactly the rows shown.
+    // The page follows what other parts of the program change (another page, a dialog, an audit): it
+    // reads again with its conditions and order, the same record current; when the current record is
+    // deleted elsewhere, the current row stays where it was.
+    void followsChangesMadeElsewhere() {
+        auto page = openPage();
+        const qsizetype before = keysOf(page->model()).size();
+        QVERIFY(before >= 2);
+        page->DBGrid->view()->selectRow(1);
+        const QString current = page->currentKey();
+        const std::optional<Operator> admin = Operator::load(*db_, QStringLiteral("admin"));
+        QVERIFY(admin);
+        masterdata::GoodsService goods(*db_);
+        masterdata::GoodsRecord r;
+        r.SpName = QStringLiteral("新品");
+        r.SpState = QStringLiteral("启用");
+        const masterdata::GoodsResult added = goods.insert(*admin, r, true);
+        QCOMPARE(added.status, masterdata::GoodsResult::Status::Done);
+        QTRY_COMPARE(keysOf(page->model()).size(), before + 1);
+        QCOMPARE(page->currentKey(), current);
+
+        const int at = static_cast<int>(keysOf(page->model()).indexOf(added.code));
+        page->DBGrid->view()->selectRow(at);
+        QCOMPARE(goods.remove(*admin, added.code).status, masterdata::GoodsResult::Status::Done);
+        QTRY_VERIFY(!keysOf(page->model()).contains(added.code));
+        QCOMPARE(page->DBGrid->view()->currentIndex().row(), std::min<int>(at, int(before) - 1));
+    }
+
     void treeSearchAndMnemonicCodes() {
         auto page = openPage();
         QCOMPARE(page->tvClass->toolTip(), QStringLiteral("右键可进行类别的操作：新增、修改等"));

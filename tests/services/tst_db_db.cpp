@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "services/Changes.h"
 #include "services/Db.h"
 #include "services/Money.h"
 
@@ -363,8 +364,16 @@ void TestDb::nestedTransactions() {
     const auto nesting = [](int n) { return n == 1 ? zv::Nesting::Join : zv::Nesting::Savepoint; };
     makeTable("zv_nest", "id INTEGER PRIMARY KEY, name VARCHAR(20)");
     db_->exec("INSERT INTO zv_nest VALUES (1, 'before')");
+    // Each insert announces its change: the notices delivered must be exactly the work committed.
+    QList<zv::Change> delivered;
+    const QMetaObject::Connection heard = connect(&zv::ChangeHub::instance(), &zv::ChangeHub::committed, this,
+                                                  [&](const zv::Db* on, const QList<zv::Change>& changes) {
+                                                      if (on == db_.get()) delivered += changes;
+                                                  });
     const auto insert = [&](int id, const char* name) {
         db_->exec("INSERT INTO zv_nest VALUES (?, ?)", {id, QString::fromLatin1(name)});
+        db_->announce(QString::fromLatin1(name), QString::number(id));
+        QVERIFY(delivered.isEmpty());  // nothing before the outermost commit
     };
     bool firstThrew = false, outerThrew = false;
     {
@@ -395,9 +404,29 @@ void TestDb::nestedTransactions() {
         }
     }
     QVERIFY(!db_->inTransaction());
+    disconnect(heard);
     QCOMPARE(firstThrew, firstCommitThrows);
     QCOMPARE(outerThrew, outerCommitThrows);
     QCOMPARE(column("SELECT name FROM zv_nest ORDER BY id"), rows);
+    QStringList announced;
+    for (const zv::Change& c : delivered) announced << c.table;
+    QCOMPARE(announced, rows.mid(1));
+    // Outside a transaction a notice goes out at once; one change announced twice is delivered once.
+    delivered.clear();
+    const QMetaObject::Connection again =
+        connect(&zv::ChangeHub::instance(), &zv::ChangeHub::committed, this,
+                [&](const zv::Db*, const QList<zv::Change>& changes) { delivered += changes; });
+    db_->announce(QStringLiteral("zv_nest"));
+    QCOMPARE(delivered, (QList<zv::Change>{{QStringLiteral("zv_nest"), QString()}}));
+    delivered.clear();
+    {
+        zv::WriteTransaction tx(*db_);
+        db_->announce(QStringLiteral("zv_nest"), QStringLiteral("1"));
+        db_->announce(QStringLiteral("zv_nest"), QStringLiteral("1"));
+        tx.commit();
+    }
+    disconnect(again);
+    QCOMPARE(delivered.size(), 1);
 }
 
 // The Db calls end the innermost level, as WriteTransaction does.

@@ -169,6 +169,11 @@ void ReminderPanel::start(const Session::ReminderCounts& counts, bool sysTipOff,
     Timer1->start();
 }
 
+void ReminderPanel::updateCounts(const Session::ReminderCounts& counts) {
+    if (!isVisible()) return;
+    for (const Row& row : rows_) row.count->setText(QString::number(counts.*row.field));
+}
+
 int ReminderPanel::shownCount(const QString& caption) const {
     for (const Row& row : rows_)
         if (row.caption == caption) return row.count->text().toInt();

@@ -25,6 +25,9 @@ public:
     // Hides the panel and, unless reminders are switched off or nothing is pending, shows the counts
     // and lets the panel rise to its full height.
     void start(const Session::ReminderCounts& counts, bool sysTipOff, int statusBarHeight);
+    // Shows new counts in the panel while it is up (a bill saved or audited meanwhile); a hidden panel
+    // stays hidden.
+    void updateCounts(const Session::ReminderCounts& counts);
     // The count shown next to a caption, -1 when no row has that caption.
     int shownCount(const QString& caption) const;
 

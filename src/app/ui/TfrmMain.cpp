@@ -25,6 +25,7 @@
 #include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "schema/Modules.h"
+#include "services/Changes.h"
 #include "services/Common.h"
 #include "services/Permissions.h"
 #include "services/Prompter.h"
@@ -130,6 +131,24 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
             session().settings.SysTip = true;
         });
     });
+    // The counts follow the bills saved, audited and deleted while the panel is up.
+    static const QStringList kBillHeaders{"SXCH", "SXTH", "CKJH", "CKTH", "SPRK",
+                                          "SPCK", "KCPD", "SXSK", "JHFK"};
+    connect(&ChangeHub::instance(), &ChangeHub::committed, this,
+            [this](const Db* on, const QList<Change>& changes) {
+                Tdm* dm = Tdm::instance();
+                if (remindersPending_ || !Panel1->isVisible() || !dm || !dm->connected() ||
+                    on != &dm->ADOCon() || !touches(changes, kBillHeaders))
+                    return;
+                remindersPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    remindersPending_ = false;
+                    runGuarded([this] {
+                        if (Tdm* dm = Tdm::instance(); dm && dm->connected()) dm->GetSysTip();
+                        Panel1->updateCounts(session().reminders);
+                    });
+                });
+            });
     connect(Panel1, &ReminderPanel::refreshRequested, this, [this] {
         runGuarded([] {
             if (Tdm* dm = Tdm::instance(); dm && dm->connected()) dm->GetSysTip();

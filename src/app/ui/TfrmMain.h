@@ -106,6 +106,7 @@ private:
     QHash<QWidget*, QMetaObject::Connection> pageDestroyed_;
     bool menuReady_ = false;
     bool shown_ = false;
+    bool remindersPending_ = false;  // a recount of the reminders is due on the next turn
     bool closeConfirmed_ = false;
     bool tearingDown_ = false;
 };

@@ -105,6 +105,8 @@ TfrmBaseDataManager::TfrmBaseDataManager(const schema::BillKind& kind, const bil
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { emit currentBillChanged(); });
 
     commands_->setList(DBGridMain, model_);
+    // A bill saved, audited or deleted anywhere in the program shows here without 刷新.
+    if (context_.db) commands_->followChanges(*context_.db, {kind_.headerTable});
     commands_->menuItem("N1", QStringLiteral("新增单据"), btnAdd, true, key(Qt::Key_A));
     commands_->menuItem("N2", QStringLiteral("修改单据"), btnMod, true, key(Qt::Key_M));
     commands_->menuItem("N3", QStringLiteral("删除单据"), btnDel, true, key(Qt::Key_D));

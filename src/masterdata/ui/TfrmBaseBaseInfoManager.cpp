@@ -92,6 +92,8 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const ListPageDef& page, const 
             [this] { commands_->run(btnMod, [this] { EditRecord(); }); });
 
     commands_->setList(DBGrid, model_);
+    // What another page, a bill's audit or another dialog changes shows here without 刷新.
+    if (context_.db) commands_->followChanges(*context_.db, {page_.table}, [this] { showRowLimit(); });
     commands_->menuItem("N1", QStringLiteral("新增记录"), btnAdd, true, QKeySequence(Qt::CTRL | Qt::Key_A));
     commands_->menuItem("N2", QStringLiteral("修改记录"), btnMod, true, QKeySequence(Qt::CTRL | Qt::Key_M));
     commands_->menuItem("N3", QStringLiteral("删除记当"), btnDel, true, QKeySequence(Qt::CTRL | Qt::Key_D));

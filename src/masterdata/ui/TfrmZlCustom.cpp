@@ -105,10 +105,7 @@ void TfrmZlCustom::DelRecord() {
     try {
         // A partner a bill names, or one holding advance money, stays; the service tests again when it
         // deletes, in case a bill named it while the question was open.
-        if (recordInUse(*context().db, page(), code) ||
-            context().db->exists(
-                QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ? AND (YsMoney <> 0 OR YfMoney <> 0)"),
-                {code})) {
+        if (partners.inUse(code)) {
             prompter().ShowWarning(txt::kInUse, kCaptionWarning);
             return;
         }

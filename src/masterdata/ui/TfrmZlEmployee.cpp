@@ -41,10 +41,8 @@ void TfrmZlEmployee::DelRecord() {
     if (code.isEmpty()) return;
     Db& db = *context().db;
     try {
-        // Bills name their handler by name: any bill carrying this employee's name keeps it.
-        const QVariant name =
-            db.scalar(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = ?"), {code});
-        if (name.isValid() && recordInUse(db, page(), name.toString())) {
+        // The service tests again when it deletes, in case a bill named the employee meanwhile.
+        if (masterdata::EmployeeService(db).inUse(code)) {
             prompter().ShowWarning(txt::kInUse, kCaptionWarning);
             return;
         }

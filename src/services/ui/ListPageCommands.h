@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,6 +13,8 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace zv {
+
+class Db;
 
 class DataGrid;
 class GridLayoutKeeper;
@@ -65,6 +68,11 @@ public:
     int currentRow() const;
     // Makes the row current and selected and scrolls to it, keeping the current column.
     void moveTo(int row);
+    // Reads the list again whenever a change committed on db names one of the tables (ChangeHub): once
+    // for all the notices of one turn of the event loop, with the list's conditions and order, the same
+    // record current (the row where it was, when the record is gone); then afterReread (footers, a
+    // detail grid). A read that fails keeps the rows shown.
+    void followChanges(Db& db, const QStringList& tables, std::function<void()> afterReread = {});
 
     // The grid's layout as the operator left it in the folder of saved layouts, under the page's object
     // name; until there is one, each column is as wide as its title and first rows (GridLayoutKeeper).
@@ -86,6 +94,9 @@ private:
     DataGrid* grid_ = nullptr;
     SqlListModel* model_ = nullptr;
     GridLayoutKeeper* layout_ = nullptr;
+    bool rereadPending_ = false;
+    // Reads the list again now (see followChanges).
+    void reread(const std::function<void()>& afterReread);
 };
 
 }  // namespace zv
