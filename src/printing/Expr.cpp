@@ -94,6 +94,8 @@ qsizetype Dataset::columnIndex(const QString& name) const {
 
 namespace {
 
+constexpr qsizetype kMaxPatternDigits = 30;
+
 struct NumberPattern {
     QString prefix;
     QString suffix;
@@ -131,6 +133,8 @@ std::optional<NumberPattern> parseNumberPattern(const QString& pattern) {
     if (fraction.indexOf(u'#') >= 0 && fraction.lastIndexOf(u'0') > fraction.indexOf(u'#'))
         return std::nullopt;
     if (p.maxDecimals > Money::Decimals) return std::nullopt;
+    // Padding with zeros beyond what any amount has would only make every value longer.
+    if (whole.size() > kMaxPatternDigits) return std::nullopt;
     return p;
 }
 

@@ -233,12 +233,22 @@ private:
         return text.mid(from, to - from);
     }
 
+    // Keeps the printed text of a report below kMaxTextChars characters in all.
+    void countText(const Band& b, const Item& it, qsizetype chars) {
+        textChars_ += chars;
+        if (textChars_ > kMaxTextChars)
+            raise(t_, b, &it,
+                  QStringLiteral("报表内容过多（文字超过 %1 万个字符），请缩小查询范围")
+                      .arg(kMaxTextChars / 10000));
+    }
+
     // Adds a draw item to the current page, refusing a page or report that grows past its cap.
     void push(const Band& b, const Item& it, DrawItem&& d) {
         if (++drawItems_ > kMaxDrawItems)
             raise(t_, b, &it,
                   QStringLiteral("报表内容过多（超过 %1 个绘制项目），请缩小查询范围或检查带区高度和 fill-to")
                       .arg(kMaxDrawItems));
+        countText(b, it, d.text.size());
         QList<DrawItem>& items = doc_.pages.last().items;
         if (items.size() >= kMaxPageItems)
             raise(t_, b, &it,
@@ -403,7 +413,9 @@ private:
         const qint64 pages = doc_.pages.size();
         for (Deferred& def : deferred_) {
             def.context.pages = pages;
-            doc_.pages[def.page].items[def.item].text = evalText(*def.band, *def.source, def.context);
+            QString& text = doc_.pages[def.page].items[def.item].text;
+            text = evalText(*def.band, *def.source, def.context);
+            countText(*def.band, *def.source, text.size());
         }
     }
 
@@ -426,6 +438,7 @@ private:
     qsizetype pageFirstRow_ = 0;
     qsizetype nextRow_ = 0;
     qint64 drawItems_ = 0;
+    qint64 textChars_ = 0;
     bool inDetail_ = false;
     QList<Deferred> deferred_;
     bool columnsReady_ = false;

@@ -14,8 +14,9 @@
 //
 // What one report may produce is capped, so that a template or a query gone wrong ends in a refusal
 // instead of exhausting the machine: kMaxPages pages, kMaxPageItems draw items on a page (a full page
-// of a dense list has a few thousand), kMaxDrawItems in all (about 300 MB at most), and fill-to fills
-// up to kMaxFillRows rows (a negative count fills none).
+// of a dense list has a few thousand), kMaxDrawItems in all (about 300 MB at most) holding at most
+// kMaxTextChars characters of text (100 MB), and fill-to fills up to kMaxFillRows rows (a negative
+// count fills none).
 
 #include "printing/Expr.h"
 #include "printing/Template.h"
@@ -33,6 +34,7 @@ namespace zv::print {
 inline constexpr qsizetype kMaxPages = 10000;
 inline constexpr qsizetype kMaxPageItems = 20000;
 inline constexpr qint64 kMaxDrawItems = 1000000;
+inline constexpr qint64 kMaxTextChars = 50000000;
 inline constexpr qint64 kMaxFillRows = 10000;
 
 struct DrawItem {

@@ -47,6 +47,9 @@ constexpr Paper kPapers[] = {
 constexpr double kMaxPageSide = 1200;
 // A picture larger than a photograph of 40 megapixels is not a logo or stamp (and takes 160 MB).
 constexpr qint64 kMaxImagePixels = 40'000'000;
+// The text of one <text> or <barcode> and a format: every printed copy of the item carries it.
+constexpr qsizetype kMaxItemText = 10000;
+constexpr qsizetype kMaxFormatLength = 100;
 constexpr double kTolerance = 0.01;  // mm allowed past a band's or page's edge (rounding in files)
 
 // Why the picture at path cannot be printed; empty when it can. Only the header is read here, the
@@ -514,6 +517,8 @@ private:
             readFontAttrs(a, it.font, u"font-family", u"font-size");
             it.color = a.color(u"color", Qt::black);
             it.format = a.text(u"format", {});
+            if (it.format.size() > kMaxFormatLength)
+                a.fail(QStringLiteral("属性 format 过长（至多 %1 个字符）").arg(kMaxFormatLength));
             it.lineWidth = a.number(u"border-width", 0.2);
             const QString border =
                 a.text(u"border", it.element == u"columns" ? QStringLiteral("all") : QString());
@@ -589,6 +594,9 @@ private:
 
         if (it.kind == Item::Kind::Text || it.kind == Item::Kind::Barcode) {
             const QString content = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            if (content.size() > kMaxItemText)
+                fail(QStringLiteral("<%1> 的文字过长（至多 %2 个字符）").arg(it.element).arg(kMaxItemText),
+                     it.element, bandName, it.name, it.line);
             if (xml_.error() == QXmlStreamReader::UnexpectedElementError)
                 fail(QStringLiteral("<%1> 中只能有文字，不能有子元素").arg(it.element), it.element, bandName,
                      it.name);

@@ -146,6 +146,21 @@ void TestHostileTemplates::refusedQuicklyWithLineAndItem_data() {
                "<text name=\"行\" x=\"0\" y=\"0\" width=\"50\" height=\"5\">[从表.名称]</text>\n"
                "</band>\n</report>\n")
         << int(kMaxPages) + 1 << 0 << "" << QStringLiteral("超过 %1 页").arg(kMaxPages);
+    QTest::newRow("megabyte label") << report({}, textItem(repeated(QStringLiteral("字"), 1000000))) << 1 << 3
+                                    << "恶意"
+                                    << "文字过长";
+    QTest::newRow("megabyte format")
+        << report({},
+                  QStringLiteral(
+                      "<text name=\"恶意\" x=\"0\" y=\"0\" width=\"5\" height=\"5\" format=\"%1\">1</text>")
+                      .arg(repeated(QStringLiteral("0"), 1000000)))
+        << 1 << 3 << "恶意"
+        << "format 过长";
+    QTest::newRow("thousands of long labels")
+        << report(QStringLiteral("fill-to=\"10000\""),
+                  textItem(u'[' + QStringLiteral("LINE]") + repeated(QStringLiteral("字"), 9990)))
+        << 1 << 0 << "恶意"
+        << "文字超过";
     QTest::newRow("long value echoed shortened")
         << report({}, QStringLiteral(
                           "<text name=\"恶意\" x=\"0\" y=\"0\" width=\"5\" height=\"5\" color=\"%1\"/>")
