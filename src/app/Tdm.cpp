@@ -273,8 +273,8 @@ void Tdm::GetSysTip() {
     };
     const auto notSettled = [this](const char* table) {
         return con_
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GetedMoney <> (BillMoney - NotGetMoney)")
-                         .arg(QLatin1String(table)))
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                         .arg(QLatin1String(table), schema::notSettledCondition()))
             .toInt();
     };
     r.sxchNotAudited = notAudited("SXCH");

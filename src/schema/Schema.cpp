@@ -123,13 +123,24 @@ QStringList createStatements(const Table& t, DbType type) {
     out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
     for (const Column& c : t.columns)
         if (!c.keyOf.isEmpty()) out << searchKeyTriggers(t, c, type);
-    for (const Index& ix : t.indexes) {
-        const QString name = QStringLiteral("ix_%1_%2").arg(t.name, ix.columns.join(u'_')).toLower();
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, t.name,
-                        ix.columns.join(QStringLiteral(", ")));
-    }
+    for (const Index& ix : t.indexes) out << createIndexStatement(t, ix);
     return out;
+}
+
+QString notSettledCondition() {
+    return QStringLiteral("GetedMoney <> (BillMoney - NotGetMoney)");
+}
+
+QString createIndexStatement(const Table& t, const Index& ix, bool ifNotExists) {
+    const QString name = QStringLiteral("ix_%1_%2")
+                             .arg(t.name, ix.suffix.isEmpty() ? ix.columns.join(u'_') : ix.suffix)
+                             .toLower();
+    QString sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                           ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), name, t.name,
+                           ix.columns.join(QStringLiteral(", ")));
+    if (!ix.where.isEmpty()) sql += QStringLiteral(" WHERE ") + ix.where;
+    return sql;
 }
 
 QStringList addSearchKeyStatements(const Table& t, const Column& key, DbType type) {
@@ -267,13 +278,21 @@ void storedSearchKeys(Db& db) {
     }
 }
 
+// Version 7: the trade bills' index of the bills not yet settled, which keeps the reminder counts
+// independent of the length of the history.
+void unsettledIndexes(Db& db) {
+    for (const Table& t : accountSetTables())
+        for (const Index& ix : t.indexes)
+            if (!ix.where.isEmpty()) db.exec(createIndexStatement(t, ix, true));
+}
+
 }  // namespace
 
 const QList<Migration>& migrations() {
     // Version 1 is the first schema; each later version appends its step here.
     static const QList<Migration> steps{
         {2, uniqueOpeningPerPartner}, {3, goodsCodeChangeRight}, {4, partnerCodeChangeRight},
-        {5, storedSearchKeys},        {6, invoiceNumberRight},
+        {5, storedSearchKeys},        {6, invoiceNumberRight},   {7, unsettledIndexes},
     };
     return steps;
 }

@@ -30,6 +30,11 @@ struct Column {
 struct Index {
     QStringList columns;
     bool unique = false;
+    // A partial index: only the rows this condition (SQL the same on both engines) holds for. A query
+    // whose WHERE names the same condition is served by the index alone.
+    QString where;
+    // Names a partial index (ix_<table>_<suffix>); a plain one is named by its columns.
+    QString suffix;
 };
 
 struct ForeignKey {
@@ -58,7 +63,7 @@ public:
 // Identifies an SQLite file as an account set of this program (PRAGMA application_id).
 constexpr int kApplicationId = 0x5A564B53;
 // The schema version this build writes; older account sets are upgraded on open.
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 // Every table of an account set.
 const QList<Table>& accountSetTables();
@@ -71,6 +76,11 @@ bool isKnownColumn(const QString& table, const QString& column);
 // CREATE TABLE and CREATE INDEX statements of one table for the engine, and on SQLite the triggers
 // that keep its search keys current.
 QStringList createStatements(const Table& table, DbType type);
+// The CREATE INDEX statement of one of t's indexes; with ifNotExists, for adding it to an older set.
+QString createIndexStatement(const Table& t, const Index& ix, bool ifNotExists = false);
+// The condition of a trade bill not yet fully settled; the trade headers keep a partial index on it, so a
+// query must name it exactly like this to be served by the index.
+QString notSettledCondition();
 // The statements that add the search key `column` (one with keyOf) to an existing table of the
 // engine and fill it for the rows already there.
 QStringList addSearchKeyStatements(const Table& table, const Column& column, DbType type);

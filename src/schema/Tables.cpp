@@ -58,7 +58,7 @@ Table table(const char* name, QList<Column> columns, std::initializer_list<const
 
 // One plain (non-unique) index per listed column.
 void indexEach(Table& t, std::initializer_list<const char*> columns) {
-    for (const char* c : columns) t.indexes << Index{{s(c)}, false};
+    for (const char* c : columns) t.indexes << Index{{s(c)}, false, {}, {}};
 }
 
 // ---- master data and system tables -------------------------------------------------------------
@@ -209,6 +209,7 @@ Table tradeHeader(const char* name, int codeLength, const char* handler, const c
                      money("BillQty")},
                     {"BillCode"});
     indexEach(t, {"dDate", handler, "UnitCode", "IsSH"});
+    t.indexes << Index{{s("BillCode")}, false, notSettledCondition(), s("unsettled")};
     return t;
 }
 
@@ -318,7 +319,7 @@ void billTables(QList<Table>& out) {
     indexEach(init, {"BillType", "dDate", "IsSH"});
     // A partner has one opening balance at most, receivable or payable: the key holds it even when two
     // workstations enter one at the same moment.
-    init.indexes << Index{{s("UnitCode")}, true};
+    init.indexes << Index{{s("UnitCode")}, true, {}, {}};
     out << init;
 }
 

@@ -5,6 +5,7 @@
 #include "schema/Schema.h"
 #include "services/Permissions.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -231,6 +232,44 @@ private slots:
         QCOMPARE(key(partners, "K1"),
                  (QStringList{"k1", QStringLiteral("华联 shop"), "", "010-555", "main st", ""}));
         QCOMPARE(key(partners, "K2"), (QStringList{"k2", "", "", "", "", "hl"}));
+    }
+
+    // Version 7 adds the trade bills' partial index of the bills not yet settled; the reminder count,
+    // which names the same condition, is then served by it instead of a scan of every bill.
+    void unsettledBillsAreIndexed() {
+        auto db = zvtest::openFreshDb(tmp);
+        createAccountSet(*db);
+        const QStringList trade{"SXCH", "SXTH", "CKJH", "CKTH"};
+        for (const QString& table : trade)
+            db->exec(QStringLiteral("DROP INDEX ix_%1_unsettled").arg(table.toLower()));
+        if (db->type() == DbType::SQLite)
+            db->exec(QStringLiteral("PRAGMA user_version = 6"));
+        else
+            db->exec(QStringLiteral("UPDATE zv_schema SET version = 6"));
+        db->exec(
+            QStringLiteral("INSERT INTO SXCH (BillCode, BillMoney, NotGetMoney, GetedMoney) VALUES "
+                           "('SX.1', 1000, 0, 1000), ('SX.2', 1000, 100, 0)"));
+
+        openAccountSet(*db);
+        QCOMPARE(storedVersion(*db), kSchemaVersion);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM SXCH WHERE %1").arg(notSettledCondition());
+        QCOMPARE(db->scalar(count).toInt(), 1);
+        for (const QString& table : trade) {
+            const QString index = QStringLiteral("ix_%1_unsettled").arg(table.toLower());
+            const bool present =
+                db->type() == DbType::SQLite
+                    ? db->exists(
+                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                          {index})
+                    : db->exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?"), {index});
+            QVERIFY2(present, qPrintable(index));
+        }
+        if (db->type() == DbType::SQLite) {
+            QSqlQuery plan = db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + count);
+            QString detail;
+            while (plan.next()) detail += plan.value(3).toString();
+            QVERIFY2(detail.contains(QStringLiteral("ix_sxch_unsettled")), qPrintable(detail));
+        }
     }
 
     void newerAndForeignAreRefused() {
