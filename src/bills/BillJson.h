@@ -23,13 +23,14 @@ QJsonObject billToJson(const StoredBill& bill);
 
 // A draft from a bill file of the same shape ({"header": {…}, "lines": [{…}, …]}, "kind" and "BillCode"
 // ignored): each value converted by its column's type in the kind's header or line table. Amounts may be
-// decimal text (exact) or JSON numbers of at most 15 significant digits; dates "yyyy-MM-dd" with an
-// optional time; flags true/false. A line's SH, when given, is its line number. A column the table does
-// not have, a value of the wrong type and a number that does not parse throw BillJsonError; which columns
-// a draft may fill is the repository's to decide.
-BillDraft draftFromJson(const schema::BillKind& kind, const QJsonObject& json);
-// The same from the file's bytes; malformed JSON or a top level that is not an object throws
-// BillJsonError with the parser's position.
+// decimal text (exact) or JSON numbers of at most 15 significant digits, read from the file's own text
+// (never through a double); exponent forms ("1e6") are refused. Dates are "yyyy-MM-dd" with an optional
+// time (hour 0 to 23); flags true/false. A line's SH, when given, is its line number. Refused with
+// BillJsonError naming the place ("lines[2].SpQty") and the fault: malformed JSON (with line and column),
+// a key given twice in one object (also in another letter case), a text holding a control character
+// (C0, DEL or C1, raw or escaped), a lone surrogate or bytes that are not UTF-8, a text longer than its
+// column holds, a column the table does not have, a value of the wrong type and a number that does not
+// parse or does not fit. Which columns a draft may fill is the repository's to decide.
 BillDraft draftFromJson(const schema::BillKind& kind, const QByteArray& bytes);
 
 }  // namespace zv::bills

@@ -1,5 +1,7 @@
 #include "printing/Barcode.h"
 
+#include "printing/Expr.h"
+
 #include <zint.h>
 
 #include <algorithm>
@@ -8,6 +10,13 @@
 namespace zv::print {
 
 namespace {
+
+// What each symbology can hold at most: Code 128 and Code 39 in characters, a QR code in bytes of
+// UTF-8 (version 40 at the lowest error correction). A longer payload is refused before the library
+// spends time on it.
+constexpr qsizetype kMaxCode128Chars = 256;
+constexpr qsizetype kMaxCode39Chars = 86;
+constexpr qsizetype kMaxQrBytes = 2953;
 
 struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
@@ -28,7 +37,7 @@ BarcodeSymbol encodeBarcode(const QString& type, const QString& payload) {
     else if (kind == QLatin1String("qrcode"))
         symbology = BARCODE_QRCODE;
     else {
-        result.error = QStringLiteral("不支持的条码类型“%1”").arg(type);
+        result.error = QStringLiteral("不支持的条码类型“%1”").arg(shownText(type));
         return result;
     }
     if (payload.isEmpty()) {
@@ -41,9 +50,23 @@ BarcodeSymbol encodeBarcode(const QString& type, const QString& payload) {
         const bool digits =
             std::all_of(payload.begin(), payload.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (!digits || (payload.size() != 12 && payload.size() != 13)) {
-            result.error = QStringLiteral("EAN-13 条码须为 12 或 13 位数字：%1").arg(payload);
+            result.error = QStringLiteral("EAN-13 条码须为 12 或 13 位数字：%1").arg(shownText(payload));
             return result;
         }
+    }
+    const QByteArray data = payload.toUtf8();
+    const bool qr = symbology == BARCODE_QRCODE;
+    const qsizetype length = qr ? data.size() : payload.size();
+    const qsizetype capacity = qr                            ? kMaxQrBytes
+                               : symbology == BARCODE_CODE39 ? kMaxCode39Chars
+                                                             : kMaxCode128Chars;
+    if (length > capacity) {
+        result.error = QStringLiteral("条码内容过长（%1 %2，此种条码至多 %3 %2）：%4")
+                           .arg(length)
+                           .arg(qr ? QStringLiteral("字节") : QStringLiteral("个字符"))
+                           .arg(capacity)
+                           .arg(shownText(payload));
+        return result;
     }
 
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
@@ -61,12 +84,12 @@ BarcodeSymbol encodeBarcode(const QString& type, const QString& payload) {
     } else {
         symbol->whitespace_width = 10;
     }
-    const QByteArray data = payload.toUtf8();
     int status =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size());
     if (status < ZINT_ERROR) status = ZBarcode_Buffer_Vector(symbol.get(), 0);
     if (status >= ZINT_ERROR || !symbol->vector) {
-        result.error = QStringLiteral("条码“%1”无法编码：%2").arg(payload, QString::fromUtf8(symbol->errtxt));
+        result.error =
+            QStringLiteral("条码“%1”无法编码：%2").arg(shownText(payload), QString::fromUtf8(symbol->errtxt));
         return result;
     }
 
@@ -75,7 +98,7 @@ BarcodeSymbol encodeBarcode(const QString& type, const QString& payload) {
     const zint_vector* v = symbol->vector;
     const int totalModules = symbol->width + 2 * symbol->whitespace_width;
     if (totalModules <= 0 || v->width <= 0) {
-        result.error = QStringLiteral("条码“%1”无法编码").arg(payload);
+        result.error = QStringLiteral("条码“%1”无法编码").arg(shownText(payload));
         return result;
     }
     const double unit = totalModules / double(v->width);

@@ -4,6 +4,7 @@
 #include "printing/Render.h"
 #include "services/Workbook.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,30 +161,20 @@ void paintDocument(QPagedPaintDevice& device, const Document& doc, qsizetype fro
 
 void exportPdf(const Document& doc, const QString& file, const QString& title) {
     if (doc.pages.isEmpty()) throw ExportError(QStringLiteral("报表没有可导出的页面。"));
-    // Written beside the target first, so that a failure leaves an existing file as it was.
-    QTemporaryFile temp(QFileInfo(file).absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
-    if (!temp.open())
-        throw ExportError(QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), temp.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
     {
-        QPdfWriter pdf(&temp);
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("Zorvan"));
         if (!title.isEmpty()) pdf.setTitle(title);
         paintDocument(pdf, doc);
     }
-    // The text layer read back as the characters drawn (see PdfText.h).
-    temp.seek(0);
-    const QByteArray written = temp.readAll();
-    const QByteArray mended = mendPdfText(written, doc);
-    if (mended != written &&
-        (!temp.seek(0) || temp.write(mended) != mended.size() || !temp.resize(mended.size())))
-        throw ExportError(QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), temp.errorString()));
-    temp.close();
-    if (temp.size() == 0) throw ExportError(QStringLiteral("无法写入文件：%1").arg(shownPath(file)));
-    QFile::remove(file);
-    if (!temp.rename(file))
-        throw ExportError(QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), temp.errorString()));
-    temp.setAutoRemove(false);
+    if (buffer.data().isEmpty()) throw ExportError(QStringLiteral("无法写入文件：%1").arg(shownPath(file)));
+    // The text layer read back as the characters drawn (see PdfText.h). Written whole under a
+    // temporary name, so that a failure leaves an existing file as it was and a new one gets the
+    // mode the user's umask gives, as every other file written here.
+    writeWhole(file, mendPdfText(buffer.data(), doc));
 }
 
 QStringList exportPngPages(const Document& doc, const QString& prefix, double dpi) {

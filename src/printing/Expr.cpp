@@ -75,6 +75,13 @@ QString Value::displayText() const {
     return {};
 }
 
+QString shownText(const QString& text) {
+    if (text.size() <= kShownTextLength) return text;
+    qsizetype cut = kShownTextLength;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
+    return text.left(cut) + QStringLiteral("…");
+}
+
 qsizetype Dataset::columnIndex(const QString& name) const {
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -86,6 +93,8 @@ qsizetype Dataset::columnIndex(const QString& name) const {
 // Formats
 
 namespace {
+
+constexpr qsizetype kMaxPatternDigits = 30;
 
 struct NumberPattern {
     QString prefix;
@@ -124,6 +133,8 @@ std::optional<NumberPattern> parseNumberPattern(const QString& pattern) {
     if (fraction.indexOf(u'#') >= 0 && fraction.lastIndexOf(u'0') > fraction.indexOf(u'#'))
         return std::nullopt;
     if (p.maxDecimals > Money::Decimals) return std::nullopt;
+    // Padding with zeros beyond what any amount has would only make every value longer.
+    if (whole.size() > kMaxPatternDigits) return std::nullopt;
     return p;
 }
 
@@ -131,7 +142,7 @@ std::optional<NumberPattern> parseNumberPattern(const QString& pattern) {
 
 QString formatNumber(Money value, const QString& pattern) {
     const auto p = parseNumberPattern(pattern);
-    if (!p) throw ExprError(QStringLiteral("数字格式“%1”无效").arg(pattern));
+    if (!p) throw ExprError(QStringLiteral("数字格式“%1”无效").arg(shownText(pattern)));
 
     static constexpr uint64_t powers[] = {1, 10, 100, 1000, 10000};
     const uint64_t div = powers[Money::Decimals - p->maxDecimals];
@@ -225,6 +236,7 @@ struct Node {
     FieldRef field;
     ExprVar var = ExprVar::SumRow;
     std::vector<std::unique_ptr<Node>> args;
+    int depth = 1;  // levels of the tree from here down, this node included
 };
 
 namespace {
@@ -286,7 +298,12 @@ struct Token {
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : s_(s) { next(); }
+    explicit Parser(const QString& s) : s_(s) {
+        if (s_.size() > kMaxExprLength)
+            throw ExprError(
+                QStringLiteral("表达式“%1”过长（最多 %2 个字符）").arg(shownText(s_)).arg(kMaxExprLength));
+        next();
+    }
 
     std::unique_ptr<Node> parseAll() {
         auto n = parseOr();
@@ -299,7 +316,35 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const {
-        throw ExprError(QStringLiteral("表达式“%1”第%2个字符处：%3").arg(s_).arg(tok_.pos + 1).arg(what));
+        throw ExprError(
+            QStringLiteral("表达式“%1”第%2个字符处：%3").arg(shownText(s_)).arg(tok_.pos + 1).arg(what));
+    }
+
+    [[noreturn]] void tooDeep() const {
+        fail(QStringLiteral("表达式嵌套过深（最多 %1 层）").arg(kMaxExprDepth));
+    }
+
+    // Counts the parser's own recursion (brackets, function arguments, chains of "not" and signs), so
+    // that no input makes it recurse deeper than the limit.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxExprDepth) p_.tooDeep();
+        }
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
+    // The tree's depth bounds the evaluator's recursion; a long chain "1+1+…" is as deep as it is long.
+    void checkDepth(Node& n) const {
+        int deepest = 0;
+        for (const auto& a : n.args) deepest = std::max(deepest, a->depth);
+        n.depth = deepest + 1;
+        if (n.depth > kMaxExprDepth) tooDeep();
     }
 
     QString tokenText() const {
@@ -307,16 +352,16 @@ private:
             case Tok::End:
                 return QStringLiteral("结尾");
             case Tok::Field:
-                return datasetName(tok_.field.dataset) + u'.' + tok_.field.column;
+                return shownText(datasetName(tok_.field.dataset) + u'.' + tok_.field.column);
             default:
-                return tok_.text;
+                return shownText(tok_.text);
         }
     }
 
     DatasetId datasetOf(const QString& name) {
         if (name == u"主表") return DatasetId::Main;
         if (name == u"从表") return DatasetId::Detail;
-        fail(QStringLiteral("未知的数据集“%1”（只有“主表”和“从表”）").arg(name));
+        fail(QStringLiteral("未知的数据集“%1”（只有“主表”和“从表”）").arg(shownText(name)));
     }
 
     void skipBlanks() {
@@ -415,16 +460,18 @@ private:
         next();
     }
 
-    static std::unique_ptr<Node> make(ExprOp op, std::unique_ptr<Node> a = nullptr,
-                                      std::unique_ptr<Node> b = nullptr) {
+    std::unique_ptr<Node> make(ExprOp op, std::unique_ptr<Node> a = nullptr,
+                               std::unique_ptr<Node> b = nullptr) {
         auto n = std::make_unique<Node>();
         n->op = op;
         if (a) n->args.push_back(std::move(a));
         if (b) n->args.push_back(std::move(b));
+        checkDepth(*n);
         return n;
     }
 
     std::unique_ptr<Node> parseOr() {
+        const Nesting nesting(*this);
         auto left = parseAnd();
         while (isKeyword(u"or")) {
             next();
@@ -444,6 +491,7 @@ private:
 
     std::unique_ptr<Node> parseNot() {
         if (isKeyword(u"not")) {
+            const Nesting nesting(*this);
             next();
             return make(ExprOp::Not, parseNot());
         }
@@ -495,10 +543,12 @@ private:
 
     std::unique_ptr<Node> parseUnary() {
         if (isPunct(u"-")) {
+            const Nesting nesting(*this);
             next();
             return make(ExprOp::Neg, parseUnary());
         }
         if (isPunct(u"+")) {
+            const Nesting nesting(*this);
             next();
             return parseUnary();
         }
@@ -513,12 +563,12 @@ private:
                 auto n = std::make_unique<Node>();
                 if (tok_.text.contains(u'.')) {
                     const auto m = Money::parse(tok_.text);
-                    if (!m) fail(QStringLiteral("数字“%1”无效或超出范围").arg(tok_.text));
+                    if (!m) fail(QStringLiteral("数字“%1”无效或超出范围").arg(shownText(tok_.text)));
                     n->literal = Value::number(*m);
                 } else {
                     bool ok = false;
                     const qint64 v = tok_.text.toLongLong(&ok);
-                    if (!ok) fail(QStringLiteral("数字“%1”超出范围").arg(tok_.text));
+                    if (!ok) fail(QStringLiteral("数字“%1”超出范围").arg(shownText(tok_.text)));
                     n->literal = Value::integer(v);
                 }
                 next();
@@ -545,7 +595,7 @@ private:
                     expect(u")");
                     return n;
                 }
-                fail(QStringLiteral("不应出现“%1”").arg(tok_.text));
+                fail(QStringLiteral("不应出现“%1”").arg(tokenText()));
             case Tok::Word:
                 return parseName();
         }
@@ -572,7 +622,7 @@ private:
         for (const NamedFunction& f : kFunctions) {
             if (sameName(name, f.name)) fn = &f;
         }
-        if (!fn) fail(QStringLiteral("未知的名称“%1”").arg(name));
+        if (!fn) fail(QStringLiteral("未知的名称“%1”").arg(shownText(name)));
 
         auto n = std::make_unique<Node>();
         n->op = fn->op;
@@ -584,18 +634,19 @@ private:
             inAggregate_ = inAggregate_ || aggregate;
             if (!isPunct(u")")) {
                 n->args.push_back(parseOr());
-                while (isPunct(u",")) {
+                while (isPunct(u",") && static_cast<int>(n->args.size()) <= fn->maxArgs) {
                     next();
                     n->args.push_back(parseOr());
                 }
             }
             if (aggregate) inAggregate_ = false;
-            expect(u")");
+            if (static_cast<int>(n->args.size()) <= fn->maxArgs) expect(u")");
         }
+        checkDepth(*n);
         const int count = static_cast<int>(n->args.size());
         if (count < fn->minArgs || count > fn->maxArgs) {
             throw ExprError(QStringLiteral("表达式“%1”中：函数 %2 需要 %3 个参数，写了 %4 个")
-                                .arg(s_, QString::fromUtf16(fn->name))
+                                .arg(shownText(s_), QString::fromUtf16(fn->name))
                                 .arg(fn->minArgs == fn->maxArgs
                                          ? QString::number(fn->minArgs)
                                          : QStringLiteral("%1 到 %2").arg(fn->minArgs).arg(fn->maxArgs))
@@ -605,8 +656,8 @@ private:
         if (fn->op == ExprOp::FormatNumber && n->args[1]->op == ExprOp::Literal &&
             n->args[1]->literal.type() == Value::Type::Text &&
             !parseNumberPattern(n->args[1]->literal.asText())) {
-            throw ExprError(
-                QStringLiteral("表达式“%1”中：数字格式“%2”无效").arg(s_, n->args[1]->literal.asText()));
+            throw ExprError(QStringLiteral("表达式“%1”中：数字格式“%2”无效")
+                                .arg(shownText(s_), shownText(n->args[1]->literal.asText())));
         }
         return n;
     }
@@ -615,6 +666,7 @@ private:
     qsizetype i_ = 0;
     Token tok_;
     bool inAggregate_ = false;
+    int nesting_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -762,7 +814,8 @@ Value fieldValue(const FieldRef& f, const EvalContext& c) {
     if (!d) return {};
     const qsizetype col = d->columnIndex(f.column);
     if (col < 0) {
-        throw ExprError(QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(f.dataset), f.column));
+        throw ExprError(
+            QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(f.dataset), shownText(f.column)));
     }
     if (row < 0 || row >= d->rows.size()) return {};
     const QList<Value>& r = d->rows[row];

@@ -21,6 +21,10 @@
 // 从表; column names ignore case. Numbers are exact decimals (zv::Money, four places) or integers;
 // "+" only adds numbers, "&" joins the texts of any two values. Null (an empty field, a filler row)
 // makes arithmetic null and prints as nothing.
+//
+// Limits: an expression has at most kMaxExprLength characters and kMaxExprDepth levels (brackets,
+// function calls, "not" and signs, and each operator of a chain such as 1+1+1 counts one level);
+// parsing refuses anything beyond, so neither the parser nor the evaluator recurses deeper.
 
 #include "services/Error.h"
 #include "services/Money.h"
@@ -38,6 +42,13 @@
 #include <variant>
 
 namespace zv::print {
+
+inline constexpr int kMaxExprDepth = 100;
+inline constexpr qsizetype kMaxExprLength = 4000;
+inline constexpr qsizetype kShownTextLength = 40;
+
+// A value echoed in a message: at most kShownTextLength characters, a longer one cut with "…".
+QString shownText(const QString& text);
 
 // A typed value of a field, a variable or an expression.
 class Value {

@@ -10,7 +10,7 @@ namespace {
 
 [[noreturn]] void raise(const Template& t, const Band& b, const Item* it, const QString& reason) {
     QString where = QStringLiteral("报表模板“%1”，带区 %2").arg(t.fileName(), bandTypeName(b.type));
-    if (it) where += QStringLiteral("，项目“%1”（第%2行）").arg(it->name).arg(it->line);
+    if (it) where += QStringLiteral("，项目“%1”（第%2行）").arg(shownText(it->name)).arg(it->line);
     throw LayoutError(where + QStringLiteral("：") + reason);
 }
 
@@ -70,6 +70,11 @@ private:
     double available() const { return limit_ - y_; }
 
     void startPage(bool first) {
+        if (doc_.pages.size() >= kMaxPages) {
+            throw LayoutError(QStringLiteral("报表模板“%1”：报表超过 %2 页，请缩小查询范围")
+                                  .arg(t_.fileName())
+                                  .arg(kMaxPages));
+        }
         doc_.pages.append(LaidOutPage{});
         y_ = page_.marginTop;
         pageFirstRow_ = nextRow_;
@@ -130,7 +135,7 @@ private:
                 emitBand(detail, page_.marginLeft, c);
                 nextRow_ = r + 1;
             }
-            const qint64 fill = fillCount(detail) - rows;
+            const qint64 fill = fillCount(detail) - qint64(rows);
             for (qint64 k = 0; k < fill; ++k) {
                 ensureRoom(detail, detail.height);
                 EvalContext c = context();
@@ -175,7 +180,10 @@ private:
         if (v.isNull()) return 0;
         if (!v.isNumeric()) raise(t_, detail, nullptr, QStringLiteral("fill-to 应为行数"));
         const qint64 n = v.type() == Value::Type::Integer ? v.asInteger() : v.asNumber().raw() / Money::Scale;
-        if (n > 100000) raise(t_, detail, nullptr, QStringLiteral("fill-to 的行数 %1 过大").arg(n));
+        if (n <= 0) return 0;  // nothing to fill
+        if (n > kMaxFillRows)
+            raise(t_, detail, nullptr,
+                  QStringLiteral("fill-to 的行数 %1 过大（至多 %2 行）").arg(n).arg(kMaxFillRows));
         return n;
     }
 
@@ -225,8 +233,31 @@ private:
         return text.mid(from, to - from);
     }
 
-    void emitItem(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+    // Keeps the printed text of a report below kMaxTextChars characters in all.
+    void countText(const Band& b, const Item& it, qsizetype chars) {
+        textChars_ += chars;
+        if (textChars_ > kMaxTextChars)
+            raise(t_, b, &it,
+                  QStringLiteral("报表内容过多（文字超过 %1 万个字符），请缩小查询范围")
+                      .arg(kMaxTextChars / 10000));
+    }
+
+    // Adds a draw item to the current page, refusing a page or report that grows past its cap.
+    void push(const Band& b, const Item& it, DrawItem&& d) {
+        if (++drawItems_ > kMaxDrawItems)
+            raise(t_, b, &it,
+                  QStringLiteral("报表内容过多（超过 %1 个绘制项目），请缩小查询范围或检查带区高度和 fill-to")
+                      .arg(kMaxDrawItems));
+        countText(b, it, d.text.size());
         QList<DrawItem>& items = doc_.pages.last().items;
+        if (items.size() >= kMaxPageItems)
+            raise(t_, b, &it,
+                  QStringLiteral("一页的内容过多（超过 %1 个绘制项目），请检查带区高度").arg(kMaxPageItems));
+        items.append(std::move(d));
+    }
+
+    void emitItem(const Band& b, const Item& it, const QPointF& origin, const EvalContext& c) {
+        const QList<DrawItem>& items = doc_.pages.last().items;
         DrawItem d;
         d.rect = it.rect.translated(origin);
         d.font = it.font;
@@ -247,22 +278,22 @@ private:
                     d.text = evalText(b, it, c);
                     if (it.hideEmpty && d.text.isEmpty()) return;
                 }
-                items.append(std::move(d));
+                push(b, it, std::move(d));
                 return;
             case Item::Kind::Line:
                 d.kind = DrawItem::Kind::Line;
-                items.append(std::move(d));
+                push(b, it, std::move(d));
                 return;
             case Item::Kind::Rect:
                 d.kind = DrawItem::Kind::Rect;
                 d.fill = it.fill;
-                items.append(std::move(d));
+                push(b, it, std::move(d));
                 return;
             case Item::Kind::Image:
                 d.kind = DrawItem::Kind::Image;
                 d.imagePath = it.imagePath;
                 d.keepAspect = it.keepAspect;
-                items.append(std::move(d));
+                push(b, it, std::move(d));
                 return;
             case Item::Kind::Columns:
                 emitColumns(b, it, origin, c);
@@ -331,7 +362,6 @@ private:
         for (const AutoColumn& col : cols) totalWeight += col.weight;
         if (totalWeight == 0) return;
 
-        QList<DrawItem>& items = doc_.pages.last().items;
         const QRectF area = it.rect.translated(origin);
         double x = area.left();
         for (const AutoColumn& col : cols) {
@@ -360,7 +390,7 @@ private:
             } else if (first) {
                 d.text = QStringLiteral("合计");
             }
-            items.append(std::move(d));
+            push(b, it, std::move(d));
         }
     }
 
@@ -383,7 +413,9 @@ private:
         const qint64 pages = doc_.pages.size();
         for (Deferred& def : deferred_) {
             def.context.pages = pages;
-            doc_.pages[def.page].items[def.item].text = evalText(*def.band, *def.source, def.context);
+            QString& text = doc_.pages[def.page].items[def.item].text;
+            text = evalText(*def.band, *def.source, def.context);
+            countText(*def.band, *def.source, text.size());
         }
     }
 
@@ -405,6 +437,8 @@ private:
     double limit_ = 0;
     qsizetype pageFirstRow_ = 0;
     qsizetype nextRow_ = 0;
+    qint64 drawItems_ = 0;
+    qint64 textChars_ = 0;
     bool inDetail_ = false;
     QList<Deferred> deferred_;
     bool columnsReady_ = false;

@@ -2,6 +2,7 @@
 
 #include "printing/Barcode.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QPaintDevice>
@@ -117,19 +118,7 @@ private:
         if (d.text.isEmpty()) return;  // an empty label or filler row
         const BarcodeSymbol& s = symbol(d);
         if (!s.ok()) {
-            const QColor red(200, 0, 0);
-            p_.setPen(pen(red, 0.3));
-            p_.setBrush(Qt::NoBrush);
-            const QRectF r = rect(d.rect);
-            p_.drawRect(r);
-            p_.drawLine(r.topLeft(), r.bottomRight());
-            p_.drawLine(r.bottomLeft(), r.topRight());
-            DrawItem message = d;
-            message.color = red;
-            message.alignment = Qt::AlignCenter;
-            message.wrap = true;
-            message.font.pointSize = std::min(d.font.pointSize, 8.0);
-            drawText(message, s.error);
+            drawFault(d, s.error);
             return;
         }
         QRectF area = d.rect;
@@ -158,11 +147,34 @@ private:
         if (d.showText && !s.twoDimensional) drawText(caption, s.text);
     }
 
+    // A red crossed frame with the reason, where an item cannot print what it should.
+    void drawFault(const DrawItem& d, const QString& reason) {
+        const QColor red(200, 0, 0);
+        p_.setPen(pen(red, 0.3));
+        p_.setBrush(Qt::NoBrush);
+        const QRectF r = rect(d.rect);
+        p_.drawRect(r);
+        p_.drawLine(r.topLeft(), r.bottomRight());
+        p_.drawLine(r.bottomLeft(), r.topRight());
+        DrawItem message = d;
+        message.color = red;
+        message.alignment = Qt::AlignCenter;
+        message.wrap = true;
+        message.font.pointSize = std::min(d.font.pointSize, 8.0);
+        drawText(message, reason);
+    }
+
+    // The template's loader checked the picture; one changed or removed since prints as a fault
+    // rather than leaving a silent gap.
     void drawImage(const DrawItem& d) {
         auto it = images_.find(d.imagePath);
         if (it == images_.end()) it = images_.insert(d.imagePath, QImage(d.imagePath));
         const QImage& image = *it;
-        if (image.isNull()) return;
+        if (image.isNull()) {
+            drawFault(d,
+                      QStringLiteral("图片无法读取：%1").arg(shownText(QFileInfo(d.imagePath).fileName())));
+            return;
+        }
         QRectF r = rect(d.rect);
         if (d.keepAspect) {
             const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -16,9 +17,9 @@ QString composeMessage(const QString& file, qint64 line, const QString& element,
                        const QString& item, const QString& reason) {
     QString where = QStringLiteral("报表模板“%1”").arg(file);
     if (line > 0) where += QStringLiteral("第%1行").arg(line);
-    if (!element.isEmpty()) where += QStringLiteral("，元素 <%1>").arg(element);
+    if (!element.isEmpty()) where += QStringLiteral("，元素 <%1>").arg(shownText(element));
     if (!band.isEmpty()) where += QStringLiteral("，带区 %1").arg(band);
-    if (!item.isEmpty()) where += QStringLiteral("，项目“%1”").arg(item);
+    if (!item.isEmpty()) where += QStringLiteral("，项目“%1”").arg(shownText(item));
     return where + QStringLiteral("：") + reason;
 }
 
@@ -42,7 +43,101 @@ constexpr Paper kPapers[] = {
     {u"A3", 297, 420}, {u"A4", 210, 297}, {u"A5", 148, 210}, {u"B5", 176, 250}, {u"Letter", 215.9, 279.4},
 };
 
+// A0 fits; a page much larger is a mistake whose picture alone would take gigabytes.
+constexpr double kMaxPageSide = 1200;
+// A picture larger than a photograph of 40 megapixels is not a logo or stamp (and takes 160 MB).
+constexpr qint64 kMaxImagePixels = 40'000'000;
+// The text of one <text> or <barcode> and a format: every printed copy of the item carries it.
+constexpr qsizetype kMaxItemText = 10000;
+constexpr qsizetype kMaxFormatLength = 100;
 constexpr double kTolerance = 0.01;  // mm allowed past a band's or page's edge (rounding in files)
+
+// Why the picture at path cannot be printed; empty when it can. Only the header is read here, the
+// picture itself when it is painted.
+QString imageFault(const QString& path, const QString& src) {
+    const QFileInfo info(path);
+    const QString shown = shownText(src);
+    if (!info.exists()) return QStringLiteral("图片文件“%1”不存在").arg(shown);
+    if (!info.isFile()) return QStringLiteral("图片文件“%1”不是普通文件").arg(shown);
+    if (info.size() == 0) return QStringLiteral("图片文件“%1”是空文件").arg(shown);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return QStringLiteral("图片文件“%1”无法读取：%2").arg(shown, reader.errorString());
+    if (qint64(size.width()) * size.height() > kMaxImagePixels)
+        return QStringLiteral("图片“%1”过大（%2×%3 像素，至多 %4 万像素）")
+            .arg(shown)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxImagePixels / 10000);
+    return {};
+}
+
+// The encoding the XML declaration names, lower case; empty when there is none.
+QByteArray declaredEncoding(const QByteArray& xml) {
+    if (!xml.startsWith("<?xml")) return {};
+    const qsizetype end = xml.indexOf("?>");
+    const QByteArray decl = xml.left(end < 0 ? 0 : end);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0) return {};
+    qsizetype i = decl.indexOf('=', at);
+    if (i < 0) return {};
+    ++i;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t')) ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
+    const qsizetype close = decl.indexOf(decl[i], i + 1);
+    return close < 0 ? QByteArray() : decl.mid(i + 1, close - i - 1).toLower();
+}
+
+// Offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF); -1 when all of it is.
+qsizetype firstInvalidUtf8(const QByteArray& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi) return i;
+        for (int k = 2; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return i;
+        }
+        i += len;
+    }
+    return -1;
+}
+
+// A template is UTF-8. The XML reader reports a wrongly encoded byte at the first line whatever
+// its place, so the bytes are checked first and the fault is named at its real line.
+void checkEncoding(const QByteArray& xml, const QString& fileName) {
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) return;  // UTF-16: the reader's own
+    const QByteArray declared = declaredEncoding(xml);
+    if (!declared.isEmpty() && declared != "utf-8" && declared != "utf8") return;
+    const qsizetype bad = firstInvalidUtf8(xml);
+    if (bad < 0) return;
+    const qint64 line = xml.left(bad).count('\n') + 1;
+    throw TemplateError(
+        fileName, line, {}, {}, {},
+        QStringLiteral("不是有效的 XML：文字编码无效（第%1字节），报表模板应为 UTF-8 编码").arg(bad + 1));
+}
 
 class Loader {
 public:
@@ -126,9 +221,11 @@ private:
             bool ok = false;
             const double d = v->trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(d) || d > 100000)
-                fail(QStringLiteral("属性 %1 的值“%2”不是有效的数字").arg(QStringView(name)).arg(*v));
+                fail(QStringLiteral("属性 %1 的值“%2”不是有效的数字")
+                         .arg(QStringView(name))
+                         .arg(shownText(*v)));
             if (d < 0 && !allowNegative)
-                fail(QStringLiteral("属性 %1 的值“%2”不能为负数").arg(QStringView(name)).arg(*v));
+                fail(QStringLiteral("属性 %1 的值“%2”不能为负数").arg(QStringView(name)).arg(shownText(*v)));
             return d;
         }
         int integer(const char16_t* name, int fallback, int min, int max) {
@@ -139,7 +236,7 @@ private:
             if (!ok || i < min || i > max)
                 fail(QStringLiteral("属性 %1 的值“%2”应为 %3 到 %4 的整数")
                          .arg(QStringView(name))
-                         .arg(*v)
+                         .arg(shownText(*v))
                          .arg(min)
                          .arg(max));
             return i;
@@ -149,13 +246,16 @@ private:
             if (!v) return fallback;
             if (*v == u"true" || *v == u"1") return true;
             if (*v == u"false" || *v == u"0") return false;
-            fail(QStringLiteral("属性 %1 的值“%2”应为 true 或 false").arg(QStringView(name)).arg(*v));
+            fail(QStringLiteral("属性 %1 的值“%2”应为 true 或 false")
+                     .arg(QStringView(name))
+                     .arg(shownText(*v)));
         }
         QColor color(const char16_t* name, const QColor& fallback) {
             auto v = text(name);
             if (!v) return fallback;
             const QColor c = QColor::fromString(*v);
-            if (!c.isValid()) fail(QStringLiteral("属性 %1 的值“%2”不是颜色").arg(QStringView(name)).arg(*v));
+            if (!c.isValid())
+                fail(QStringLiteral("属性 %1 的值“%2”不是颜色").arg(QStringView(name)).arg(shownText(*v)));
             return c;
         }
         template <typename T>
@@ -170,14 +270,14 @@ private:
             }
             fail(QStringLiteral("属性 %1 的值“%2”无效（可用：%3）")
                      .arg(QStringView(name))
-                     .arg(*v)
+                     .arg(shownText(*v))
                      .arg(names.join(QStringLiteral("、"))));
         }
         // Call after all reads: refuses attributes nobody asked for.
         void done() const {
             for (const auto& a : attrs_) {
                 if (!known_.contains(a.qualifiedName().toString()))
-                    fail(QStringLiteral("未知的属性 %1").arg(a.qualifiedName()));
+                    fail(QStringLiteral("未知的属性 %1").arg(shownText(a.qualifiedName().toString())));
             }
         }
 
@@ -192,14 +292,15 @@ private:
     void readRoot() {
         if (nextElement({}) != QXmlStreamReader::StartElement) failXml();
         if (xml_.name() != u"report")
-            fail(QStringLiteral("根元素应为 <report>，却是 <%1>").arg(xml_.name()), xml_.name().toString());
+            fail(QStringLiteral("根元素应为 <report>，却是 <%1>").arg(shownText(xml_.name().toString())),
+                 shownText(xml_.name().toString()));
         Attrs a(*this, QStringLiteral("report"), {}, {});
         const QString version = a.required(u"version");
         name = a.text(u"name", {});
         a.done();
         if (version.trimmed() != QString::number(Template::kVersion))
             a.fail(QStringLiteral("不支持的模板版本“%1”（本程序读取版本 %2）")
-                       .arg(version)
+                       .arg(shownText(version))
                        .arg(Template::kVersion));
 
         bool seenPage = false, seenFont = false;
@@ -223,7 +324,7 @@ private:
                 lastBand = static_cast<int>(b.type);
                 bands.append(std::move(b));
             } else {
-                fail(QStringLiteral("未知的元素 <%1>").arg(el), el);
+                fail(QStringLiteral("未知的元素 <%1>").arg(shownText(el)), shownText(el));
             }
         }
         // Nothing may follow the root element.
@@ -259,13 +360,16 @@ private:
         if (page.paper == u"Custom") {
             if (!width || !height) a.fail(QStringLiteral("自定义纸张（Custom）需要 width 和 height"));
         } else if (!known) {
-            a.fail(QStringLiteral("未知的纸张“%1”（可用：A3、A4、A5、B5、Letter、Custom）").arg(page.paper));
+            a.fail(QStringLiteral("未知的纸张“%1”（可用：A3、A4、A5、B5、Letter、Custom）")
+                       .arg(shownText(page.paper)));
         } else if (width || height) {
             a.fail(QStringLiteral("width 和 height 只用于自定义纸张（paper=\"Custom\"）"));
         }
         if (width) w = a.number(u"width", std::nullopt);
         if (height) h = a.number(u"height", std::nullopt);
         if (w < 10 || h < 10) a.fail(QStringLiteral("纸张至少 10 毫米宽、10 毫米高"));
+        if (w > kMaxPageSide || h > kMaxPageSide)
+            a.fail(QStringLiteral("纸张的宽和高至多 %1 毫米").arg(kMaxPageSide));
         page.landscape = landscape;
         page.width = landscape ? h : w;
         page.height = landscape ? w : h;
@@ -309,8 +413,8 @@ private:
         if (!found) {
             QStringList names;
             for (const BandName& n : kBandNames) names << QString::fromUtf16(n.name);
-            a.fail(
-                QStringLiteral("未知的带区类型“%1”（可用：%2）").arg(type, names.join(QStringLiteral("、"))));
+            a.fail(QStringLiteral("未知的带区类型“%1”（可用：%2）")
+                       .arg(shownText(type), names.join(QStringLiteral("、"))));
         }
         const QString bandName = bandTypeName(b.type);
         if (static_cast<int>(b.type) == lastBand)
@@ -328,7 +432,7 @@ private:
                                                                       : QString();
             if (expected.isEmpty()) a.fail(QStringLiteral("只有 masterData 和 detailData 带区绑定数据集"));
             if (*ds != u"主表" && *ds != u"从表")
-                a.fail(QStringLiteral("未知的数据集“%1”（只有“主表”和“从表”）").arg(*ds));
+                a.fail(QStringLiteral("未知的数据集“%1”（只有“主表”和“从表”）").arg(shownText(*ds)));
             if (*ds != expected) a.fail(QStringLiteral("%1 带区绑定数据集“%2”").arg(bandName, expected));
         }
         const bool detail = b.type == BandType::DetailData;
@@ -380,7 +484,8 @@ private:
                                             QStringLiteral("rect"),    QStringLiteral("image"),
                                             QStringLiteral("barcode"), QStringLiteral("columns")};
         if (!known.contains(it.element))
-            fail(QStringLiteral("未知的元素 <%1>").arg(it.element), it.element, bandName, fallbackName);
+            fail(QStringLiteral("未知的元素 <%1>").arg(shownText(it.element)), shownText(it.element),
+                 bandName, fallbackName);
         {
             const auto attrs = xml_.attributes();
             it.name = attrs.hasAttribute(QStringLiteral("name"))
@@ -412,6 +517,8 @@ private:
             readFontAttrs(a, it.font, u"font-family", u"font-size");
             it.color = a.color(u"color", Qt::black);
             it.format = a.text(u"format", {});
+            if (it.format.size() > kMaxFormatLength)
+                a.fail(QStringLiteral("属性 format 过长（至多 %1 个字符）").arg(kMaxFormatLength));
             it.lineWidth = a.number(u"border-width", 0.2);
             const QString border =
                 a.text(u"border", it.element == u"columns" ? QStringLiteral("all") : QString());
@@ -429,7 +536,7 @@ private:
                         it.borders |= Qt::BottomEdge;
                     else
                         a.fail(QStringLiteral("属性 border 的值“%1”无效（all、none 或 L、T、R、B 的组合）")
-                                   .arg(border));
+                                   .arg(shownText(border)));
                 }
             }
         }
@@ -465,7 +572,7 @@ private:
             it.keepAspect = a.boolean(u"keep-aspect", true);
             const QString dir = QFileInfo(file_).absolutePath();
             it.imagePath = QDir::cleanPath(QDir(dir).absoluteFilePath(src));
-            if (!QFileInfo(it.imagePath).isFile()) a.fail(QStringLiteral("图片文件“%1”不存在").arg(src));
+            if (const QString fault = imageFault(it.imagePath, src); !fault.isEmpty()) a.fail(fault);
         } else if (it.element == u"barcode") {
             it.kind = Item::Kind::Barcode;
             it.barcodeType = a.choice<QString>(u"type",
@@ -487,6 +594,9 @@ private:
 
         if (it.kind == Item::Kind::Text || it.kind == Item::Kind::Barcode) {
             const QString content = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            if (content.size() > kMaxItemText)
+                fail(QStringLiteral("<%1> 的文字过长（至多 %2 个字符）").arg(it.element).arg(kMaxItemText),
+                     it.element, bandName, it.name, it.line);
             if (xml_.error() == QXmlStreamReader::UnexpectedElementError)
                 fail(QStringLiteral("<%1> 中只能有文字，不能有子元素").arg(it.element), it.element, bandName,
                      it.name);
@@ -550,8 +660,8 @@ QList<TextPart> parseTextParts(const QString& text) {
             continue;
         }
         if (c == u']') {
-            throw ExprError(
-                QStringLiteral("文字“%1”中的“]”没有对应的“[”（文字中的方括号写作“\\[”和“\\]”）").arg(text));
+            throw ExprError(QStringLiteral("文字“%1”中的“]”没有对应的“[”（文字中的方括号写作“\\[”和“\\]”）")
+                                .arg(shownText(text)));
         }
         if (c != u'[') {
             literal += c;
@@ -574,11 +684,12 @@ QList<TextPart> parseTextParts(const QString& text) {
                 --depth;
             }
         }
-        if (depth > 0) throw ExprError(QStringLiteral("文字“%1”中的“[”没有对应的“]”").arg(text));
+        if (depth > 0) throw ExprError(QStringLiteral("文字“%1”中的“[”没有对应的“]”").arg(shownText(text)));
         if (!literal.isEmpty()) parts.append(TextPart{literal, {}});
         literal.clear();
         const QString source = text.mid(i + 1, j - i - 2);
-        if (source.trimmed().isEmpty()) throw ExprError(QStringLiteral("文字“%1”中有空的“[]”").arg(text));
+        if (source.trimmed().isEmpty())
+            throw ExprError(QStringLiteral("文字“%1”中有空的“[]”").arg(shownText(text)));
         parts.append(TextPart{{}, Expr::parse(source)});
         i = j;
     }
@@ -598,6 +709,7 @@ Template Template::load(const QString& path) {
 }
 
 Template Template::fromXml(const QByteArray& xml, const QString& fileName) {
+    checkEncoding(xml, fileName);
     Loader loader(xml, fileName);
     loader.run();
     Template t;

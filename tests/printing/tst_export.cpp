@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace zv;
 using namespace zv::print;
 
@@ -109,13 +111,20 @@ private slots:
         QVERIFY(!cells.contains("C3"));  // null: no cell
     }
 
-    // PDF and PNG carry every page; the web page every text.
+    // PDF and PNG carry every page; the web page every text. Both get the mode the umask gives, so
+    // that colleagues can read printouts written to a shared folder.
     void pagesToPdfPngAndHtml() {
         const Document doc = pages(12);  // five rows per page
         QCOMPARE(doc.pages.size(), 3);
 
+        const mode_t oldMask = ::umask(022);
+        auto mode = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         exportPdf(doc, pdf, QStringLiteral("样张"));
+        QCOMPARE(mode(pdf), 0644);
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
@@ -128,6 +137,8 @@ private slots:
         QCOMPARE(png, QStringList({dir.filePath("page-1.png"), dir.filePath("page-2.png"),
                                    dir.filePath("page-3.png")}));
         QCOMPARE(QImage(png.last()).size(), QSize(qRound(100 / 25.4 * 96), qRound(60 / 25.4 * 96)));
+        QCOMPARE(mode(png.first()), 0644);
+        ::umask(oldMask);
 
         const QString html = dir.filePath(QStringLiteral("out.html"));
         exportHtml(doc, html, QStringLiteral("样张"));

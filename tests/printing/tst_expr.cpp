@@ -229,6 +229,8 @@ void TestExpr::unknownNamesAndSyntaxFailAtParse_data() {
                                  << "多余的“2”";
     QTest::newRow("literal bad pattern") << "FormatNumber(1, 'abc')"
                                          << "数字格式“abc”无效";
+    QTest::newRow("pattern padding past any amount")
+        << QStringLiteral("FormatNumber(1, '%1')").arg(QString(31, u'0')) << "数字格式“0000000000";
     QTest::newRow("stray character") << "1 ; 2"
                                      << "无法识别的字符“;”";
 }
