@@ -263,6 +263,13 @@ bool Tdm::IfShowStockWarning() {
 
 // ---- reminders and calculated fields ------------------------------------------------------------
 
+const QStringList& Tdm::reminderTables() {
+    static const QStringList tables{QStringLiteral("SXCH"), QStringLiteral("SXTH"), QStringLiteral("CKJH"),
+                                    QStringLiteral("CKTH"), QStringLiteral("SPRK"), QStringLiteral("SPCK"),
+                                    QStringLiteral("KCPD"), QStringLiteral("SXSK"), QStringLiteral("JHFK")};
+    return tables;
+}
+
 void Tdm::GetSysTip() {
     Session::ReminderCounts& r = session().reminders;
     const auto notAudited = [this](const char* table) {

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -97,6 +98,8 @@ public:
 
     // Recounts the thirteen reminder counts into session().reminders.
     void GetSysTip();
+    // The bill headers the reminder counts read: a change to one of them changes the counts.
+    static const QStringList& reminderTables();
     // The input method setting as stored (empty when unset).
     QString GetIME();
 

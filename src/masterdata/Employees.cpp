@@ -105,11 +105,17 @@ EmployeeResult EmployeeService::update(const Operator& op, const EmployeeRecord&
     return {Status::Done, code, {}};
 }
 
-bool EmployeeService::inUse(const QString& employeeCode) {
-    const QVariant name = db_.scalar(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = ?"),
-                                     {employeeCode.trimmed()});
-    // Bills name their handler by name: any employee of that name keeps it in use.
+QVariant EmployeeService::nameOf(const QString& code) {
+    return db_.scalar(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpCode = ?"), {code.trimmed()});
+}
+
+// Bills name their handler by name: any employee of that name keeps it in use.
+bool EmployeeService::handlerInUse(const QVariant& name) {
     return name.isValid() && recordInUse(db_, employeeListPage(), name.toString());
+}
+
+bool EmployeeService::inUse(const QString& employeeCode) {
+    return handlerInUse(nameOf(employeeCode));
 }
 
 EmployeeResult EmployeeService::remove(const Operator& op, const QString& employeeCode) {
@@ -117,8 +123,9 @@ EmployeeResult EmployeeService::remove(const Operator& op, const QString& employ
     if (!op.may(kModule, controls::btnDel)) return withheld(code);
     try {
         WriteTransaction t(db_, WriteTransaction::Savepoint);
-        if (!codeExists(code)) return gone(code);
-        if (inUse(code)) return {Status::InUse, code, Notice::warning(employeeText::kInUse)};
+        const QVariant name = nameOf(code);
+        if (!name.isValid()) return gone(code);
+        if (handlerInUse(name)) return {Status::InUse, code, Notice::warning(employeeText::kInUse)};
         if (db_.execAffected(QStringLiteral("DELETE FROM ZlEmployee WHERE EmpCode = ?"), {code}) != 1)
             return gone(code);
         db_.announce(QStringLiteral("ZlEmployee"), code);

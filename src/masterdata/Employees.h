@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -90,6 +91,10 @@ public:
     QString nextCode();
 
 private:
+    // The employee's name; invalid when there is no such employee.
+    QVariant nameOf(const QString& code);
+    bool handlerInUse(const QVariant& name);
+
     Db& db_;
 };
 

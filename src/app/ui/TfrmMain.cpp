@@ -132,13 +132,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
         });
     });
     // The counts follow the bills saved, audited and deleted while the panel is up.
-    static const QStringList kBillHeaders{"SXCH", "SXTH", "CKJH", "CKTH", "SPRK",
-                                          "SPCK", "KCPD", "SXSK", "JHFK"};
     connect(&ChangeHub::instance(), &ChangeHub::committed, this,
             [this](const Db* on, const QList<Change>& changes) {
                 Tdm* dm = Tdm::instance();
                 if (remindersPending_ || !Panel1->isVisible() || !dm || !dm->connected() ||
-                    on != &dm->ADOCon() || !touches(changes, kBillHeaders))
+                    on != &dm->ADOCon() || !touches(changes, Tdm::reminderTables()))
                     return;
                 remindersPending_ = true;
                 QTimer::singleShot(0, this, [this] {

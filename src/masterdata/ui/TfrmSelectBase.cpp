@@ -44,6 +44,10 @@ TfrmSelectBase::TfrmSelectBase(const PageContext& context, const QString& formNa
     }
     view->installEventFilter(this);
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
+    setEnterChooses(view, [this] {
+        gridEnter();
+        choose();
+    });
 }
 
 int TfrmSelectBase::currentRow() const {
@@ -97,11 +101,6 @@ bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* event) {
                 focusGrid();
                 return true;
             }
-        }
-        if (watched == gdGrid->view() && enter && plain) {
-            gridEnter();
-            choose();
-            return true;
         }
     }
     return TfrmBase::eventFilter(watched, event);

@@ -10,7 +10,6 @@
 #include <QTreeWidgetItem>
 
 #include <exception>
-#include <stdexcept>
 
 namespace zv {
 
