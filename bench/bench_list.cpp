@@ -15,7 +15,10 @@
 //                        slowest keystroke shown) by part of the name, the code and the mnemonic code;
 //   --scenario picker    the goods picker over N goods (default 100 000), which lists every article in
 //                        use with no limit and sums the stock under it: open, select a top-level class,
-//                        and search as typed by part of the name, the code, the barcode and the mnemonic.
+//                        and search as typed by part of the name, the code, the barcode and the mnemonic,
+//                        and scroll the whole list to its last row (its time, and the run's peak memory,
+//                        must not grow faster than the list: rows are read after the last one shown, and
+//                        only a window of them keeps its cells).
 //
 //   bench_list [--scenario goods|partners|picker] [--large] [--sizes N,N,...] [--sqlite-only | --pg-only]
 //
@@ -264,6 +267,23 @@ void runPicker(const QString& engine, int n) {
     fields << QString::number(slowestKeystrokeMs(code.mid(1), searchFor), 'f', 2);
     fields << QString::number(slowestKeystrokeMs(sn.right(6), searchFor), 'f', 2);
     fields << QString::number(slowestKeystrokeMs(im.toLower(), searchFor), 'f', 2);
+    // The whole list scrolled to its last row (End in the grid), reading every cell on the way as a view
+    // paints it; last, so that the peak memory shows what a list of every article holds.
+    fields << QString::number(medianMs([&] {
+                                  auto m = newModel();
+                                  m->setConditions(masterdata::goodsInUse());
+                                  const int name = m->columnOf(QStringLiteral("SpName"));
+                                  for (int r = 0;; ++r) {
+                                      if (r >= m->rowCount()) {
+                                          if (!m->canFetchMore(QModelIndex())) break;
+                                          m->fetchMore(QModelIndex());
+                                      }
+                                      if (r < m->rowCount() && !m->data(m->index(r, name)).isValid())
+                                          fail(QStringLiteral("an empty cell while scrolling"));
+                                  }
+                                  if (m->rowCount() < n / 2) fail(QStringLiteral("the scroll stopped early"));
+                              }),
+                              'f', 2);
     fields << QString::number(peakKb());
     say(QStringLiteral("RESULT ") + fields.join(u' '));
 }
@@ -366,9 +386,9 @@ int main(int argc, char** argv) {
         const auto planned = planFrom("bench_list", args, {partners ? 20000 : 100000});
         if (const int* status = std::get_if<int>(&planned)) return *status;
         const QStringList ops =
-            partners
-                ? QStringList{"open", "type-node", "name-typed", "code-typed", "mnemonic-typed"}
-                : QStringList{"open", "class", "name-typed", "code-typed", "barcode-typed", "mnemonic-typed"};
+            partners ? QStringList{"open", "type-node", "name-typed", "code-typed", "mnemonic-typed"}
+                     : QStringList{"open",          "class",          "name-typed", "code-typed",
+                                   "barcode-typed", "mnemonic-typed", "scroll-end"};
         say(partners
                 ? QStringLiteral("partner page over N partners; ms (median of %1, a search its slowest "
                                  "keystroke) and ratio to one full scan")

@@ -143,6 +143,49 @@ Select& Select::offset(int rows) {
     return *this;
 }
 
+namespace {
+
+// A value read from the database, bound back for a comparison with its own column: date-times as the
+// program stores them (to the millisecond, so that nothing compares equal that was not).
+QVariant boundBack(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+    return v;
+}
+
+}  // namespace
+
+Select& Select::after(const QString& column, Qt::SortOrder order, const QVariant& value,
+                      const QString& keyColumn, const QVariant& key) {
+    const QString f = require(column).column;
+    const QString k = require(keyColumn).column;
+    const bool descending = order == Qt::DescendingOrder;
+    if (f.compare(k, Qt::CaseInsensitive) == 0) {
+        conditions_ << k + (descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+        binds_ << boundBack(key);
+        return *this;
+    }
+    // Where NULLs of the column come in this traversal: before every value or after them.
+    const bool nullsLow = dialect_.type() == DbType::SQLite;
+    const bool nullsBefore = descending ? !nullsLow : nullsLow;
+    if (value.isNull()) {
+        // Among the NULLs the key decides; the values follow them when NULLs come first.
+        QString c = QStringLiteral("(%1 IS NULL AND %2 > ?)").arg(f, k);
+        if (nullsBefore) c += QStringLiteral(" OR %1 IS NOT NULL").arg(f);
+        conditions_ << c;
+        binds_ << boundBack(key);
+        return *this;
+    }
+    // The leading range keeps the condition usable by an index on the column.
+    const QString cmp = descending ? QStringLiteral("<") : QStringLiteral(">");
+    QString c = QStringLiteral("(%1 %2= ? AND (%1 %2 ? OR %3 > ?))").arg(f, cmp, k);
+    if (!nullsBefore) c += QStringLiteral(" OR %1 IS NULL").arg(f);
+    conditions_ << c;
+    binds_ << boundBack(value) << boundBack(value) << boundBack(key);
+    return *this;
+}
+
 QString Select::conditionsAndGroup() const {
     QString sql;
     if (!conditions_.isEmpty())

@@ -92,6 +92,14 @@ public:
                     const QString& tieBreakers = QString());
     Select& limit(int rows);
     Select& offset(int rows);
+    // Only the rows that come after one row of the statement ordered by orderBy(column, order,
+    // keyColumn): value and key are that row's values of the two columns as the database returned them
+    // (the key names one row and is never NULL). NULLs of the order column sort where the engine puts
+    // them (SQLite first in ascending order, PostgreSQL last), so that the engine's own order, and an
+    // index over the column, serve the read. Reads the next chunk of a list without OFFSET.
+    Select& after(const QString& column, Qt::SortOrder order, const QVariant& value, const QString& keyColumn,
+                  const QVariant& key);
+    bool isGrouped() const { return !groupBy_.isEmpty(); }
 
     bool hasConditions() const { return !conditions_.isEmpty(); }
 

@@ -26,6 +26,12 @@ QVariant readValue(const QVariant& raw, FieldKind kind) {
     return raw.isNull() ? QString() : raw.toString();
 }
 
+// The name a column has in a statement's result: the part after a table qualifier.
+QString resultName(const QString& column) {
+    const qsizetype dot = column.lastIndexOf(u'.');
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+
 }  // namespace
 
 SqlListModel::SqlListModel(Db& db, Select select, QList<ListColumn> columns, QString keyField,
@@ -40,6 +46,10 @@ SqlListModel::SqlListModel(Db& db, Select select, QList<ListColumn> columns, QSt
 
 void SqlListModel::setChunkSize(int rows) {
     chunk_ = std::max(1, rows);
+}
+
+void SqlListModel::setMaxResidentRows(int rows) {
+    maxResident_ = std::max(1, rows);
 }
 
 void SqlListModel::setRowLimit(int rows) {
@@ -97,18 +107,27 @@ void SqlListModel::setConditions(Conditions where) {
     reload();
 }
 
-void SqlListModel::reload() {
-    beginResetModel();
-    rows_.clear();
+void SqlListModel::clearRows() {
+    chunks_.clear();
+    starts_.clear();
+    rows_ = 0;
+    keys_.clear();
+    keyRows_.clear();
+    resident_ = 0;
     total_.reset();
     sums_.clear();
+}
+
+void SqlListModel::reload() {
+    beginResetModel();
+    clearRows();
     lastError_.clear();
     active_ = true;
     atEnd_ = false;
     try {
         readChunk(false);
     } catch (...) {
-        rows_.clear();
+        clearRows();
         atEnd_ = true;
         endResetModel();
         throw;
@@ -118,9 +137,7 @@ void SqlListModel::reload() {
 
 void SqlListModel::close() {
     beginResetModel();
-    rows_.clear();
-    total_.reset();
-    sums_.clear();
+    clearRows();
     active_ = false;
     atEnd_ = true;
     endResetModel();
@@ -128,44 +145,127 @@ void SqlListModel::close() {
 
 void SqlListModel::readChunk(bool notify) {
     int want = chunk_;
-    if (rowLimit_ > 0) want = std::min(want, rowLimit_ - static_cast<int>(rows_.size()));
+    if (rowLimit_ > 0) want = std::min(want, rowLimit_ - rows_);
     if (want <= 0) {
         atEnd_ = true;
         return;
     }
-    bool more = false;
-    const QList<Row> chunk = readRows(static_cast<int>(rows_.size()), want, &more);
-    atEnd_ = !more || (rowLimit_ > 0 && rows_.size() + chunk.size() >= rowLimit_);
-    if (chunk.isEmpty()) return;
-    const int first = static_cast<int>(rows_.size());
-    if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(chunk.size()) - 1);
-    rows_ << chunk;
+    Read read = readRows(static_cast<int>(chunks_.size()) - 1, rows_, want);
+    atEnd_ = !read.more || (rowLimit_ > 0 && rows_ + read.rows.size() >= rowLimit_);
+    if (read.rows.isEmpty()) return;
+    const int first = rows_;
+    const int n = static_cast<int>(read.rows.size());
+    if (notify) beginInsertRows(QModelIndex(), first, first + n - 1);
+    Chunk c;
+    c.size = n;
+    c.hasCursor = read.hasCursor;
+    c.lastOrder = read.lastOrder;
+    c.lastKey = read.lastKey;
+    c.rows = std::move(read.rows);
+    c.used = ++tick_;
+    chunks_ << c;
+    starts_ << first;
+    rows_ += n;
+    resident_ += n;
+    keys_ << read.keys;
+    keyRows_.clear();
     if (notify) endInsertRows();
+    dropOldChunks(static_cast<int>(chunks_.size()) - 1);
 }
 
-QList<SqlListModel::Row> SqlListModel::readRows(int offset, int want, bool* more) const {
+SqlListModel::Read SqlListModel::readRows(int after, int offset, int want) const {
     Select s = ordered();
+    const QString field = orderField();
+    if (after >= 0 && chunks_[after].hasCursor)
+        s.after(field, orderDirection(), chunks_[after].lastOrder, key_, chunks_[after].lastKey);
+    else if (offset > 0)
+        s.offset(offset);
     // One row more than wanted tells whether anything follows.
-    s.limit(want + 1).offset(offset);
+    s.limit(want + 1);
     QSqlQuery q = s.run(db_);
     const QSqlRecord record = q.record();
     QVector<int> at(columns_.size(), -1);
     for (int c = 0; c < columns_.size(); ++c)
         if (!columns_[c].field.isEmpty()) at[c] = record.indexOf(columns_[c].field);
-    QList<Row> chunk;
-    *more = false;
+    // The cursor needs the order value and the key of the last row, in a statement that can take a
+    // condition on them (not a grouped one).
+    const int keyAt = key_.isEmpty() ? -1 : record.indexOf(resultName(key_));
+    const int orderAt = field.isEmpty() ? -1 : record.indexOf(resultName(field));
+    const bool cursor = keyAt >= 0 && orderAt >= 0 && !s.isGrouped() && base_.field(key_) != nullptr &&
+                        base_.field(field) != nullptr;
+    Read read;
     while (q.next()) {
-        if (chunk.size() == want) {
-            *more = true;
+        if (read.rows.size() == want) {
+            read.more = true;
             break;
         }
         Row row(columns_.size());
         for (int c = 0; c < columns_.size(); ++c)
             row[c] = at[c] >= 0 ? readValue(q.value(at[c]), columns_[c].kind) : QVariant();
-        chunk << row;
+        read.rows << row;
+        if (keyColumn_ >= 0) read.keys << row[keyColumn_].toString().trimmed();
+        if (cursor) {
+            read.lastOrder = q.value(orderAt);
+            read.lastKey = q.value(keyAt);
+        }
     }
+    read.hasCursor = cursor && !read.rows.isEmpty();
     q.finish();
-    return chunk;
+    return read;
+}
+
+int SqlListModel::chunkOf(int row) const {
+    // The last chunk starting at or before the row (an emptied chunk shares its start with the next).
+    const auto it = std::upper_bound(starts_.cbegin(), starts_.cend(), row);
+    return static_cast<int>(it - starts_.cbegin()) - 1;
+}
+
+const SqlListModel::Row* SqlListModel::rowAt(int row) const {
+    if (row < 0 || row >= rows_) return nullptr;
+    const int c = chunkOf(row);
+    if (c < 0) return nullptr;
+    Chunk& chunk = chunks_[c];
+    if (chunk.rows.isEmpty() && chunk.size > 0) {
+        if (!lastError_.isEmpty()) return nullptr;
+        try {
+            Read read = readRows(c - 1, starts_[c], chunk.size);
+            // Rows changed since (another program's save): the chunk keeps its size until the list
+            // reads again, which the change notice asks for.
+            read.rows.resize(chunk.size, Row(columns_.size()));
+            chunk.rows = std::move(read.rows);
+            resident_ += chunk.size;
+        } catch (const DbError& e) {
+            lastError_ = e.message();
+            // The view asked from a paint or a scroll: reported once that has returned.
+            auto* self = const_cast<SqlListModel*>(this);
+            QMetaObject::invokeMethod(
+                self, [self, m = e.message()] { emit self->failed(m); }, Qt::QueuedConnection);
+            return nullptr;
+        }
+        chunk.used = ++tick_;
+        dropOldChunks(c);
+    } else {
+        chunk.used = ++tick_;
+    }
+    return &chunk.rows[row - starts_[c]];
+}
+
+void SqlListModel::dropOldChunks(int keep) const {
+    while (resident_ > maxResident_) {
+        int oldest = -1;
+        for (int c = 0; c < chunks_.size(); ++c)
+            if (c != keep && !chunks_[c].rows.isEmpty() &&
+                (oldest < 0 || chunks_[c].used < chunks_[oldest].used))
+                oldest = c;
+        if (oldest < 0) return;
+        resident_ -= static_cast<int>(chunks_[oldest].rows.size());
+        chunks_[oldest].rows.clear();
+        chunks_[oldest].rows.squeeze();
+    }
+}
+
+bool SqlListModel::allResident() const {
+    return resident_ == rows_;
 }
 
 void SqlListModel::setConditionsKeeping(Conditions where) {
@@ -173,21 +273,32 @@ void SqlListModel::setConditionsKeeping(Conditions where) {
     where_ = std::move(where);
     int want = chunk_;
     if (rowLimit_ > 0) want = std::min(want, rowLimit_);
-    bool more = false;
-    QList<Row> first;
+    Read read;
     try {
-        first = readRows(0, want, &more);
+        read = readRows(-1, 0, want);
     } catch (...) {
         where_ = std::move(previous);
         throw;
     }
     beginResetModel();
-    rows_ = std::move(first);
-    total_.reset();
-    sums_.clear();
+    clearRows();
     lastError_.clear();
     active_ = true;
-    atEnd_ = !more || (rowLimit_ > 0 && rows_.size() >= rowLimit_);
+    atEnd_ = !read.more || (rowLimit_ > 0 && read.rows.size() >= rowLimit_);
+    if (!read.rows.isEmpty()) {
+        Chunk c;
+        c.size = static_cast<int>(read.rows.size());
+        c.hasCursor = read.hasCursor;
+        c.lastOrder = read.lastOrder;
+        c.lastKey = read.lastKey;
+        c.rows = std::move(read.rows);
+        c.used = ++tick_;
+        chunks_ << c;
+        starts_ << 0;
+        rows_ = c.size;
+        resident_ = c.size;
+        keys_ = read.keys;
+    }
     endResetModel();
 }
 
@@ -196,8 +307,8 @@ void SqlListModel::setColumnPattern(int column, const QString& pattern) {
         patterns_.remove(column);
     else
         patterns_.insert(column, pattern);
-    if (!rows_.isEmpty() && column >= 0 && column < columns_.size())
-        emit dataChanged(index(0, column), index(static_cast<int>(rows_.size()) - 1, column),
+    if (rows_ > 0 && column >= 0 && column < columns_.size())
+        emit dataChanged(index(0, column), index(rows_ - 1, column),
                          {Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
@@ -212,7 +323,7 @@ void SqlListModel::fail(const QString& message) {
 }
 
 int SqlListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int SqlListModel::columnCount(const QModelIndex& parent) const {
@@ -220,8 +331,10 @@ int SqlListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SqlListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size()) return {};
-    const QVariant& value = rows_[index.row()][index.column()];
+    if (!index.isValid() || index.column() >= columns_.size()) return {};
+    const Row* row = rowAt(index.row());
+    if (!row) return {};
+    const QVariant& value = (*row)[index.column()];
     switch (role) {
         case Qt::EditRole:
             return value;
@@ -284,26 +397,40 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
 
 QVariant SqlListModel::value(int row, const QString& field) const {
     const int c = columnOf(field);
-    if (row < 0 || row >= rows_.size() || c < 0) return {};
-    return rows_[row][c];
+    if (c < 0) return {};
+    const Row* r = rowAt(row);
+    return r ? (*r)[c] : QVariant();
 }
 
 QString SqlListModel::keyAt(int row) const {
-    if (row < 0 || row >= rows_.size() || keyColumn_ < 0) return {};
-    return rows_[row][keyColumn_].toString().trimmed();
+    if (row < 0 || row >= keys_.size()) return {};
+    return keys_[row];
 }
 
 int SqlListModel::rowOfKey(const QString& key) const {
     if (keyColumn_ < 0) return -1;
-    for (int r = 0; r < rows_.size(); ++r)
-        if (rows_[r][keyColumn_].toString().trimmed() == key) return r;
-    return -1;
+    if (keyRows_.isEmpty() && !keys_.isEmpty()) {
+        keyRows_.reserve(keys_.size());
+        // The first row of a key wins, as a scan from the top would find it.
+        for (int r = static_cast<int>(keys_.size()) - 1; r >= 0; --r) keyRows_.insert(keys_[r], r);
+    }
+    return keyRows_.value(key, -1);
 }
 
 void SqlListModel::removeLoadedRow(int row) {
-    if (row < 0 || row >= rows_.size()) return;
+    if (row < 0 || row >= rows_) return;
+    const int c = chunkOf(row);
+    if (!rowAt(row)) return;
     beginRemoveRows(QModelIndex(), row, row);
-    rows_.removeAt(row);
+    Chunk& chunk = chunks_[c];
+    // The chunk's cursor stays: it is a position in the order, valid without its row.
+    chunk.rows.removeAt(row - starts_[c]);
+    --chunk.size;
+    --resident_;
+    for (int i = c + 1; i < starts_.size(); ++i) --starts_[i];
+    --rows_;
+    if (row < keys_.size()) keys_.removeAt(row);
+    keyRows_.clear();
     total_.reset();
     sums_.clear();
     endRemoveRows();
@@ -311,7 +438,7 @@ void SqlListModel::removeLoadedRow(int row) {
 
 std::optional<qint64> SqlListModel::totalRows() {
     if (!active_) return 0;
-    if (atEnd_) return rows_.size();
+    if (atEnd_) return rows_;
     if (!total_) {
         try {
             qint64 n = statement().count(db_);
@@ -328,7 +455,7 @@ std::optional<qint64> SqlListModel::totalRows() {
 std::optional<qint64> SqlListModel::matchingRows() {
     if (!active_) return 0;
     // Fewer rows than the limit, all loaded: they are all there are.
-    if (atEnd_ && (rowLimit_ <= 0 || rows_.size() < rowLimit_)) return rows_.size();
+    if (atEnd_ && (rowLimit_ <= 0 || rows_ < rowLimit_)) return rows_;
     if (rowLimit_ <= 0) return totalRows();
     try {
         return statement().count(db_);
@@ -345,13 +472,18 @@ std::optional<Money> SqlListModel::columnSum(int column) {
     const QString field = columns_[column].field;
     // A limited list sums the rows it shows (at most the limit), not every row the conditions select:
     // the footer adds up what the grid lists. A list whose rows are all loaded adds them up too, which
-    // spares a second pass over the table (a narrow search ends within its first chunk).
-    if (rowLimit_ > 0 || atEnd_) {
+    // spares a second pass over the table (a narrow search ends within its first chunk); one whose
+    // cells were partly dropped asks the database instead of reading them all again.
+    if (rowLimit_ > 0 || (atEnd_ && allResident())) {
         fetchAll();
         if (!lastError_.isEmpty()) return std::nullopt;
         Money total;
         try {
-            for (const Row& r : std::as_const(rows_)) total += r[column].value<Money>();
+            for (int r = 0; r < rows_; ++r) {
+                const Row* row = rowAt(r);
+                if (!row) return std::nullopt;
+                total += (*row)[column].value<Money>();
+            }
         } catch (const MoneyError&) {
             return std::nullopt;
         }

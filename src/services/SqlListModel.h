@@ -36,8 +36,15 @@ struct ListColumn {
 using Conditions = std::function<void(Select&)>;
 
 // A read-only table over one SELECT that never loads more rows than it shows: rows come in chunks
-// (LIMIT / OFFSET) as the view scrolls (canFetchMore / fetchMore), so that a list of 100 000 records
-// shows its first screen after reading one chunk.
+// as the view scrolls (canFetchMore / fetchMore), so that a list of 100 000 records shows its first
+// screen after reading one chunk. Each chunk is read after the last row of the one before it
+// (WHERE (sort value, key) > (that row's), see Select::after), so reading a chunk costs the same at the
+// end of a long list as at its start; OFFSET is used only where no such cursor exists (a grouped
+// statement, a list without a key). The key must name one row of the list.
+//
+// Memory stays bounded: at most maxResidentRows() rows keep their cells (the chunks used last); the
+// cells of older chunks are dropped and read again, by the same cursor, when the view or a caller asks
+// for them. The keys of every loaded row stay, so that finding a row by its key reads nothing.
 //
 // Cells hold typed values (the edit role): Money columns zv::Money, date-time columns QDateTime (invalid
 // for NULL), whole numbers qlonglong, flags bool, texts QString. The display role and the
@@ -51,11 +58,13 @@ using Conditions = std::function<void(Select&)>;
 // click shows the first rows of the new order. The footer of such a list sums the rows it shows.
 //
 // Database errors while the view fetches or sorts cannot be thrown through the view: the model stops,
-// keeps the message (lastError) and emits failed(). reload() throws them to its caller.
+// keeps the message (lastError) and emits failed(); a chunk read again for the view reports its error
+// after the view's call has returned (queued). reload() throws them to its caller.
 class SqlListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kDefaultChunkSize = 400;
+    static constexpr int kDefaultMaxResidentRows = 20000;
 
     // select: the list's statement with no order and no limit; every column that is sorted on, summed
     // or used as the key must be one of its fields. keyField: the column that names a record (the
@@ -65,6 +74,11 @@ public:
 
     void setChunkSize(int rows);
     int chunkSize() const { return chunk_; }
+    // How many rows keep their cells at most (at least one chunk's worth always does).
+    void setMaxResidentRows(int rows);
+    int maxResidentRows() const { return maxResident_; }
+    // The rows whose cells are held now.
+    int residentRows() const { return resident_; }
     // At most this many rows (0: no limit), the first ones of the default order.
     void setRowLimit(int rows);
     int rowLimit() const { return rowLimit_; }
@@ -119,7 +133,7 @@ public:
     QVariant value(int row, const QString& field) const;
     // The key of a loaded row, blanks around it removed.
     QString keyAt(int row) const;
-    // The loaded row whose key is exactly key, or -1.
+    // The loaded row whose key (blanks around it removed) is exactly key, or -1.
     int rowOfKey(const QString& key) const;
     // Drops a loaded row whose record is gone from the database (deleted by the page).
     void removeLoadedRow(int row);
@@ -141,15 +155,41 @@ signals:
 
 private:
     using Row = QVector<QVariant>;
+    // A run of rows read by one statement. Its size and the cursor after its last row stay when its
+    // cells are dropped; the cells are read again from the cursor of the chunk before it.
+    struct Chunk {
+        int size = 0;
+        bool hasCursor = false;  // lastOrder/lastKey were read (the statement names both columns)
+        QVariant lastOrder;
+        QVariant lastKey;
+        QList<Row> rows;  // empty while dropped
+        quint64 used = 0;
+    };
+    struct Read {
+        QList<Row> rows;
+        QStringList keys;
+        bool more = false;
+        bool hasCursor = false;
+        QVariant lastOrder;
+        QVariant lastKey;
+    };
     Select ordered() const;
     // Reads the next chunk and appends it; throws DbError.
     void readChunk(bool notify);
-    // Reads want rows from offset in the current order; *more tells whether any follow. Throws DbError.
-    QList<Row> readRows(int offset, int want, bool* more) const;
+    // Reads want rows in the current order after the cursor of chunk `after` (-1: from the first row;
+    // offset when that chunk has no cursor). Throws DbError.
+    Read readRows(int after, int offset, int want) const;
+    // The cells of a loaded row, reading its chunk again when they were dropped; nullptr when that
+    // read fails (reported queued).
+    const Row* rowAt(int row) const;
+    int chunkOf(int row) const;
+    void dropOldChunks(int keep) const;
+    void clearRows();
     void fail(const QString& message);
     bool sortable(int column) const;
     QString orderField() const;
     Qt::SortOrder orderDirection() const;
+    bool allResident() const;
 
     Db& db_;
     Select base_;
@@ -163,16 +203,23 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     int rowLimit_ = 0;
     int chunk_ = kDefaultChunkSize;
+    int maxResident_ = kDefaultMaxResidentRows;
     QStringList sumFields_;
     QStringList unsorted_;
     QHash<int, QString> patterns_;
 
-    QList<Row> rows_;
+    mutable QList<Chunk> chunks_;
+    QList<int> starts_;  // the first row of each chunk
+    int rows_ = 0;
+    QStringList keys_;                     // the key of every loaded row, blanks around it removed
+    mutable QHash<QString, int> keyRows_;  // built when first asked
+    mutable int resident_ = 0;
+    mutable quint64 tick_ = 0;
     bool active_ = false;
     bool atEnd_ = true;
     std::optional<qint64> total_;
     QHash<QString, Money> sums_;  // lower-cased field -> sum
-    QString lastError_;
+    mutable QString lastError_;
 };
 
 }  // namespace zv

@@ -87,6 +87,83 @@ private slots:
                  QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
     }
 
+    // Each chunk is read after the last row of the one before it, and only a window of chunks keeps its
+    // cells: read through a small window in every order of a column with repeats and NULLs, forwards and
+    // backwards, the rows and cells are exactly those of one read of the whole ordered list.
+    void cursorChunksMatchOneRead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("order");
+        for (const char* f : {"SpPrice", "InputDate", "SpName", "SpCode"}) {
+            QTest::addRow("%s ascending", f) << QString::fromLatin1(f) << int(Qt::AscendingOrder);
+            QTest::addRow("%s descending", f) << QString::fromLatin1(f) << int(Qt::DescendingOrder);
+        }
+    }
+    void cursorChunksMatchOneRead() {
+        QFETCH(QString, field);
+        QFETCH(int, order);
+        QTemporaryDir dir;
+        constexpr int kRows = 61;
+        auto db = zvtest::openFreshDb(dir);
+        {
+            zv::schema::createAccountSet(*db);
+            zv::WriteTransaction tx(*db);
+            for (int i = 0; i < kRows; ++i) {
+                // Few distinct values, so that the key decides within long runs of equals; every fifth
+                // date and name NULL (money columns are never NULL).
+                const QVariant price = zv::sqlv::money(Money::fromRaw((i % 4) * 10000 - 10000));
+                const QVariant at =
+                    i % 5 == 1 ? QVariant()
+                               : zv::sqlv::dateTime(QDateTime(QDate(2025, 1, 1 + i % 3), QTime(9, 0)));
+                const QVariant name = i % 5 == 2 ? QVariant() : QVariant(QStringLiteral("品%1").arg(i % 3));
+                db->exec(
+                    QStringLiteral(
+                        "INSERT INTO ZlSpInfo (SpCode, SpName, SpPrice, InputDate) VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("C%1").arg((i * 37) % kRows, 3, 10, QLatin1Char('0')), name, price, at});
+            }
+            tx.commit();
+        }
+        const auto dir_ = Qt::SortOrder(order);
+        auto whole = goodsModel(*db, 1000);
+        whole->reload();
+        whole->sort(col(*whole, qPrintable(field)), dir_);
+        QCOMPARE(whole->rowCount(), kRows);
+        QCOMPARE(whole->canFetchMore(QModelIndex()), false);
+
+        auto m = goodsModel(*db, 7);
+        m->setMaxResidentRows(14);
+        m->reload();
+        m->sort(col(*m, qPrintable(field)), dir_);
+        m->fetchAll();
+        QCOMPARE(m->rowCount(), kRows);
+        QVERIFY2(m->residentRows() <= 14, qPrintable(QString::number(m->residentRows())));
+        const auto sameRow = [&](int r) {
+            QCOMPARE(m->keyAt(r), whole->keyAt(r));
+            for (int c = 0; c < m->columnCount(); ++c)
+                QCOMPARE(m->data(m->index(r, c), Qt::EditRole),
+                         whole->data(whole->index(r, c), Qt::EditRole));
+        };
+        for (int r = 0; r < kRows; ++r) sameRow(r);
+        for (int r = kRows - 1; r >= 0; --r) sameRow(r);
+        QVERIFY(m->residentRows() <= 14);
+        QVERIFY(m->lastError().isEmpty());
+        // Every key once, and found without reading.
+        QCOMPARE(m->rowOfKey(whole->keyAt(kRows - 1)), kRows - 1);
+        QCOMPARE(m->rowOfKey(QStringLiteral("nope")), -1);
+        // A record deleted from the middle of a dropped chunk: the rest keep their places and cells,
+        // read again from the cursors.
+        const QString gone = m->keyAt(3);
+        db->exec(QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode = ?"), {gone});
+        m->removeLoadedRow(3);
+        QCOMPARE(m->rowCount(), kRows - 1);
+        QCOMPARE(m->rowOfKey(gone), -1);
+        QCOMPARE(m->rowOfKey(whole->keyAt(kRows - 1)), kRows - 2);
+        for (int r = kRows - 2; r >= 0; --r) {
+            const int was = r < 3 ? r : r + 1;
+            QCOMPARE(m->keyAt(r), whole->keyAt(was));
+            QCOMPARE(m->value(r, QStringLiteral("SpCode")).toString().trimmed(), whole->keyAt(was));
+        }
+    }
+
     // Screen and screen reader get the text shown (the price in its pattern, a date-time as the program
     // writes it), numbers right-aligned; the edit role keeps the value.
     void displayAndAccessibleTextAreTheShownText() {
