@@ -325,6 +325,40 @@ private slots:
         db_->exec(QStringLiteral("DELETE FROM ZlFeeClass WHERE FeeName = '包装费'"));
     }
 
+    // A change committed elsewhere in the program while a picker is open (a bill audited, stock
+    // recounted) shows in it: the list reads again and the record that was current stays current.
+    void followsCommittedChanges() {
+        auto f = open<TfrmSelectSp>(context(), QStringLiteral("JH"));
+        const int row = f->model()->rowOfKey(QStringLiteral("S00003"));
+        QVERIFY(row > 0);
+        f->gdGrid->view()->setCurrentIndex(f->model()->index(row, 0));
+        const auto stockOf = [&](const char* code) {
+            return f->model()->value(f->model()->rowOfKey(QString::fromLatin1(code)),
+                                     QStringLiteral("SpCount"));
+        };
+        {
+            WriteTransaction tx(*db_);
+            db_->exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 70000 WHERE SpCode = 'S00003'"));
+            db_->announce(QStringLiteral("ZlSpInfo"), QStringLiteral("S00003"));
+            QTest::qWait(20);
+            QCOMPARE(stockOf("S00003").value<Money>(), Money::fromRaw(30000));  // not before the commit
+            tx.commit();
+        }
+        QTRY_COMPARE(stockOf("S00003").value<Money>(), Money::fromRaw(70000));
+        QCOMPARE(f->currentRow(), f->model()->rowOfKey(QStringLiteral("S00003")));
+        // Another table's change reads nothing.
+        int resets = 0;
+        connect(f->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        {
+            WriteTransaction tx(*db_);
+            db_->announce(QStringLiteral("ZlCustom"));
+            tx.commit();
+        }
+        QTest::qWait(20);
+        QCOMPARE(resets, 0);
+        db_->exec(QStringLiteral("UPDATE ZlSpInfo SET SpCount = 30000 WHERE SpCode = 'S00003'"));
+    }
+
     // The "new record" buttons follow the operator's right on the record page's menu item; the partner
     // and employee buttons open their record dialog unless the caller sets none.
     void newRecordButtonsFollowRights_data() {

@@ -4,6 +4,7 @@
 #include "services/Prompter.h"
 #include "services/ui/DataGrid.h"
 #include "services/ui/GridLayout.h"
+#include "services/ui/ListFollower.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,6 +75,10 @@ bool TfrmSelectBase::load(const Conditions& where, const QString& errorPrefix) {
 void TfrmSelectBase::watchSearchEdit(QLineEdit* edit) {
     searchEdits_ << edit;
     edit->installEventFilter(this);
+}
+
+void TfrmSelectBase::followChanges(const QStringList& tables) {
+    if (context_.db) (new ListFollower(gdGrid, model_, this))->follow(*context_.db, tables);
 }
 
 void TfrmSelectBase::focusGrid() {

@@ -60,6 +60,9 @@ protected:
     virtual void gridEnter() {}
     // Moves the focus into the grid, onto its first row when it has no current row.
     void focusGrid();
+    // Reads the list again, keeping the current record, whenever a change to one of the tables is
+    // committed while the picker is open (a record added from it, a bill audited elsewhere).
+    void followChanges(const QStringList& tables);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -23,6 +23,7 @@ using namespace masterdata;
 TfrmSelectCustom::TfrmSelectCustom(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectCustom"), partnerPickerSelect(context.db->dialect()),
                      partnerPickerColumns(), QStringLiteral("CusCode"), QStringLiteral("CusCode"), parent) {
+    followChanges({QStringLiteral("ZlCustom")});
     setWindowTitle(QStringLiteral("往来单位选择"));
     // "新客户供应商录入(&A)" opens the partner dialog in add mode unless the caller sets another.
     addDialog_ = [context](QWidget* p) {

@@ -24,6 +24,7 @@ using namespace masterdata;
 TfrmSelectEmp::TfrmSelectEmp(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectEmp"), employeePickerSelect(context.db->dialect()),
                      employeePickerColumns(), QStringLiteral("EmpCode"), QStringLiteral("EmpCode"), parent) {
+    followChanges({QStringLiteral("ZlEmployee")});
     setWindowTitle(QStringLiteral("员工选择"));
     // "增加员工" opens the employee dialog in add mode unless the caller sets another.
     addDialog_ = [context](QWidget* p) {

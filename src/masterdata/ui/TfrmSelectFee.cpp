@@ -26,6 +26,7 @@ const QString kFeeModule = QStringLiteral("mmFeeClass");
 TfrmSelectFee::TfrmSelectFee(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectFee"), feePickerSelect(context.db->dialect()),
                      feePickerColumns(), QStringLiteral("ID"), QStringLiteral("ID"), parent) {
+    followChanges({QStringLiteral("ZlFeeClass")});
     setWindowTitle(QStringLiteral("费用项目选择"));
     gdGrid->view()->setAccessibleName(windowTitle());
     gdGrid->view()->horizontalHeader()->setStretchLastSection(true);

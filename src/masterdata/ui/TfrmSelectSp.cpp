@@ -31,6 +31,7 @@ const QString kGoodsModule = QStringLiteral("mmSpInfo");
 TfrmSelectSp::TfrmSelectSp(const PageContext& context, QWidget* parent)
     : TfrmSelectBase(context, QStringLiteral("frmSelectSp"), goodsPickerSelect(context.db->dialect()),
                      goodsPickerColumns(), QStringLiteral("SpCode"), QStringLiteral("SpCode"), parent) {
+    followChanges({QStringLiteral("ZlSpInfo")});
     setWindowTitle(QStringLiteral("商品选择"));
     setToolTip(QStringLiteral("双击可选中商品信息"));
 

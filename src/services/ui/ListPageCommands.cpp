@@ -1,9 +1,9 @@
 #include "services/ui/ListPageCommands.h"
 
-#include "services/Changes.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
 #include "services/ui/GridLayout.h"
+#include "services/ui/ListFollower.h"
 #include "services/ui/TfrmBaseManager.h"
 #include "services/ui/TfrmSetCol.h"
 
@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -192,33 +191,8 @@ void ListPageCommands::moveTo(int row) {
 }
 
 void ListPageCommands::followChanges(Db& db, const QStringList& tables, std::function<void()> afterReread) {
-    connect(&ChangeHub::instance(), &ChangeHub::committed, this,
-            [this, db = &db, tables, afterReread](const Db* on, const QList<Change>& changes) {
-                if (on != db || !touches(changes, tables) || rereadPending_) return;
-                // After the work that committed has returned: it may still be using the list's rows.
-                rereadPending_ = true;
-                QTimer::singleShot(0, this, [this, afterReread] {
-                    rereadPending_ = false;
-                    reread(afterReread);
-                });
-            });
-}
-
-void ListPageCommands::reread(const std::function<void()>& afterReread) {
-    if (!model_ || !grid_ || !model_->isActive()) return;
-    const int row = currentRow();
-    const QString key = row >= 0 ? model_->keyAt(row) : QString();
-    try {
-        model_->reload();
-    } catch (const std::exception&) {
-        return;  // the rows shown stay; the next notice or 刷新 reads again
-    }
-    if (model_->rowCount() > 0) {
-        int at = key.isEmpty() ? -1 : model_->rowOfKey(key);
-        if (at < 0) at = std::clamp(row, 0, model_->rowCount() - 1);
-        moveTo(at);
-    }
-    if (afterReread) afterReread();
+    if (!follower_) follower_ = new ListFollower(grid_, model_, this);
+    follower_->follow(db, tables, std::move(afterReread));
 }
 
 void ListPageCommands::restoreGridLayout(const QString& gridDbDir) {

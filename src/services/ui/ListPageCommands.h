@@ -18,6 +18,7 @@ class Db;
 
 class DataGrid;
 class GridLayoutKeeper;
+class ListFollower;
 class SqlListModel;
 class TfrmBaseManager;
 
@@ -68,10 +69,8 @@ public:
     int currentRow() const;
     // Makes the row current and selected and scrolls to it, keeping the current column.
     void moveTo(int row);
-    // Reads the list again whenever a change committed on db names one of the tables (ChangeHub): once
-    // for all the notices of one turn of the event loop, with the list's conditions and order, the same
-    // record current (the row where it was, when the record is gone); then afterReread (footers, a
-    // detail grid). A read that fails keeps the rows shown.
+    // Reads the list again whenever a change committed on db names one of the tables (ListFollower);
+    // then afterReread (footers, a detail grid).
     void followChanges(Db& db, const QStringList& tables, std::function<void()> afterReread = {});
 
     // The grid's layout as the operator left it in the folder of saved layouts, under the page's object
@@ -94,9 +93,7 @@ private:
     DataGrid* grid_ = nullptr;
     SqlListModel* model_ = nullptr;
     GridLayoutKeeper* layout_ = nullptr;
-    bool rereadPending_ = false;
-    // Reads the list again now (see followChanges).
-    void reread(const std::function<void()>& afterReread);
+    ListFollower* follower_ = nullptr;
 };
 
 }  // namespace zv
