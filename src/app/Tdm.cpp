@@ -11,8 +11,6 @@
 
 #include <QFileInfo>
 
-#include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace zv {
@@ -25,63 +23,6 @@ Session& session() {
 namespace {
 
 Tdm* g_dm = nullptr;
-
-[[noreturn]] void refuseIdentifier(const QString& text) {
-    throw std::invalid_argument(text.toStdString());
-}
-
-// The schema's own spelling of a table; refuses a name that is not a table of the account set.
-const schema::Table& knownTable(const QString& table) {
-    const schema::Table* t = schema::findTable(table.trimmed());
-    if (!t) refuseIdentifier(QStringLiteral("无效的数据表名称：%1").arg(table));
-    return *t;
-}
-
-// The schema's own column of a table; refuses anything else, so only defined identifiers reach SQL.
-const schema::Column& knownColumn(const schema::Table& t, const QString& column) {
-    const schema::Column* c = t.column(column.trimmed());
-    if (!c) refuseIdentifier(QStringLiteral("无效的字段名称：%1.%2").arg(t.name, column));
-    return *c;
-}
-
-// A typed value for comparing with a column of that type; nullopt when the text cannot be such a value
-// (then no row can match).
-std::optional<QVariant> bindFor(const schema::Column& c, const QString& text) {
-    switch (c.type) {
-        case schema::Type::Text:
-        case schema::Type::Code20:
-            return QVariant(text);
-        case schema::Type::Money: {
-            const std::optional<Money> m = Money::parse(text);
-            if (!m) return std::nullopt;
-            return sqlv::money(*m);
-        }
-        case schema::Type::Integer:
-        case schema::Type::AutoNumber:
-        case schema::Type::Boolean: {
-            bool ok = false;
-            const qlonglong n = text.toLongLong(&ok);
-            if (!ok) return std::nullopt;
-            return QVariant(n);
-        }
-        case schema::Type::Double: {
-            bool ok = false;
-            const double d = text.toDouble(&ok);
-            if (!ok) return std::nullopt;
-            return QVariant(d);
-        }
-        case schema::Type::DateTime: {
-            QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-            if (!dt.isValid()) {
-                const QDate d = QDate::fromString(text, kDateFormat);
-                if (!d.isValid()) return std::nullopt;
-                return sqlv::date(d);
-            }
-            return sqlv::dateTime(dt);
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -122,9 +63,16 @@ bills::BillContext Tdm::billContext() {
     return c;
 }
 
+void Tdm::setConnection(std::unique_ptr<Db> db) {
+    actions_.reset();
+    reminders_.reset();
+    con_ = std::move(db);
+}
+
 void Tdm::DataModuleCreate(const ProgressFn& progress) {
     Session& s = session();
     actions_.reset();
+    reminders_.reset();
     s.AppPath = paths_.home();
     s.HelpFile = paths_.home() + QStringLiteral("Help/index.html");
     if (s.dbType == DbType::PostgreSQL) {
@@ -142,7 +90,6 @@ void Tdm::DataModuleCreate(const ProgressFn& progress) {
                 con_->name() + QStringLiteral("\r\n") + why,
             kCaptionWarning);
     InitVar();
-    if (!s.settings.SysTip) GetSysTip();
     s.startWarningPending = s.settings.StartWarning;
 }
 
@@ -175,68 +122,14 @@ void Tdm::InitVar() {
         }
     }
     s.settings = settings_.values();
-    s.settings.IME = GetIME();
+    s.settings.IME = settings_.IME();
     s.dbType = s.settings.DBType == 929 ? DbType::PostgreSQL : DbType::SQLite;
 }
 
-QString Tdm::GetIME() {
-    return settings_.IME();
-}
-
-// ---- bill numbers and automatic codes ------------------------------------------------------------
+// ---- bill numbers and the stock warning ------------------------------------------------------------
 
 QString Tdm::GetBillCode(const QString& table, const QString& field, const QString& header) {
     return nextBillCode(*con_, table, field, header, today_());
-}
-
-QString Tdm::GetAutoCode(const QString& table, const QString& field, const QString& prefix) {
-    return nextAutoCode(*con_, table, field, prefix);
-}
-
-// ---- look-ups ------------------------------------------------------------------------------------
-
-bool Tdm::HaveValue(const QString& table, const QString& field, const QString& value) {
-    const schema::Table& t = knownTable(table);
-    const schema::Column& c = knownColumn(t, field);
-    const std::optional<QVariant> bound = bindFor(c, value.trimmed());
-    if (!bound) return false;
-    return con_->exists(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c.name, t.name) + Dialect::limit(1), {*bound});
-}
-
-bool Tdm::CheckStock(const QString& spCode, Money quantity) {
-    return con_->exists(
-        QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = ? AND SpCount < ?") + Dialect::limit(1),
-        {spCode.trimmed(), sqlv::money(quantity)});
-}
-
-Money Tdm::GetCosPrice(const QString& spCode) {
-    QSqlQuery q =
-        con_->exec(QStringLiteral("SELECT SpCosQty, SpCosPrice FROM ZlSpInfo WHERE SpCode = ?"), {spCode});
-    if (!q.next()) return Money();
-    const Money qty = sqlv::toMoney(q.value(0));
-    if (qty.isZero()) return Money();
-    return sqlv::toMoney(q.value(1)) / qty;
-}
-
-QString Tdm::GetSpField(const QString& spCode, const QString& column) {
-    const schema::Table& t = knownTable(QStringLiteral("ZlSpInfo"));
-    const schema::Column& c = knownColumn(t, column);
-    QSqlQuery q = con_->exec(
-        QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode = ?").arg(c.name) + Dialect::limit(1), {spCode});
-    if (!q.next()) return {};
-    const QVariant v = q.value(0);
-    if (v.isNull()) return {};
-    switch (c.type) {
-        case schema::Type::Money:
-            return sqlv::toMoney(v).toString();
-        case schema::Type::DateTime: {
-            const QDateTime dt = sqlv::toDateTime(v);
-            return dt.isValid() ? dt.toString(kDateTimeFormat) : QString();
-        }
-        default:
-            return v.toString();
-    }
 }
 
 bool Tdm::IfShowStockWarning() {
@@ -261,49 +154,15 @@ bool Tdm::IfShowStockWarning() {
     return !warningRows_.isEmpty();
 }
 
-// ---- reminders and calculated fields ------------------------------------------------------------
-
-const QStringList& Tdm::reminderTables() {
-    static const QStringList tables{QStringLiteral("SXCH"), QStringLiteral("SXTH"), QStringLiteral("CKJH"),
-                                    QStringLiteral("CKTH"), QStringLiteral("SPRK"), QStringLiteral("SPCK"),
-                                    QStringLiteral("KCPD"), QStringLiteral("SXSK"), QStringLiteral("JHFK")};
-    return tables;
-}
+// ---- reminders ------------------------------------------------------------
 
 void Tdm::GetSysTip() {
-    Session::ReminderCounts& r = session().reminders;
-    const auto notAudited = [this](const char* table) {
-        return con_
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = ?").arg(QLatin1String(table)),
-                     {sqlv::boolean(false)})
-            .toInt();
-    };
-    const auto notSettled = [this](const char* table) {
-        return con_
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                         .arg(QLatin1String(table), schema::notSettledCondition()))
-            .toInt();
-    };
-    r.sxchNotAudited = notAudited("SXCH");
-    r.sxthNotAudited = notAudited("SXTH");
-    r.ckjhNotAudited = notAudited("CKJH");
-    r.ckthNotAudited = notAudited("CKTH");
-    r.sprkNotAudited = notAudited("SPRK");
-    r.spckNotAudited = notAudited("SPCK");
-    r.kcpdNotAudited = notAudited("KCPD");
-    r.sxskNotAudited = notAudited("SXSK");
-    r.jhfkNotAudited = notAudited("JHFK");
-    r.sxchNotSettled = notSettled("SXCH");
-    r.sxthNotSettled = notSettled("SXTH");
-    r.ckjhNotSettled = notSettled("CKJH");
-    r.ckthNotSettled = notSettled("CKTH");
+    session().reminders = countReminders(*con_);
 }
 
-Tdm::BillMoneyCalc Tdm::CaleField(Money billMoney, Money notGetMoney, Money getedMoney) {
-    BillMoneyCalc c;
-    c.GetPay = billMoney - notGetMoney;
-    c.NoPay = c.GetPay - getedMoney;
-    return c;
+ReminderCounter& Tdm::reminderCounter() {
+    if (!reminders_) reminders_ = std::make_unique<ReminderCounter>(*con_);
+    return *reminders_;
 }
 
 }  // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Connections.h"
+#include "app/Reminders.h"
 #include "bills/BillActions.h"
 #include "bills/BillContext.h"
 #include "schema/Numbering.h"
@@ -22,7 +23,7 @@ class AppPaths;
 
 // The data module: owns the program's one connection to the chosen account set, loads the settings and
 // the company record into the session, and offers the data services many forms share (bill numbers,
-// automatic codes, stock and cost look-ups, the stock warning, the reminder counts).
+// the stock warning, the reminder counts).
 //
 // Table and column names handed to the services must belong to the account-set schema; anything else
 // is refused with std::invalid_argument before any SQL runs. Database errors reach the caller as DbError.
@@ -37,8 +38,9 @@ public:
     settings::Settings& settings() { return settings_; }
 
     // Connects to the account set session().AccountSetName in the mode session().dbType (in network mode
-    // without a time limit on statements, SetDBTimeOut), runs InitVar, recounts the reminders unless
-    // SysTip is 1, and arms the start-up stock warning from StartWarning. progress, when given, is told
+    // without a time limit on statements, SetDBTimeOut), runs InitVar and arms the start-up stock warning
+    // from StartWarning; the reminders are counted later, off this thread (reminderCounter), so that
+    // start-up does not wait for them. progress, when given, is told
     // each step of a network connection ("正在连接指定账套...") for the caller's progress window.
     // Throws AccountSetError with the text to show when the connection fails.
     void DataModuleCreate(const ProgressFn& progress = {});
@@ -53,10 +55,7 @@ public:
     Db& ADOCon() { return *con_; }
     bool connected() const { return static_cast<bool>(con_); }
     // Installs an already open connection (tests, zorvanctl).
-    void setConnection(std::unique_ptr<Db> db) {
-        actions_.reset();
-        con_ = std::move(db);
-    }
+    void setConnection(std::unique_ptr<Db> db);
     // The one bill-actions service on this connection, made at first use and kept while the connection
     // lives: bill lists and entry forms save, delete, audit and reverse through it. Numbers are drawn by
     // GetBillCode. Only while connected().
@@ -71,20 +70,6 @@ public:
     // when any argument is blank. Throws NumberingError when the day's serials are used up or the largest
     // stored serial is not a number.
     QString GetBillCode(const QString& table, const QString& field, const QString& header);
-    // The next automatic master-data code (nextAutoCode on this connection): prefix + five digits, one above
-    // the largest stored code with that prefix (prefix + "00001" for the first). Empty when any argument is
-    // blank. Throws NumberingError like GetBillCode.
-    QString GetAutoCode(const QString& table, const QString& field, const QString& prefix);
-    // True when a row whose field equals the trimmed value exists.
-    bool HaveValue(const QString& table, const QString& field, const QString& value);
-    // True when the goods' stock is below the quantity; false for a code not in ZlSpInfo.
-    bool CheckStock(const QString& spCode, Money quantity);
-    // Moving-average unit cost: cost total / cost quantity, four decimals rounded half to even; 0 when
-    // the goods is missing or its cost quantity is 0.
-    Money GetCosPrice(const QString& spCode);
-    // A column of the goods row as text (Money columns as Money::toString()); empty when no row.
-    QString GetSpField(const QString& spCode, const QString& column);
-
     // The goods outside their stock limits, as the stock-warning window lists them.
     struct StockWarningRow {
         QString SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai;
@@ -96,20 +81,11 @@ public:
     // The rows of the last IfShowStockWarning, by goods code.
     const QList<StockWarningRow>& stockWarningRows() const { return warningRows_; }
 
-    // Recounts the thirteen reminder counts into session().reminders.
+    // Recounts the thirteen reminder counts into session().reminders, on this connection and thread.
     void GetSysTip();
-    // The bill headers the reminder counts read: a change to one of them changes the counts.
-    static const QStringList& reminderTables();
-    // The input method setting as stored (empty when unset).
-    QString GetIME();
-
-    // The calculated money fields of a trade-bill header.
-    struct BillMoneyCalc {
-        Money GetPay;  // bill money minus the discount: the amount due
-        Money NoPay;   // what is still unsettled
-    };
-    static BillMoneyCalc CaleField(Money billMoney, Money notGetMoney, Money getedMoney);
-
+    // Counts the reminders on a thread and connection of their own, for this connection's account set;
+    // made at first use and kept while the connection lives. Only while connected().
+    ReminderCounter& reminderCounter();
     // The clock whose date GetBillCode uses (the system date by default).
     void setToday(std::function<QDate()> today);
 
@@ -118,6 +94,7 @@ private:
     settings::Settings& settings_;
     std::unique_ptr<Db> con_;
     std::unique_ptr<bills::BillActions> actions_;
+    std::unique_ptr<ReminderCounter> reminders_;  // before con_ in destruction
     std::function<QDate()> today_;
     QList<StockWarningRow> warningRows_;
 };

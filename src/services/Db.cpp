@@ -360,11 +360,16 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p) {
         h.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!h.open()) throw DbError(errorText(h.lastError()), postgresOpenKind(h.lastError()));
     }
+    db->pg_ = p;
     db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     const QString collation = db->scalar(QStringLiteral("SHOW lc_collate")).toString();
     db->dialect_ =
         Dialect(DbType::PostgreSQL, collation == QLatin1String("C") || collation == QLatin1String("POSIX"));
     return db;
+}
+
+std::unique_ptr<Db> Db::openAnother() const {
+    return type_ == DbType::SQLite ? openSqlite(name_) : openPostgres(pg_);
 }
 
 void Db::raise(const QSqlError& error) {

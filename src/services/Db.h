@@ -116,6 +116,10 @@ public:
     // set uses (foreign keys on, busy time-out, rollback journal, full synchronous writes).
     static std::unique_ptr<Db> openSqlite(const QString& file, bool create = false);
     static std::unique_ptr<Db> openPostgres(const PgParams& params);
+    // A second connection to the same database with the same settings, for work on another thread:
+    // call it on the thread that will use the connection (a connection belongs to the thread that
+    // opened it). Throws DbError like the open functions.
+    std::unique_ptr<Db> openAnother() const;
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -211,6 +215,7 @@ private:
     DbType type_;
     Dialect dialect_;
     QString connectionName_;
+    PgParams pg_;  // where a PostgreSQL connection was opened (openAnother)
     QString name_;
     std::vector<Level> levels_;  // outermost first
     quint64 nextLevelId_ = 0;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "app/AppPaths.h"
+#include "app/Reminders.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
@@ -453,7 +454,12 @@ private slots:
         Session& s = session();
         s.settings.SysTip = false;
         s.settings.FirstRun = false;
-        s.reminders.ckjhNotAudited = 1;
+        // A purchase waiting for audit: the reminder panel rises with the count read after the window
+        // is shown, off the GUI thread.
+        dm->ADOCon().exec(QStringLiteral("INSERT INTO CKJH (BillCode, IsSH) VALUES ('JH.first-show', ?)"),
+                          {sqlv::boolean(false)});
+        const int waiting = countReminders(dm->ADOCon()).ckjhNotAudited;
+        s.reminders = {};
         s.startWarningPending = true;
         ini->setFirstRun(false);
 
@@ -486,8 +492,10 @@ private slots:
         QVERIFY(p.messages.isEmpty());
 
         // The reminder panel rises with the pending count.
-        QVERIFY(w.reminderPanel()->isVisible());
-        QCOMPARE(w.reminderPanel()->shownCount(QStringLiteral("待审核采购单")), 1);
+        QTRY_VERIFY(w.reminderPanel()->isVisible());
+        QCOMPARE(w.reminderPanel()->shownCount(QStringLiteral("待审核采购单")), waiting);
+        QCOMPARE(s.reminders.ckjhNotAudited, waiting);
+        dm->ADOCon().exec(QStringLiteral("DELETE FROM CKJH WHERE BillCode = 'JH.first-show'"));
 
         // Once per run: another main window shows neither again.
         TfrmMain again;

@@ -197,11 +197,11 @@ private slots:
         for (const QString& code : stored)
             db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, field), {code});
         if (refusal.isEmpty()) {
-            QCOMPARE(dm->GetAutoCode(table, field, prefix), expected);
+            QCOMPARE(zv::nextAutoCode(db(), table, field, prefix), expected);
             return;
         }
         try {
-            dm->GetAutoCode(table, field, prefix);
+            zv::nextAutoCode(db(), table, field, prefix);
             QFAIL("no refusal");
         } catch (const NumberingError& e) {
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
@@ -232,8 +232,9 @@ private slots:
                  QStringLiteral("S00008"));
         QCOMPARE(dm->GetBillCode(QStringLiteral("CKJH"), QStringLiteral("BillCode"), QStringLiteral("JH.")),
                  QStringLiteral("JH.20150312-00001"));
-        QCOMPARE(dm->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")),
-                 QStringLiteral("S00001"));
+        QCOMPARE(
+            zv::nextAutoCode(db(), QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")),
+            QStringLiteral("S00001"));
         QVERIFY_THROWS_EXCEPTION(
             std::invalid_argument,
             zv::nextBillCode(*other, QStringLiteral("CKJH x"), QStringLiteral("BillCode"),
@@ -276,99 +277,9 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, field);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetBillCode(table, field, QStringLiteral("JH.")));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetAutoCode(table, field, QStringLiteral("S")));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->HaveValue(table, field, QStringLiteral("x")));
-        if (table == QLatin1String("ZlSpInfo"))
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, dm->GetSpField(QStringLiteral("S1"), field));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 zv::nextAutoCode(db(), table, field, QStringLiteral("S")));
         QVERIFY(db().exists(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")));
-    }
-
-    void haveValue_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow("quote in value") << "SpName"
-                                        << "O'Brien 5\"" << true;
-        QTest::newRow("trimmed") << "SpName"
-                                 << "  O'Brien 5\"  " << true;
-        QTest::newRow("prefix only") << "SpName"
-                                     << "O'Brien" << false;
-        QTest::newRow("wildcard is no pattern") << "SpName"
-                                                << "O%" << false;
-        QTest::newRow("money column") << "SpCount"
-                                      << "5" << true;
-        QTest::newRow("not a number for a money column") << "SpCount"
-                                                         << "abc" << false;
-    }
-    void haveValue() {
-        QFETCH(QString, field);
-        QFETCH(QString, value);
-        QFETCH(bool, expected);
-        clear({"ZlSpInfo"});
-        db().exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpCount) VALUES (?, ?, ?)"),
-                  {QStringLiteral("S1"), QStringLiteral("O'Brien 5\""), zv::sqlv::money(m("5"))});
-        QCOMPARE(dm->HaveValue(QStringLiteral("ZlSpInfo"), field, value), expected);
-    }
-
-    void checkStock_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("quantity");
-        QTest::addColumn<bool>("shortOfStock");
-        QTest::newRow("code not in goods") << "S9"
-                                           << "1" << false;
-        QTest::newRow("stock equals quantity") << "S1"
-                                               << "5" << false;
-        QTest::newRow("quantity above by 0.0001") << "S1"
-                                                  << "5.0001" << true;
-        QTest::newRow("quantity below") << "S1"
-                                        << "4.9999" << false;
-        QTest::newRow("code trimmed") << " S1 "
-                                      << "6" << true;
-        QTest::newRow("negative stock") << "S2"
-                                        << "0" << true;
-    }
-    void checkStock() {
-        QFETCH(QString, code);
-        QFETCH(QString, quantity);
-        QFETCH(bool, shortOfStock);
-        clear({"ZlSpInfo"});
-        addGoods(QStringLiteral("S1"), m("5"));
-        addGoods(QStringLiteral("S2"), m("-1"));
-        QCOMPARE(dm->CheckStock(code, *Money::parse(quantity)), shortOfStock);
-    }
-
-    void costAndFields_data() {
-        QTest::addColumn<QString>("cosPrice");
-        QTest::addColumn<QString>("cosQty");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("10 / 3") << "10"
-                                << "3"
-                                << "3.3333";
-        QTest::newRow("2 / 3 rounds up") << "2"
-                                         << "3"
-                                         << "0.6667";
-        QTest::newRow("half to even, down") << "0.0001"
-                                            << "2"
-                                            << "0";
-        QTest::newRow("half to even, up") << "0.0003"
-                                          << "2"
-                                          << "0.0002";
-        QTest::newRow("quantity 0") << "10"
-                                    << "0"
-                                    << "0";
-    }
-    void costAndFields() {
-        QFETCH(QString, cosPrice);
-        QFETCH(QString, cosQty);
-        QFETCH(QString, expected);
-        clear({"ZlSpInfo"});
-        addGoods(QStringLiteral("S1"), m("1"), {}, {}, *Money::parse(cosPrice), *Money::parse(cosQty));
-        QCOMPARE(dm->GetCosPrice(QStringLiteral("S1")).toString(), expected);
-        QCOMPARE(dm->GetCosPrice(QStringLiteral("S9")), Money());
-        // The goods field look-up: money as exact text, text as stored, nothing for a missing goods.
-        QCOMPARE(dm->GetSpField(QStringLiteral("S1"), QStringLiteral("spprice")), QStringLiteral("12.5"));
-        QCOMPARE(dm->GetSpField(QStringLiteral("S1"), QStringLiteral("SpName")), QStringLiteral("商品S1"));
-        QCOMPARE(dm->GetSpField(QStringLiteral("S9"), QStringLiteral("SpName")), QString());
     }
 
     void stockWarning() {
@@ -413,7 +324,8 @@ private slots:
         QCOMPARE(remindersOf(zv::session().reminders), (QList<int>{2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
     }
 
-    // Start-up: the reminders are counted unless SysTip is 1; StartWarning arms the first-paint warning.
+    // Start-up connects without counting the reminders (they are counted afterwards, off the GUI thread,
+    // on a connection of their own); StartWarning arms the first-paint warning.
     // In network mode the progress window is told the step, and the data module's statements run
     // without the time limit that the server's default (here PGOPTIONS) would give them.
     void dataModuleCreate_data() {
@@ -462,7 +374,13 @@ private slots:
         qputenv("PGOPTIONS", "-c statement_timeout=4321");
         started.DataModuleCreate([&steps](const QString& step) { steps << step; });
         qunsetenv("PGOPTIONS");
-        QCOMPARE(zv::session().reminders.sxskNotAudited, sysTip == 1 ? -1 : 1);
+        QCOMPARE(zv::session().reminders.sxskNotAudited, -1);
+        QSignalSpy counted(&started.reminderCounter(), &zv::ReminderCounter::counted);
+        started.reminderCounter().request();
+        started.reminderCounter().request();  // asked again while counting: one more count after it
+        QTRY_COMPARE(counted.count(), 2);
+        QCOMPARE(counted.at(1).at(0).value<zv::Session::ReminderCounts>().sxskNotAudited, 1);
+        QCOMPARE(zv::session().reminders.sxskNotAudited, -1);  // the counter only reports
         QCOMPARE(zv::session().startWarningPending, startWarning == 1);
         QCOMPARE(zv::session().dbType, zvtest::engine());
         QCOMPARE(steps, network ? QStringList{QStringLiteral("正在连接指定账套...")} : QStringList());

@@ -4,6 +4,7 @@
 #include "app/Backup.h"
 #include "app/Connections.h"
 #include "app/Manual.h"
+#include "app/Reminders.h"
 #include "app/Session.h"
 #include "app/Tdm.h"
 #include "app/ui/ReminderPanel.h"
@@ -135,24 +136,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(&ChangeHub::instance(), &ChangeHub::committed, this,
             [this](const Db* on, const QList<Change>& changes) {
                 Tdm* dm = Tdm::instance();
-                if (remindersPending_ || !Panel1->isVisible() || !dm || !dm->connected() ||
-                    on != &dm->ADOCon() || !touches(changes, Tdm::reminderTables()))
+                if (!Panel1->isVisible() || !dm || !dm->connected() || on != &dm->ADOCon() ||
+                    !touches(changes, reminderTables()))
                     return;
-                remindersPending_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    remindersPending_ = false;
-                    runGuarded([this] {
-                        if (Tdm* dm = Tdm::instance(); dm && dm->connected()) dm->GetSysTip();
-                        Panel1->updateCounts(session().reminders);
-                    });
-                });
+                countReminders(false);
             });
-    connect(Panel1, &ReminderPanel::refreshRequested, this, [this] {
-        runGuarded([] {
-            if (Tdm* dm = Tdm::instance(); dm && dm->connected()) dm->GetSysTip();
-        });
-        startReminders();
-    });
+    connect(Panel1, &ReminderPanel::refreshRequested, this, [this] { countReminders(true); });
 
     wireBuiltInItems();
     menuReady_ = true;
@@ -529,7 +518,36 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::startReminders() {
-    Panel1->start(session().reminders, session().settings.SysTip, statusBar()->height());
+    if (session().settings.SysTip) {
+        Panel1->start(session().reminders, true, statusBar()->height());
+        return;
+    }
+    countReminders(true);
+}
+
+void TfrmMain::countReminders(bool rise) {
+    Tdm* dm = Tdm::instance();
+    if (!dm || !dm->connected()) return;
+    risePending_ = risePending_ || rise;
+    ReminderCounter& counter = dm->reminderCounter();
+    if (counter_ != &counter) {
+        counter_ = &counter;
+        connect(&counter, &ReminderCounter::counted, this, [this](const Session::ReminderCounts& counts) {
+            session().reminders = counts;
+            if (risePending_) {
+                risePending_ = false;
+                Panel1->start(counts, session().settings.SysTip, statusBar()->height());
+            } else {
+                Panel1->updateCounts(counts);
+            }
+        });
+        // The panel is a reminder, not a report: when the counts cannot be read it keeps what it shows.
+        connect(&counter, &ReminderCounter::failed, this, [this] { risePending_ = false; });
+        connect(&counter, &QObject::destroyed, this, [this, c = &counter] {
+            if (counter_ == c) counter_ = nullptr;
+        });
+    }
+    counter.request();
 }
 
 void TfrmMain::openReminderModule(const QString& module) {

@@ -15,6 +15,8 @@ class QTabWidget;
 
 namespace zv {
 
+class ReminderCounter;
+
 struct MenuItemDef;
 class ReminderPanel;
 
@@ -106,7 +108,10 @@ private:
     QHash<QWidget*, QMetaObject::Connection> pageDestroyed_;
     bool menuReady_ = false;
     bool shown_ = false;
-    bool remindersPending_ = false;  // a recount of the reminders is due on the next turn
+    // The reminders are counted off the GUI thread; the panel rises with the next count when asked.
+    void countReminders(bool rise);
+    ReminderCounter* counter_ = nullptr;
+    bool risePending_ = false;
     bool closeConfirmed_ = false;
     bool tearingDown_ = false;
 };
