@@ -6,6 +6,8 @@ ZV_BUILD=${ZV_BUILD:-$ZV_ROOT/build}
 # Let clones in other folders share the compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ZV_ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# The libraries and the tests use precompiled headers; these let the cache keep their objects.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 ZV_PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
