@@ -7,6 +7,8 @@
 namespace zv {
 
 namespace {
+bool g_minimalCost = false;
+
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) throw std::runtime_error("libsodium could not be initialised");
@@ -17,8 +19,10 @@ QString hashPassword(const QString& password) {
     ensureSodium();
     const QByteArray pwd = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pwd.constData(), static_cast<unsigned long long>(pwd.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const unsigned long long ops =
+        g_minimalCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = g_minimalCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, pwd.constData(), static_cast<unsigned long long>(pwd.size()), ops, mem) != 0)
         throw std::runtime_error("密码散列失败：内存不足。");
     return QString::fromLatin1(out);
 }
@@ -30,6 +34,10 @@ bool verifyPassword(const QString& storedHash, const QString& password) {
     const QByteArray pwd = password.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), pwd.constData(),
                                     static_cast<unsigned long long>(pwd.size())) == 0;
+}
+
+void useMinimalPasswordCostForTests() {
+    g_minimalCost = true;
 }
 
 }  // namespace zv

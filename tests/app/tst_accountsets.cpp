@@ -1,6 +1,7 @@
 // Account sets in single-user mode: name rules, preparing a home, the new-set dialog, the account-set
 // dialog's enter / delete / password change, and opening a set file.
 #include "GuiSupport.h"
+#include "TestSupport.h"
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
@@ -35,6 +36,7 @@ using namespace zv;
 class TestAccountSets : public QObject {
     Q_OBJECT
 
+    QTemporaryDir pristine;
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<AppPaths> paths;
     std::unique_ptr<zv::settings::Settings> ini;
@@ -66,14 +68,20 @@ class TestAccountSets : public QObject {
     }
 
 private slots:
+    // One home is prepared (template, list, default set); every case starts from a copy of it.
+    void initTestCase() {
+        AppPaths home(pristine.path() + QStringLiteral("/home"));
+        QVERIFY(QDir().mkpath(home.home()));
+        zv::settings::Settings settings(home.settingsFile(), home.home());
+        prepareHome(home, settings);
+    }
     void init() {
         tmp = std::make_unique<QTemporaryDir>();
         paths = std::make_unique<AppPaths>(tmp->path() + QStringLiteral("/home"));
-        QDir().mkpath(paths->home());
+        QVERIFY(zvtest::copyTree(pristine.path() + QStringLiteral("/home"), paths->home()));
         ini = std::make_unique<zv::settings::Settings>(paths->settingsFile(), paths->home());
         sp.clear();
         guard = std::make_unique<PrompterGuard>(&sp);
-        prepareHome(*paths, *ini);
     }
     void cleanup() { guard.reset(); }
 

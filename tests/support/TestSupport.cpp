@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include "services/PasswordHash.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -13,6 +17,9 @@ namespace zvtest {
 namespace {
 
 QStringList g_created;
+
+// Every test program linking this file hashes passwords at the smallest cost (see PasswordHash.h).
+const bool g_cheapHashes = (zv::useMinimalPasswordCostForTests(), true);
 
 void dropCreated() {
     if (g_created.isEmpty()) return;
@@ -63,6 +70,18 @@ QString createPgDatabase(const QString& collation) {
                     .arg(name, collation));
     g_created << name;
     return name;
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    const QDir source(from);
+    if (!source.exists() || !QDir().mkpath(to)) return false;
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<zv::Db> openFreshDb(const QTemporaryDir& dir) {

@@ -22,6 +22,10 @@ zv::PgParams pgAdminParams();
 // with a unique name that is dropped when the process ends.
 std::unique_ptr<zv::Db> openFreshDb(const QTemporaryDir& dir);
 
+// Copies a folder with everything in it (files keep their permissions); false when anything fails.
+// Tests prepare a home or an account set once and give each case a copy of it.
+bool copyTree(const QString& from, const QString& to);
+
 // Creates an empty PostgreSQL database with a unique name and returns its name; dropped at exit.
 // collation: byte order by default, as account sets are created with.
 QString createPgDatabase(const QString& collation = QStringLiteral("C"));
