@@ -649,14 +649,12 @@ int main(int argc, char** argv) {
             try {
                 const pr::Template t = pr::Template::load(file);
                 pr::checkFields(t, job.data);
-                const pr::Document doc = pr::layoutReport(t, job.data, job.variables);
+                // A page at a time: a batch of long printouts holds one page in memory.
                 if (!o.pdf.isEmpty()) {
-                    pr::exportPdf(doc, o.pdf, code);
-                    out(QStringLiteral("已写出 %1（%2 页）")
-                            .arg(QDir::toNativeSeparators(o.pdf))
-                            .arg(doc.pages.size()));
+                    const qsizetype pages = pr::printPdf(t, job.data, job.variables, o.pdf, code);
+                    out(QStringLiteral("已写出 %1（%2 页）").arg(QDir::toNativeSeparators(o.pdf)).arg(pages));
                 } else {
-                    const QStringList files = pr::exportPngPages(doc, o.png);
+                    const QStringList files = pr::printPngPages(t, job.data, job.variables, o.png);
                     for (const QString& f : files)
                         out(QStringLiteral("已写出 ") + QDir::toNativeSeparators(f));
                 }

@@ -143,15 +143,36 @@ int decimalsOf(Money m) {
 
 }  // namespace
 
+namespace {
+
+// The device's pages take the report's paper size, without margins; then painting begins.
+void beginPages(QPagedPaintDevice& device, QPainter& painter, const QSizeF& pageSize) {
+    device.setPageSize(QPageSize(pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (!painter.begin(&device)) throw ExportError(QStringLiteral("无法开始绘制页面。"));
+}
+
+void setUpPdf(QPdfWriter& pdf, const QString& title) {
+    pdf.setResolution(300);
+    pdf.setCreator(QStringLiteral("Zorvan"));
+    if (!title.isEmpty()) pdf.setTitle(title);
+}
+
+void writePng(const QImage& image, const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        throw ExportError(QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), out.errorString()));
+}
+
+}  // namespace
+
 void paintDocument(QPagedPaintDevice& device, const Document& doc, qsizetype from, qsizetype to) {
     if (doc.pages.isEmpty() || doc.pageSize.isEmpty()) return;
     if (to < 0 || to >= doc.pages.size()) to = doc.pages.size() - 1;
     from = std::clamp<qsizetype>(from, 0, to);
-    device.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&device)) throw ExportError(QStringLiteral("无法开始绘制页面。"));
+    beginPages(device, painter, doc.pageSize);
     for (qsizetype p = from; p <= to; ++p) {
         if (p > from) device.newPage();
         renderPage(painter, doc, p, QRectF(0, 0, device.width(), device.height()));
@@ -165,9 +186,7 @@ void exportPdf(const Document& doc, const QString& file, const QString& title) {
     buffer.open(QIODevice::ReadWrite);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setResolution(300);
-        pdf.setCreator(QStringLiteral("Zorvan"));
-        if (!title.isEmpty()) pdf.setTitle(title);
+        setUpPdf(pdf, title);
         paintDocument(pdf, doc);
     }
     if (buffer.data().isEmpty()) throw ExportError(QStringLiteral("无法写入文件：%1").arg(shownPath(file)));
@@ -182,13 +201,48 @@ QStringList exportPngPages(const Document& doc, const QString& prefix, double dp
     QStringList files;
     for (qsizetype p = 0; p < doc.pages.size(); ++p) {
         const QString file = QStringLiteral("%1-%2.png").arg(prefix).arg(p + 1);
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || !renderPageImage(doc, p, dpi).save(&out, "PNG") ||
-            !out.commit())
-            throw ExportError(
-                QStringLiteral("无法写入文件：%1（%2）").arg(shownPath(file), out.errorString()));
+        writePng(renderPageImage(doc, p, dpi), file);
         files << file;
     }
+    return files;
+}
+
+qsizetype printPdf(const Template& report, const PrintData& data, const ReportVariables& variables,
+                   const QString& file, const QString& title) {
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    TextDrawn drawn;
+    qsizetype pages = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        setUpPdf(pdf, title);
+        QPainter painter;
+        pages =
+            layoutReportPages(report, data, variables,
+                              [&](const LaidOutPage& page, qsizetype index, qsizetype, const QSizeF& size) {
+                                  if (index == 0)
+                                      beginPages(pdf, painter, size);
+                                  else
+                                      pdf.newPage();
+                                  renderPage(painter, page, size, QRectF(0, 0, pdf.width(), pdf.height()));
+                                  drawn.add(page);
+                              });
+        if (painter.isActive()) painter.end();
+    }
+    if (buffer.data().isEmpty()) throw ExportError(QStringLiteral("无法写入文件：%1").arg(shownPath(file)));
+    writeWhole(file, mendPdfText(buffer.data(), drawn));
+    return pages;
+}
+
+QStringList printPngPages(const Template& report, const PrintData& data, const ReportVariables& variables,
+                          const QString& prefix, double dpi) {
+    QStringList files;
+    layoutReportPages(report, data, variables,
+                      [&](const LaidOutPage& page, qsizetype index, qsizetype, const QSizeF& size) {
+                          const QString file = QStringLiteral("%1-%2.png").arg(prefix).arg(index + 1);
+                          writePng(renderPageImage(page, size, dpi), file);
+                          files << file;
+                      });
     return files;
 }
 

@@ -31,6 +31,14 @@ void exportPdf(const Document& doc, const QString& file, const QString& title = 
 // ExportError.
 QStringList exportPngPages(const Document& doc, const QString& prefix, double dpi = 150);
 
+// The report laid out and written as a PDF a page at a time (layoutReportPages): memory holds one page
+// however long the report. Returns the page count. Throws LayoutError and ExportError.
+qsizetype printPdf(const Template& report, const PrintData& data, const ReportVariables& variables,
+                   const QString& file, const QString& title = {});
+// The same as pictures, one per page as exportPngPages names them; returns the files written.
+QStringList printPngPages(const Template& report, const PrintData& data, const ReportVariables& variables,
+                          const QString& prefix, double dpi = 150);
+
 // A web page in which each page is a sheet of its size and every text, line and frame sits where it
 // prints. Throws ExportError.
 void exportHtml(const Document& doc, const QString& file, const QString& title = {});

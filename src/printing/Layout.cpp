@@ -49,6 +49,15 @@ public:
         limit_ = page_.height - page_.marginBottom - (footer ? footer->height : 0);
     }
 
+    // Lays out a page at a time: each finished page goes to sink and is dropped. With pages < 0 the pass
+    // only counts the pages (no sink, page-count texts left empty); with the count known, texts that
+    // print it are evaluated at once.
+    void stream(const PageSink* sink, qint64 pages) {
+        sink_ = sink;
+        counting_ = pages < 0;
+        if (!counting_) base_.pages = pages;
+    }
+
     Document run() {
         startPage(true);
         if (const Band* b = t_.band(BandType::MasterData)) place(*b, context());
@@ -88,13 +97,18 @@ private:
     }
 
     void finishPage() {
-        const Band* footer = t_.band(BandType::PageFooter);
-        if (!footer) return;
-        EvalContext c = context();
-        c.aggregateBegin = pageFirstRow_;
-        c.aggregateEnd = nextRow_;
-        y_ = page_.height - page_.marginBottom - footer->height;
-        emitBand(*footer, page_.marginLeft, c);
+        if (const Band* footer = t_.band(BandType::PageFooter)) {
+            EvalContext c = context();
+            c.aggregateBegin = pageFirstRow_;
+            c.aggregateEnd = nextRow_;
+            y_ = page_.height - page_.marginBottom - footer->height;
+            emitBand(*footer, page_.marginLeft, c);
+        }
+        if (counting_ || sink_) {
+            LaidOutPage& page = doc_.pages.last();
+            if (sink_ && !counting_) (*sink_)(page, doc_.pages.size() - 1, base_.pages, doc_.pageSize);
+            page.items = {};
+        }
     }
 
     void newPage() {
@@ -272,7 +286,9 @@ private:
                 d.borders = it.borders;
                 d.barcodeType = it.barcodeType;
                 d.showText = it.showText;
-                if (it.usesPageCount()) {
+                if (it.usesPageCount() && counting_) {
+                    // Counting pages: the text does not change where anything goes.
+                } else if (it.usesPageCount() && !sink_) {
                     deferred_.append(Deferred{doc_.pages.size() - 1, items.size(), &b, &it, c});
                 } else {
                     d.text = evalText(b, it, c);
@@ -441,6 +457,8 @@ private:
     qint64 textChars_ = 0;
     bool inDetail_ = false;
     QList<Deferred> deferred_;
+    const PageSink* sink_ = nullptr;
+    bool counting_ = false;
     bool columnsReady_ = false;
     QList<AutoColumn> columns_;
     QHash<const Item*, QList<AutoColumn>> itemColumns_;
@@ -477,6 +495,22 @@ Document layoutReport(const Template& report, const PrintData& data, const Repor
                       const QDate& today) {
     checkFields(report, data);
     return Engine(report, data, variables, today).run();
+}
+
+qsizetype layoutReportPages(const Template& report, const PrintData& data, const ReportVariables& variables,
+                            const PageSink& sink, const QDate& today) {
+    checkFields(report, data);
+    const QDate day = today.isValid() ? today : QDate::currentDate();
+    qsizetype pages = 0;
+    {
+        Engine counting(report, data, variables, day);
+        counting.stream(nullptr, -1);
+        pages = counting.run().pages.size();
+    }
+    Engine engine(report, data, variables, day);
+    engine.stream(&sink, pages);
+    engine.run();
+    return pages;
 }
 
 }  // namespace zv::print

@@ -29,6 +29,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 namespace zv::print {
 
 inline constexpr qsizetype kMaxPages = 10000;
@@ -83,6 +85,18 @@ public:
 // today is what DATE gives (the current date when invalid). Throws LayoutError.
 Document layoutReport(const Template& report, const PrintData& data, const ReportVariables& variables,
                       const QDate& today = {});
+
+// What receives the pages of layoutReportPages: a page, its index (from 0), the report's page count and
+// the page size in millimetres.
+using PageSink =
+    std::function<void(const LaidOutPage& page, qsizetype index, qsizetype pages, const QSizeF& size)>;
+
+// Lays the report out a page at a time: each page goes to sink as it is finished and is dropped, so
+// that memory holds one page however long the report (a PDF or images of a long list). The report is
+// laid out twice, the first time only to count the pages that PAGES prints; the caps of layoutReport
+// hold. Returns the page count. Throws LayoutError, and what sink throws.
+qsizetype layoutReportPages(const Template& report, const PrintData& data, const ReportVariables& variables,
+                            const PageSink& sink, const QDate& today = {});
 
 // Checks that every field a template names exists in the data, before anything is laid out. Throws
 // LayoutError naming the template, band and item of the first missing column.

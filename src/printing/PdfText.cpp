@@ -71,29 +71,17 @@ struct DrawnText {
     QList<UsedFont> fonts;
 };
 
-DrawnText collectDrawnText(const Document& doc) {
+DrawnText resolveDrawnText(const QSet<char32_t>& characters, const QList<FontSpec>& specs) {
     DrawnText drawn;
-    QSet<QString> seenFonts;
-    QList<QFont> fonts;
-    for (const LaidOutPage& page : doc.pages) {
-        for (const DrawItem& d : page.items) {
-            if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Barcode) continue;
-            for (char32_t c : d.text.toUcs4()) drawn.characters.insert(c);
-            const QString key =
-                QStringLiteral("%1|%2|%3").arg(d.font.family).arg(d.font.bold).arg(d.font.italic);
-            if (seenFonts.contains(key)) continue;
-            seenFonts.insert(key);
-            QFont f(d.font.family);
-            f.setBold(d.font.bold);
-            f.setItalic(d.font.italic);
-            f.setPixelSize(48);
-            f.setStyleStrategy(QFont::PreferNoShaping);
-            fonts << f;
-        }
-    }
-    QList<char32_t> sorted(drawn.characters.begin(), drawn.characters.end());
+    drawn.characters = characters;
+    QList<char32_t> sorted(characters.begin(), characters.end());
     std::sort(sorted.begin(), sorted.end());
-    for (const QFont& f : fonts) {
+    for (const FontSpec& spec : specs) {
+        QFont f(spec.family);
+        f.setBold(spec.bold);
+        f.setItalic(spec.italic);
+        f.setPixelSize(48);
+        f.setStyleStrategy(QFont::PreferNoShaping);
         UsedFont used;
         used.raw = QRawFont::fromFont(f);
         if (!used.raw.isValid()) continue;
@@ -308,7 +296,24 @@ std::optional<QByteArray> applyReplacements(const QByteArray& pdf, const Xref& x
 
 }  // namespace
 
+void TextDrawn::add(const LaidOutPage& page) {
+    for (const DrawItem& d : page.items) {
+        if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Barcode) continue;
+        for (char32_t c : d.text.toUcs4()) characters_.insert(c);
+        const QString key = QStringLiteral("%1|%2|%3").arg(d.font.family).arg(d.font.bold).arg(d.font.italic);
+        if (fontKeys_.contains(key)) continue;
+        fontKeys_.insert(key);
+        fonts_ << d.font;
+    }
+}
+
 QByteArray mendPdfText(const QByteArray& pdf, const Document& doc) {
+    TextDrawn drawn;
+    for (const LaidOutPage& page : doc.pages) drawn.add(page);
+    return mendPdfText(pdf, drawn);
+}
+
+QByteArray mendPdfText(const QByteArray& pdf, const TextDrawn& textDrawn) {
     static const QRegularExpression fontDict(
         QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)[^>]*?/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
     const QString latin = QString::fromLatin1(pdf);
@@ -320,7 +325,7 @@ QByteArray mendPdfText(const QByteArray& pdf, const Document& doc) {
     if (toUnicode.isEmpty()) return pdf;
     const std::optional<Xref> xref = readXref(pdf);
     if (!xref) return pdf;
-    const DrawnText drawn = collectDrawnText(doc);
+    const DrawnText drawn = resolveDrawnText(textDrawn.characters_, textDrawn.fonts_);
 
     static const QRegularExpression streamDict(
         QStringLiteral("^\\d+ 0 obj\\s*(<<\\s*/Length\\s+(\\d+)\\s*>>\\s*stream\\r?\\n)"));

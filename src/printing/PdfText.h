@@ -11,6 +11,8 @@
 #include "printing/Layout.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 namespace zv::print {
@@ -20,6 +22,22 @@ namespace zv::print {
 // cross-reference table, uncompressed character maps); the offsets of the cross-reference table
 // follow every change.
 QByteArray mendPdfText(const QByteArray& pdf, const Document& doc);
+
+// The characters and fonts a document draws as text, gathered a page at a time, for a PDF written one
+// page at a time (a page is dropped once drawn).
+class TextDrawn {
+public:
+    void add(const LaidOutPage& page);
+
+private:
+    friend QByteArray mendPdfText(const QByteArray& pdf, const TextDrawn& drawn);
+    QSet<char32_t> characters_;
+    QSet<QString> fontKeys_;
+    QList<FontSpec> fonts_;
+};
+
+// The same as mendPdfText(pdf, doc), for the text gathered from every page of the document.
+QByteArray mendPdfText(const QByteArray& pdf, const TextDrawn& drawn);
 
 // The same for a file, rewritten in place; false when it cannot be read or written.
 bool mendPdfTextFile(const QString& file, const Document& doc);

@@ -20,8 +20,8 @@ constexpr double kTextPadding = 0.6;  // mm between a text and its frame
 
 class Painter {
 public:
-    Painter(QPainter& p, const Document& doc, const QRectF& target)
-        : p_(p), origin_(target.topLeft()), scale_(target.width() / doc.pageSize.width()) {
+    Painter(QPainter& p, const QSizeF& pageSize, const QRectF& target)
+        : p_(p), origin_(target.topLeft()), scale_(target.width() / pageSize.width()) {
         const QPaintDevice* device = p.device();
         dpi_ = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
     }
@@ -193,28 +193,38 @@ private:
 
 }  // namespace
 
-void renderPage(QPainter& painter, const Document& doc, qsizetype page, const QRectF& target) {
-    if (page < 0 || page >= doc.pages.size() || doc.pageSize.isEmpty()) return;
+void renderPage(QPainter& painter, const LaidOutPage& page, const QSizeF& pageSize, const QRectF& target) {
+    if (pageSize.isEmpty()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Painter p(painter, doc, target);
-    for (const DrawItem& d : doc.pages[page].items) p.draw(d);
+    Painter p(painter, pageSize, target);
+    for (const DrawItem& d : page.items) p.draw(d);
     painter.restore();
 }
 
-QImage renderPageImage(const Document& doc, qsizetype page, double dpi) {
-    const QSize size(static_cast<int>(std::lround(doc.pageSize.width() / 25.4 * dpi)),
-                     static_cast<int>(std::lround(doc.pageSize.height() / 25.4 * dpi)));
+void renderPage(QPainter& painter, const Document& doc, qsizetype page, const QRectF& target) {
+    if (page < 0 || page >= doc.pages.size()) return;
+    renderPage(painter, doc.pages[page], doc.pageSize, target);
+}
+
+QImage renderPageImage(const LaidOutPage& page, const QSizeF& pageSize, double dpi) {
+    const QSize size(static_cast<int>(std::lround(pageSize.width() / 25.4 * dpi)),
+                     static_cast<int>(std::lround(pageSize.height() / 25.4 * dpi)));
     QImage image(size, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderPage(painter, doc, page, QRectF(QPointF(0, 0), QSizeF(size)));
+    renderPage(painter, page, pageSize, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
+}
+
+QImage renderPageImage(const Document& doc, qsizetype page, double dpi) {
+    if (page < 0 || page >= doc.pages.size()) return {};
+    return renderPageImage(doc.pages[page], doc.pageSize, dpi);
 }
 
 }  // namespace zv::print

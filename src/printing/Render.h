@@ -16,7 +16,11 @@ namespace zv::print {
 // symbols (see Barcode.h); a payload that cannot be encoded prints a red crossed frame with the reason.
 void renderPage(QPainter& painter, const Document& doc, qsizetype page, const QRectF& target);
 
+// The same for one page of the given size in millimetres (a page laid out on its own).
+void renderPage(QPainter& painter, const LaidOutPage& page, const QSizeF& pageSize, const QRectF& target);
+
 // The page as a white image at dpi dots per inch.
 QImage renderPageImage(const Document& doc, qsizetype page, double dpi);
+QImage renderPageImage(const LaidOutPage& page, const QSizeF& pageSize, double dpi);
 
 }  // namespace zv::print

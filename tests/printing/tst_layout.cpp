@@ -90,6 +90,7 @@ class TestLayout : public QObject {
 private slots:
     void billFillsRowsUpToSumRow();
     void longReportRepeatsHeadersOnEveryPage();
+    void pagesStreamOneAtATime();
     void labelsAcrossAndDown_data();
     void labelsAcrossAndDown();
     void automaticColumns();
@@ -167,6 +168,39 @@ void TestLayout::longReportRepeatsHeadersOnEveryPage() {
     const QStringList last = texts(doc.pages.last());
     QVERIFY(last.contains(QStringLiteral("合计 485.1")));
     QVERIFY(last.contains(QStringLiteral("大写 肆佰捌拾伍元壹角零分")));
+}
+
+// Laid out a page at a time, the report has the same pages, page count texts included, and each page
+// is handed on once, in order, with the count known from the start.
+void TestLayout::pagesStreamOneAtATime() {
+    const PrintData data = billData(98);
+    const Template t = load(kBillTemplate);
+    const QDate day(2026, 12, 14);
+    const Document whole = layoutReport(t, data, ReportVariables{}, day);
+    QList<QStringList> streamed;
+    const qsizetype pages = layoutReportPages(
+        t, data, ReportVariables{},
+        [&](const LaidOutPage& page, qsizetype index, qsizetype count, const QSizeF& size) {
+            QCOMPARE(index, streamed.size());
+            QCOMPARE(count, whole.pages.size());
+            QCOMPARE(size, whole.pageSize);
+            streamed << texts(page);
+        },
+        day);
+    QCOMPARE(pages, 7);
+    QCOMPARE(streamed.size(), whole.pages.size());
+    for (int p = 0; p < whole.pages.size(); ++p) QCOMPARE(streamed[p], texts(whole.pages[p]));
+    QVERIFY(streamed.last().contains(QStringLiteral("第7页/共7页")));
+
+    // A failure while the pages go out (a full disk) ends the layout with it.
+    int seen = 0;
+    QVERIFY_THROWS_EXCEPTION(
+        LayoutError, layoutReportPages(t, data, ReportVariables{},
+                                       [&](const LaidOutPage&, qsizetype index, qsizetype, const QSizeF&) {
+                                           ++seen;
+                                           if (index == 2) throw LayoutError(QStringLiteral("满"));
+                                       }));
+    QCOMPARE(seen, 3);
 }
 
 void TestLayout::labelsAcrossAndDown_data() {
