@@ -88,8 +88,9 @@ public:
             for (int b = 0; b < n; ++b) {
                 // A fixed number a day, the last ones today: more bills reach further back.
                 const QDate day = kToday.addDays(-static_cast<qint64>((n - 1 - b) / kBillsPerDay));
-                const QString billCode = kind.prefixes.first() + day.toString(QStringLiteral("yyyyMMdd")) +
-                                         QStringLiteral("-%1").arg(b % 100000, 5, 10, QLatin1Char('0'));
+                const QString billCode =
+                    kind.prefixes.first() + day.toString(QStringLiteral("yyyyMMdd")) +
+                    QStringLiteral("-%1").arg((n - 1 - b) % kBillsPerDay + 1, 5, 10, QLatin1Char('0'));
                 const int lines = 1 + static_cast<int>(rng.bounded(4));
                 Money total, qty;
                 QList<QVariantList> lineValues;
