@@ -24,7 +24,7 @@ struct Session {
 
     QString CompanyName, CompanyAddr, CompanyPhone, CompanyFax, CompanyMan, CompanyEmail;
 
-    // The thirteen reminder counts (GetSysTip): bills not audited, and trade bills not fully settled.
+    // The thirteen reminder counts (countReminders): bills not audited, and trade bills not fully settled.
     struct ReminderCounts {
         int sxchNotAudited = 0, sxthNotAudited = 0, ckjhNotAudited = 0, ckthNotAudited = 0;
         int sprkNotAudited = 0, spckNotAudited = 0, kcpdNotAudited = 0, sxskNotAudited = 0,

@@ -156,10 +156,6 @@ bool Tdm::IfShowStockWarning() {
 
 // ---- reminders ------------------------------------------------------------
 
-void Tdm::GetSysTip() {
-    session().reminders = countReminders(*con_);
-}
-
 ReminderCounter& Tdm::reminderCounter() {
     if (!reminders_) reminders_ = std::make_unique<ReminderCounter>(*con_);
     return *reminders_;

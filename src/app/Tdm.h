@@ -81,8 +81,6 @@ public:
     // The rows of the last IfShowStockWarning, by goods code.
     const QList<StockWarningRow>& stockWarningRows() const { return warningRows_; }
 
-    // Recounts the thirteen reminder counts into session().reminders, on this connection and thread.
-    void GetSysTip();
     // Counts the reminders on a thread and connection of their own, for this connection's account set;
     // made at first use and kept while the connection lives. Only while connected().
     ReminderCounter& reminderCounter();

@@ -305,7 +305,8 @@ private slots:
         QVERIFY(dm->stockWarningRows().isEmpty());
     }
 
-    void sysTip() {
+    // The counts: drafts, and audited trade bills whose settled amount is not exactly the amount due.
+    void reminderCounts() {
         clear({"SXCH", "CKJH", "SPRK"});
         const QString sx = QStringLiteral(
             "INSERT INTO SXCH (BillCode, IsSH, BillMoney, NotGetMoney, GetedMoney) "
@@ -319,9 +320,7 @@ private slots:
                   {"JH.1", zv::sqlv::boolean(true), money("1")});
         db().exec(QStringLiteral("INSERT INTO SPRK (BillCode, IsSH) VALUES (?, ?)"),
                   {"RK.1", zv::sqlv::boolean(false)});
-        spoilReminders();
-        dm->GetSysTip();
-        QCOMPARE(remindersOf(zv::session().reminders), (QList<int>{2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
+        QCOMPARE(remindersOf(zv::countReminders(db())), (QList<int>{2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}));
     }
 
     // Start-up connects without counting the reminders (they are counted afterwards, off the GUI thread,
