@@ -2,6 +2,8 @@
 
 #include "services/Prompter.h"
 
+#include <functional>
+
 namespace zv::schema {
 
 namespace {
@@ -455,41 +457,45 @@ BillKind linesKind(const char* code, const char* prefix, const char* handler, co
 }
 
 QList<BillKind> build() {
+    // Each kind whole in one place: its columns and numbers, its texts, its list.
+    const auto with = [](BillKind k, BillTexts texts, const std::function<void(BillKind&)>& list) {
+        k.texts = std::move(texts);
+        list(k);
+        return k;
+    };
+    const auto trade = [](bool purchase, bool returns, const char* caption) {
+        return [=](BillKind& k) {
+            tradeList(k, purchase, returns);
+            k.listCaption = QString::fromUtf8(caption);
+        };
+    };
     QList<BillKind> kinds;
-    kinds << linesKind("CKJH", "JH.", "JhMan", "JhNote", "", "SpNote", "mmCKJH", "btCKJH", 20,
-                       QStringLiteral("采购入库单"));
-    kinds << linesKind("CKTH", "TH.", "ThMan", "ThNote", "", "SpNote", "mmCKTH", "btCKTH", 255,
-                       QStringLiteral("采购退货单"));
-    kinds << linesKind("SXCH", "SX.", "SXMan", "SxNote", "", "SpNote", "mmSXCH", "btSXCH", 255,
-                       QStringLiteral("销售出货单"));
-    kinds << linesKind("SXTH", "ST.", "SXMan", "SxNote", "", "SpNote", "mmSXTH", "btSXTH", 255,
-                       QStringLiteral("销售退货单"));
-    kinds << linesKind("SPRK", "RK.", "RKMan", "RKNote", "RKRemark", "SpNote", "mmRKDJ", "btSPRK", 255);
-    kinds << linesKind("SPCK", "CK.", "CKMan", "CKNote", "CKRemark", "SpNote", "mmCKDJ", "btSPCK", 255);
-    kinds << linesKind("KCPD", "PD.", "PDMan", "PDNote", "PDRemark", "SpNote", "mmKCPD", "btKCPD", 255);
-    kinds << linesKind("SRDJ", "SR.", "SRMan", "SRNote", "SRRemark", "FeeNote", "mmSRDJ", "btSRDJ", 255);
-    kinds << linesKind("ZCDJ", "ZC.", "ZCMan", "ZCNote", "ZCRemark", "FeeNote", "mmZCDJ", "btZCDJ", 255);
-    kinds << linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255);
-    kinds << linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255);
-    const QList<BillTexts> texts = {textsCKJH(), textsCKTH(), textsSXCH(), textsSXTH(),
-                                    textsSPRK(), textsSPCK(), textsKCPD(), textsSRDJ(),
-                                    textsZCDJ(), textsSXSK(), textsJHFK()};
-    for (int i = 0; i < texts.size(); ++i) kinds[i].texts = texts[i];
-    tradeList(kinds[0], true, false);
-    tradeList(kinds[1], true, true);
-    tradeList(kinds[2], false, false);
-    tradeList(kinds[3], false, true);
-    kinds[0].listCaption = QStringLiteral("采购入库单管理");
-    kinds[1].listCaption = QStringLiteral("采购退货单管理");
-    kinds[2].listCaption = QStringLiteral("销售出库单管理");
-    kinds[3].listCaption = QStringLiteral("销售退货单管理");
-    stockList(kinds[4], true);
-    stockList(kinds[5], false);
-    takeList(kinds[6]);
-    cashList(kinds[7], true);
-    cashList(kinds[8], false);
-    settleList(kinds[9], true, "SKMoney", "IFYS");
-    settleList(kinds[10], false, "FKMoney", "IFYF");
+    kinds << with(linesKind("CKJH", "JH.", "JhMan", "JhNote", "", "SpNote", "mmCKJH", "btCKJH", 20,
+                            QStringLiteral("采购入库单")),
+                  textsCKJH(), trade(true, false, "采购入库单管理"));
+    kinds << with(linesKind("CKTH", "TH.", "ThMan", "ThNote", "", "SpNote", "mmCKTH", "btCKTH", 255,
+                            QStringLiteral("采购退货单")),
+                  textsCKTH(), trade(true, true, "采购退货单管理"));
+    kinds << with(linesKind("SXCH", "SX.", "SXMan", "SxNote", "", "SpNote", "mmSXCH", "btSXCH", 255,
+                            QStringLiteral("销售出货单")),
+                  textsSXCH(), trade(false, false, "销售出库单管理"));
+    kinds << with(linesKind("SXTH", "ST.", "SXMan", "SxNote", "", "SpNote", "mmSXTH", "btSXTH", 255,
+                            QStringLiteral("销售退货单")),
+                  textsSXTH(), trade(false, true, "销售退货单管理"));
+    kinds << with(linesKind("SPRK", "RK.", "RKMan", "RKNote", "RKRemark", "SpNote", "mmRKDJ", "btSPRK", 255),
+                  textsSPRK(), [](BillKind& k) { stockList(k, true); });
+    kinds << with(linesKind("SPCK", "CK.", "CKMan", "CKNote", "CKRemark", "SpNote", "mmCKDJ", "btSPCK", 255),
+                  textsSPCK(), [](BillKind& k) { stockList(k, false); });
+    kinds << with(linesKind("KCPD", "PD.", "PDMan", "PDNote", "PDRemark", "SpNote", "mmKCPD", "btKCPD", 255),
+                  textsKCPD(), [](BillKind& k) { takeList(k); });
+    kinds << with(linesKind("SRDJ", "SR.", "SRMan", "SRNote", "SRRemark", "FeeNote", "mmSRDJ", "btSRDJ", 255),
+                  textsSRDJ(), [](BillKind& k) { cashList(k, true); });
+    kinds << with(linesKind("ZCDJ", "ZC.", "ZCMan", "ZCNote", "ZCRemark", "FeeNote", "mmZCDJ", "btZCDJ", 255),
+                  textsZCDJ(), [](BillKind& k) { cashList(k, false); });
+    kinds << with(linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255),
+                  textsSXSK(), [](BillKind& k) { settleList(k, true, "SKMoney", "IFYS"); });
+    kinds << with(linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255),
+                  textsJHFK(), [](BillKind& k) { settleList(k, false, "FKMoney", "IFYF"); });
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");
