@@ -2,6 +2,7 @@
 
 #include "printing/PdfText.h"
 #include "printing/Render.h"
+#include "services/Common.h"
 #include "services/Workbook.h"
 
 #include <QBuffer>
@@ -349,6 +350,7 @@ void exportXlsx(const Dataset& data, const QString& file, const QString& sheetNa
     if (lxw_error rc = book.close())
         throw ExportError(QStringLiteral("无法写入文件：%1（%2）")
                               .arg(shownPath(file), QString::fromUtf8(lxw_strerror(rc))));
+    SetUsualFileMode(temp.fileName());
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) !=
         0)
         throw ExportError(

@@ -4,10 +4,13 @@
 #include "services/Gbk.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace zv {
 
@@ -191,6 +194,21 @@ bool IsHiddenCharacter(char32_t c) {
         default:
             return false;
     }
+}
+
+bool SetUsualFileMode(const QString& file) {
+    // umask can only be read by setting it; set back at once.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+    return QFile::setPermissions(file, p);
 }
 
 }  // namespace zv

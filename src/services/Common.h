@@ -78,4 +78,9 @@ bool IsIPAddress(const QString& text);
 // non-characters. Control characters are the caller's to judge.
 bool IsHiddenCharacter(char32_t c);
 
+// Gives a file written under a private temporary name (mode 0600) the mode a new file gets under the
+// user's umask, before it takes its final name, so that colleagues can read what was exported to a
+// shared folder as they read any other file there. False when the mode cannot be set.
+bool SetUsualFileMode(const QString& file);
+
 }  // namespace zv

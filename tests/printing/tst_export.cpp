@@ -94,7 +94,13 @@ private slots:
     // Read back from the file: numbers are number cells with their exact value, texts are texts.
     void xlsxKeepsNumbersAsNumbers() {
         const QString file = dir.filePath(QStringLiteral("data.xlsx"));
+        // The workbook gets the mode the umask gives (written under a private temporary name first).
+        const mode_t oldMask = ::umask(027);
         exportXlsx(sample(), file, QStringLiteral("销售出货"));
+        ::umask(oldMask);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0640);
         const QMap<QString, zvtest::SheetCell> cells = zvtest::readFirstSheet(file);
         QCOMPARE(cells.value("A1").value, QStringLiteral("商品名称"));
         QVERIFY(!cells.value("A2").number);

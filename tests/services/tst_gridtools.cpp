@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The first sheet's cells: "A1" -> its text, or "#<value>|<number format>" for a number cell.
@@ -147,8 +149,13 @@ void TestGridTools::exportWritesVisibleColumnsInViewOrder() {
         old.write("old");
     }
     QString error;
+    const mode_t oldMask = ::umask(022);
     QVERIFY2(zv::ExportGridToXls(&view, dir.filePath(QStringLiteral("商品列表")), &error), qPrintable(error));
+    ::umask(oldMask);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("商品列表.xlsx")});
+    // Readable by colleagues as any file the user writes (not the temporary name's 0600).
+    QCOMPARE(QFile::permissions(target) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     const QMap<QString, QString> expected{
         {"A1", QStringLiteral("商品名称")},

@@ -1,5 +1,6 @@
 #include "services/ui/GridTools.h"
 
+#include "services/Common.h"
 #include "services/ControlNames.h"
 #include "services/Gbk.h"
 #include "services/Money.h"
@@ -234,6 +235,7 @@ bool ExportGridToXls(QTableView* grid, const QString& fileName, QString* error, 
                             .arg(QDir::toNativeSeparators(target), QString::fromUtf8(lxw_strerror(rc))));
         return false;
     }
+    SetUsualFileMode(temp.fileName());
     if (!replaceFile(temp.fileName(), target)) {
         setError(error, QStringLiteral("无法保存文件：%1，请确认该文件没有被其他程序打开。")
                             .arg(QDir::toNativeSeparators(target)));
