@@ -39,56 +39,6 @@ QString columnName(const QString& table, const QString& column) {
     return c ? c->name : column;
 }
 
-// The first amount of the bill that its arithmetic cannot hold, named by line and column: the
-// discounted price (price × discount), the amount (quantity × discounted price), the running totals of
-// quantity and amount, and the amount due (total less the bill's discount), which lists and settlement
-// compute from the stored values. Lines whose numbers are missing or do not parse are left to the form's
-// checks, as the grid leaves them.
-std::optional<QString> amountOverflow(const EntryKind& ek, const EntryGrid& grid, qsizetype lines,
-                                      const EntryHeader& header, const EntryFormats& formats) {
-    const auto cell = [&](int row, int column) { return Money::parse(grid.text(row, column)); };
-    const auto at = [](qsizetype i, const char* column, const QString& what) {
-        return QStringLiteral("lines[%1].%2：%3超出金额的范围。").arg(i).arg(QLatin1String(column), what);
-    };
-    Money quantity, money;
-    for (qsizetype i = 0; i < lines; ++i) {
-        const int row = static_cast<int>(i) + 1;
-        const std::optional<Money> q = cell(row, ek.quantityColumn), p = cell(row, ek.priceColumn),
-                                   k = cell(row, ek.discountColumn);
-        if (!q || !p || !k) continue;
-        TradeLineAmounts a;
-        try {
-            a = tradeLineAmounts(Money(), *p, *k, formats.priceDecimals(), formats.moneyDecimals());
-        } catch (const MoneyError&) {
-            return at(i, "JKPrice", QStringLiteral("单价与折扣之积"));
-        }
-        try {
-            a = tradeLineAmounts(*q, *p, *k, formats.priceDecimals(), formats.moneyDecimals());
-        } catch (const MoneyError&) {
-            return at(i, "SpMoney", QStringLiteral("数量与折后单价之积"));
-        }
-        try {
-            quantity += *q;
-        } catch (const MoneyError&) {
-            return at(i, "SpQty", QStringLiteral("加上这一行，单据的数量合计"));
-        }
-        try {
-            money += a.amount;
-        } catch (const MoneyError&) {
-            return at(i, "SpMoney", QStringLiteral("加上这一行，单据的金额合计"));
-        }
-    }
-    if (const std::optional<Money> discount = Money::parse(header.discountText)) {
-        try {
-            (void)(money - *discount);
-        } catch (const MoneyError&) {
-            return QStringLiteral("header.NotGetMoney：与单据金额 %1 之差超出金额的范围。")
-                .arg(money.toString());
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool acceptsBillFiles(const QString& kindCode) {
@@ -196,8 +146,12 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
                                                  : header.partner.discount.toString());
         put("SpNote", goods ? goods->note : QString());
     }
-    if (const std::optional<QString> fault = amountOverflow(*ek, grid, d.lines.size(), header, formats))
-        return invalid(*fault);
+    if (const std::optional<AmountFault> fault = amountOverflow(*ek, grid, header, formats))
+        return invalid(fault->row > 0
+                           ? QStringLiteral("lines[%1].%2：%3超出金额的范围。")
+                                 .arg(fault->row - 1)
+                                 .arg(fault->field, fault->what)
+                           : QStringLiteral("header.%1：%2超出金额的范围。").arg(fault->field, fault->what));
     grid.recalculate(formats);
     // Amounts given by the file must be the ones the form computes.
     for (qsizetype i = 0; i < d.lines.size(); ++i) {

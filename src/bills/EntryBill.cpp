@@ -73,6 +73,52 @@ std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeade
     return std::nullopt;
 }
 
+std::optional<AmountFault> amountOverflow(const EntryKind& kind, const EntryGrid& grid,
+                                          const EntryHeader& header, const EntryFormats& formats) {
+    const int qc = kind.quantityColumn, pc = kind.priceColumn, kc = kind.discountColumn;
+    if (qc < 0 || pc < 0 || kc < 0) return std::nullopt;
+    const auto cell = [&](int row, int column) { return Money::parse(grid.text(row, column)); };
+    Money quantity, money;
+    for (int row = 1; row <= EntryGrid::kLines; ++row) {
+        if (grid.isEmptyRow(row)) continue;
+        const std::optional<Money> q = cell(row, qc), p = cell(row, pc), k = cell(row, kc);
+        if (!q || !p || !k) continue;
+        const auto fault = [&](int column, const char* field, const QString& what) {
+            return AmountFault{row, column, QString::fromLatin1(field), what};
+        };
+        TradeLineAmounts a;
+        try {
+            a = tradeLineAmounts(Money(), *p, *k, formats.priceDecimals(), formats.moneyDecimals());
+        } catch (const MoneyError&) {
+            return fault(kind.discountedColumn, "JKPrice", QStringLiteral("单价与折扣之积"));
+        }
+        try {
+            a = tradeLineAmounts(*q, *p, *k, formats.priceDecimals(), formats.moneyDecimals());
+        } catch (const MoneyError&) {
+            return fault(kind.amountColumn, "SpMoney", QStringLiteral("数量与折后单价之积"));
+        }
+        try {
+            quantity += *q;
+        } catch (const MoneyError&) {
+            return fault(qc, "SpQty", QStringLiteral("加上这一行，单据的数量合计"));
+        }
+        try {
+            money += a.amount;
+        } catch (const MoneyError&) {
+            return fault(kind.amountColumn, "SpMoney", QStringLiteral("加上这一行，单据的金额合计"));
+        }
+    }
+    if (const std::optional<Money> discount = Money::parse(header.discountText)) {
+        try {
+            (void)(money - *discount);
+        } catch (const MoneyError&) {
+            return AmountFault{0, -1, QStringLiteral("NotGetMoney"),
+                               QStringLiteral("与单据金额 %1 之差").arg(money.toString())};
+        }
+    }
+    return std::nullopt;
+}
+
 QList<StockQuestion> stockQuestions(Db& db, const EntryKind& kind, const EntryGrid& grid, bool noOutStock) {
     QList<StockQuestion> out;
     if (!kind.stockQuestion || !noOutStock || kind.quantityColumn < 0) return out;

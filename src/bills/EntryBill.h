@@ -50,7 +50,7 @@ struct EntryHeader {
 
 // The first fault the save refuses, and where the focus goes.
 struct CheckFault {
-    enum class Field { Code, Handler, Partner, Cell };
+    enum class Field { Code, Handler, Partner, Cell, Discount };
     Field field = Field::Code;
     int row = 0;
     int column = 0;
@@ -64,6 +64,21 @@ struct CheckFault {
 std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeader& header,
                                          const EntryGrid& grid,
                                          const std::function<bool(const QString&)>& goodsExists);
+
+// The first amount of a trade bill that its arithmetic cannot hold, line by line: the discounted price
+// (price x discount), the amount (quantity x discounted price), the running totals of quantity and
+// amount, then the amount due (total less the bill's discount), which lists and settlement compute from
+// the stored values. row and column name the cell (row 0: the bill's discount), field its stored column
+// ("SpMoney"), what the amount ("数量与折后单价之积"). Lines whose numbers are missing or do not parse
+// are checkTradeBill's. The form and bill files both refuse such a bill before anything is computed.
+struct AmountFault {
+    int row = 0;
+    int column = -1;
+    QString field;
+    QString what;
+};
+std::optional<AmountFault> amountOverflow(const EntryKind& kind, const EntryGrid& grid,
+                                          const EntryHeader& header, const EntryFormats& formats);
 
 // The questions the save asks before storing: with NoOutStock on and for kinds that ask, one per row
 // with a code and a quantity whose goods has less stock than the quantity, in row order.

@@ -146,6 +146,18 @@ bool EntryFlow::auditBill() {
 bool EntryFlow::save() {
     lastFault_.reset();
     if (mode_ == TOpType::otView || !buttons().save) return false;
+    // An amount the arithmetic cannot hold is named before anything is computed from it.
+    if (const std::optional<AmountFault> o = amountOverflow(*kind_, grid, header, formats_)) {
+        lastFault_ = o->row > 0
+                         ? CheckFault{CheckFault::Field::Cell, o->row, o->column,
+                                      QStringLiteral("第 %1 行：%2超出金额的范围，请检查数量、单价和折扣。")
+                                          .arg(o->row)
+                                          .arg(o->what)}
+                         : CheckFault{CheckFault::Field::Discount, 0, 0,
+                                      QStringLiteral("优惠金额%1超出金额的范围。").arg(o->what)};
+        prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
+        return false;
+    }
     recalculate();
     lastFault_ =
         checkTradeBill(*kind_, header, grid, [this](const QString& c) { return goodsExists(*ctx_.db, c); });

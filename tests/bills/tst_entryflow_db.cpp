@@ -280,6 +280,32 @@ private slots:
         if (!stored) QCOMPARE(f->lastFault()->row, refusedRow);
     }
 
+    // An amount the arithmetic cannot hold is refused at save before anything is computed from it,
+    // naming the line, the focus on its cell; a bill discount that cannot be taken from the total names
+    // the discount box. Nothing is stored either time.
+    void amountsBeyondRangeRefused() {
+        ScriptedPrompter p;
+        auto f = bill(QStringLiteral("SXCH"), p, {"S001:1:1", "S002:1:1"});
+        const int before = db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXCH")).toInt();
+        f->grid.setText(2, 6, QStringLiteral("900000000000000"));
+        f->grid.setText(2, 7, QStringLiteral("900000000000000"));
+        QVERIFY(!f->save());
+        QCOMPARE(f->lastFault()->field, CheckFault::Field::Cell);
+        QCOMPARE(f->lastFault()->row, 2);
+        QCOMPARE(f->lastFault()->column, entryKind(QStringLiteral("SXCH"))->amountColumn);
+        QVERIFY2(p.last()->text.startsWith(QStringLiteral("第 2 行：数量与折后单价之积超出金额的范围")),
+                 qPrintable(p.last()->text));
+
+        f->grid.setText(2, 6, QStringLiteral("1"));
+        f->grid.setText(2, 7, QStringLiteral("1"));
+        f->header.discountText = QStringLiteral("-922337203685477");
+        QVERIFY(!f->save());
+        QCOMPARE(f->lastFault()->field, CheckFault::Field::Discount);
+        QVERIFY2(p.last()->text.startsWith(QStringLiteral("优惠金额与单据金额 2 之差超出金额的范围")),
+                 qPrintable(p.last()->text));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SXCH")).toInt(), before);
+    }
+
     // The partner's record gives address, phone, contact and the discount new lines start with.
     void partnerData() {
         db->exec(QStringLiteral("UPDATE ZlCustom SET CusAddr = '路1号', CusPhone = '123', CusMan = '王', "

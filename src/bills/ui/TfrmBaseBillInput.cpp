@@ -779,6 +779,9 @@ void TfrmBaseBillInput::btnSaveClick() {
                     strGrid->setFocus();
                     strGrid->setCurrentCell(fault->row - 1, fault->column);
                     break;
+                case CheckFault::Field::Discount:
+                    focusDiscount();
+                    break;
             }
         }
         return;

@@ -105,6 +105,8 @@ protected:
     virtual bool enterInCell(int row, int column);
     // Focus on the kind's partner box after a check refused it.
     virtual void focusPartner() {}
+    // The bill's discount box, where the kind has one.
+    virtual void focusDiscount() {}
     // The kind's partner box, nullptr when the kind has none.
     virtual QWidget* partnerBox() const { return nullptr; }
     // The header boxes in the order Enter goes through them (after the last one: the first goods cell).

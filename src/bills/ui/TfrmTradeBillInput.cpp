@@ -173,6 +173,11 @@ void TfrmTradeBillInput::setHeaderEditable(bool on) {
     edtYhMoney->setReadOnly(!on);
 }
 
+void TfrmTradeBillInput::focusDiscount() {
+    edtYhMoney->setFocus();
+    edtYhMoney->selectAll();
+}
+
 void TfrmTradeBillInput::focusPartner() {
     edtCustomName->setFocus();
 }

@@ -39,6 +39,7 @@ protected:
     bool enterInCell(int row, int column) override;
     void setHeaderEditable(bool on) override;
     void focusPartner() override;
+    void focusDiscount() override;
     QWidget* partnerBox() const override;
     QList<QWidget*> enterChain() const override;
     QList<QWidget*> bottomFields() const override;
