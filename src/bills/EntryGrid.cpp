@@ -262,9 +262,16 @@ void EntryGrid::recalculate(const EntryFormats& formats) {
     if (q < 0 || p < 0 || d < 0 || dp < 0 || a < 0) return;
     for (int r = 1; r <= kLines; ++r) {
         if (isEmptyRow(r) || blank(text(r, q)) || blank(text(r, p)) || blank(text(r, d))) continue;
-        const TradeLineAmounts x =
-            tradeLineAmounts(parsedOrZero(text(r, q)), parsedOrZero(text(r, p)), parsedOrZero(text(r, d)),
-                             formats.priceDecimals(), formats.moneyDecimals());
+        TradeLineAmounts x;
+        try {
+            x = tradeLineAmounts(parsedOrZero(text(r, q)), parsedOrZero(text(r, p)), parsedOrZero(text(r, d)),
+                                 formats.priceDecimals(), formats.moneyDecimals());
+        } catch (const MoneyError&) {
+            // Beyond the range of amounts: nothing to show; the save names the line (amountOverflow).
+            setText(r, dp, QString());
+            setText(r, a, QString());
+            continue;
+        }
         setText(r, dp, x.discountedPrice.format(formats.price));
         setText(r, a, x.amount.format(formats.money));
     }

@@ -237,6 +237,13 @@ private slots:
                                                     << "0.00"
                                                     << "10.00"
                                                     << "0.00";
+        // Beyond the range of amounts: nothing shown (the save names the line), no failure while typing.
+        QTest::newRow("amount out of range") << "900000000000000"
+                                             << "900000000000000"
+                                             << "1"
+                                             << "0.00"
+                                             << ""
+                                             << "";
     }
     void lineArithmetic() {
         QFETCH(QString, qty);

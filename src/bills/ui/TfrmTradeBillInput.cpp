@@ -150,11 +150,21 @@ void TfrmTradeBillInput::readHeader() {
 }
 
 void TfrmTradeBillInput::showTotals() {
-    const EntryGrid::Totals t = flow_->totals();
     const EntryFormats& f = flow_->formats();
-    edtQty->setText(t.quantity.format(f.count));
-    edtMoney->setText(t.money.format(f.money));
-    edtGetPay->setText(flow_->due().format(f.money));
+    // A total beyond the range of amounts shows empty while typing; the save names what is too large.
+    try {
+        const EntryGrid::Totals t = flow_->totals();
+        edtQty->setText(t.quantity.format(f.count));
+        edtMoney->setText(t.money.format(f.money));
+    } catch (const MoneyError&) {
+        edtQty->clear();
+        edtMoney->clear();
+    }
+    try {
+        edtGetPay->setText(flow_->due().format(f.money));
+    } catch (const MoneyError&) {
+        edtGetPay->clear();
+    }
 }
 
 bool TfrmTradeBillInput::enterInCell(int row, int column) {
