@@ -5,6 +5,7 @@
 #include "bills/EntryBill.h"
 #include "bills/EntryGrid.h"
 #include "bills/EntryKinds.h"
+#include "bills/EntrySave.h"
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
 
@@ -169,31 +170,46 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         }
     }
 
-    // Every line's goods was read above (an unknown code is refused there): no look-up again.
-    if (const std::optional<CheckFault> fault = checkTradeBill(*ek, header, grid, {})) {
-        QString text = fault->text;
-        if (fault->field == CheckFault::Field::Cell)
-            text += QStringLiteral("（第 %1 行，%2）")
-                        .arg(fault->row)
-                        .arg(ek->columns.value(fault->column).title);
-        return {BillFileResult::Status::Refused, {}, text, {}};
-    }
+    // The form's save from here on; every line's goods was read above (an unknown code is refused
+    // there), so no look-up again. A file cannot answer the stock questions: any of them declines.
     BillFileResult result;
-    for (const StockQuestion& q : stockQuestions(db, *ek, grid, ctx.settings.NoOutStock))
-        result.questions << q.text;
-    if (!result.questions.isEmpty()) {
-        result.status = BillFileResult::Status::Declined;
-        result.message = QStringLiteral("单据未保存：保存时的询问均按“否”回答。");
-        return result;
+    const auto answer = [&result](const QList<StockQuestion>& questions) {
+        for (const StockQuestion& q : questions) result.questions << q.text;
+        return false;
+    };
+    const SaveAttempt attempt = saveTradeBill(ctx, *ek, header, grid, formats, true, answer, {});
+    using S = SaveAttempt::Status;
+    switch (attempt.status) {
+        case S::Overflow:
+        case S::Refused: {
+            QString text = attempt.fault ? attempt.fault->text
+                                         : QStringLiteral("%1超出金额的范围。").arg(attempt.overflow->what);
+            if (attempt.fault && attempt.fault->field == CheckFault::Field::Cell)
+                text += QStringLiteral("（第 %1 行，%2）")
+                            .arg(attempt.fault->row)
+                            .arg(ek->columns.value(attempt.fault->column).title);
+            return {BillFileResult::Status::Refused, {}, text, {}};
+        }
+        case S::Declined:
+            result.status = BillFileResult::Status::Declined;
+            result.message = QStringLiteral("单据未保存：保存时的询问均按“否”回答。");
+            return result;
+        case S::Failed:
+            result.status = BillFileResult::Status::NotSaved;
+            result.message = attempt.error;
+            return result;
+        case S::NotSaved: {
+            const ActionResult& r = attempt.action;
+            result.status = BillFileResult::Status::NotSaved;
+            result.message = r.status == ActionResult::Status::RightWithheld
+                                 ? QStringLiteral("操作员没有新增此类单据的权限。")
+                                 : (r.text().isEmpty() ? QStringLiteral("保存失败") : r.text());
+            return result;
+        }
+        case S::Saved:
+            break;
     }
-    const ActionResult r = ctx.actions->add(ctx.op, bk->code, tradeDraft(*ek, header, grid, formats));
-    if (!r.ok()) {
-        result.status = BillFileResult::Status::NotSaved;
-        result.message = r.status == ActionResult::Status::RightWithheld
-                             ? QStringLiteral("操作员没有新增此类单据的权限。")
-                             : (r.text().isEmpty() ? QStringLiteral("保存失败") : r.text());
-        return result;
-    }
+    const ActionResult& r = attempt.action;
     result.status = BillFileResult::Status::Saved;
     result.billCode = r.billCode;
     return result;

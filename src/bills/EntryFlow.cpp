@@ -1,6 +1,7 @@
 #include "bills/EntryFlow.h"
 
 #include "bills/BillRights.h"
+#include "bills/EntrySave.h"
 #include "schema/BillKinds.h"
 #include "schema/Numbering.h"
 #include "services/Error.h"
@@ -146,49 +147,55 @@ bool EntryFlow::auditBill() {
 bool EntryFlow::save() {
     lastFault_.reset();
     if (mode_ == TOpType::otView || !buttons().save) return false;
-    // An amount the arithmetic cannot hold is named before anything is computed from it.
-    if (const std::optional<AmountFault> o = amountOverflow(*kind_, grid, header, formats_)) {
-        lastFault_ = o->row > 0
-                         ? CheckFault{CheckFault::Field::Cell, o->row, o->column,
-                                      QStringLiteral("第 %1 行：%2超出金额的范围，请检查数量、单价和折扣。")
-                                          .arg(o->row)
-                                          .arg(o->what)}
-                         : CheckFault{CheckFault::Field::Discount, 0, 0,
-                                      QStringLiteral("优惠金额%1超出金额的范围。").arg(o->what)};
-        prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
-        return false;
-    }
-    recalculate();
-    lastFault_ =
-        checkTradeBill(*kind_, header, grid, [this](const QString& c) { return goodsExists(*ctx_.db, c); });
-    if (lastFault_) {
-        prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
-        return false;
-    }
-    try {
-        for (const StockQuestion& q : stockQuestions(*ctx_.db, *kind_, grid, ctx_.settings.NoOutStock)) {
+    // The questions are asked one by one; the first No ends the save with the focus on that line.
+    const auto ask = [this](const QList<StockQuestion>& questions) {
+        for (const StockQuestion& q : questions) {
             if (!prompter_.AskYesNo(q.text, kCaptionQuestion)) {
                 lastFault_ = CheckFault{CheckFault::Field::Cell, q.row, kind_->quantityColumn, q.text};
                 return false;
             }
         }
-    } catch (const Error& e) {
-        prompter_.ShowError(e.message(), kCaptionError);
-        return false;
+        return true;
+    };
+    const SaveAttempt attempt =
+        saveTradeBill(ctx_, *kind_, header, grid, formats_, mode_ == TOpType::otAdd, ask,
+                      [this](const QString& c) { return goodsExists(*ctx_.db, c); });
+    using S = SaveAttempt::Status;
+    switch (attempt.status) {
+        case S::Overflow: {
+            const AmountFault& o = *attempt.overflow;
+            lastFault_ =
+                o.row > 0 ? CheckFault{CheckFault::Field::Cell, o.row, o.column,
+                                       QStringLiteral("第 %1 行：%2超出金额的范围，请检查数量、单价和折扣。")
+                                           .arg(o.row)
+                                           .arg(o.what)}
+                          : CheckFault{CheckFault::Field::Discount, 0, 0,
+                                       QStringLiteral("优惠金额%1超出金额的范围。").arg(o.what)};
+            prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
+            return false;
+        }
+        case S::Refused:
+            lastFault_ = attempt.fault;
+            prompter_.ShowWarning(lastFault_->text, kCaptionWarning);
+            return false;
+        case S::Declined:
+            return false;
+        case S::Failed:
+            prompter_.ShowError(attempt.error, kCaptionError);
+            return false;
+        case S::NotSaved: {
+            const ActionResult& r = attempt.action;
+            if (r.status == ActionResult::Status::Failed)
+                prompter_.ShowWarning(entryText::kSaveError + r.detail, kCaptionWarning);
+            else if (!r.message.isEmpty())
+                show(prompter_, r.message, r.text());
+            prompter_.ShowError(entryText::kSaveFailed, kCaptionError);
+            return false;
+        }
+        case S::Saved:
+            break;
     }
-
-    const BillDraft draft = tradeDraft(*kind_, header, grid, formats_);
-    const ActionResult r = mode_ == TOpType::otAdd
-                               ? ctx_.actions->add(ctx_.op, kind_->code, draft)
-                               : ctx_.actions->change(ctx_.op, kind_->code, header.billCode, draft);
-    if (!r.ok()) {
-        if (r.status == ActionResult::Status::Failed)
-            prompter_.ShowWarning(entryText::kSaveError + r.detail, kCaptionWarning);
-        else if (!r.message.isEmpty())
-            show(prompter_, r.message, r.text());
-        prompter_.ShowError(entryText::kSaveFailed, kCaptionError);
-        return false;
-    }
+    const ActionResult& r = attempt.action;
     header.billCode = r.billCode;
     saved_ = true;
     dirty_ = false;

@@ -1,0 +1,42 @@
+#include "bills/EntrySave.h"
+
+#include "services/Error.h"
+
+namespace zv::bills {
+
+SaveAttempt saveTradeBill(const BillContext& ctx, const EntryKind& kind, const EntryHeader& header,
+                          EntryGrid& grid, const EntryFormats& formats, bool adding,
+                          const std::function<bool(const QList<StockQuestion>&)>& answer,
+                          const std::function<bool(const QString&)>& goodsExists) {
+    using S = SaveAttempt::Status;
+    SaveAttempt out;
+    // An amount the arithmetic cannot hold is named before anything is computed from it.
+    if ((out.overflow = amountOverflow(kind, grid, header, formats))) {
+        out.status = S::Overflow;
+        return out;
+    }
+    grid.recalculate(formats);
+    if ((out.fault = checkTradeBill(kind, header, grid, goodsExists))) {
+        out.status = S::Refused;
+        return out;
+    }
+    QList<StockQuestion> questions;
+    try {
+        questions = stockQuestions(*ctx.db, kind, grid, ctx.settings.NoOutStock);
+    } catch (const Error& e) {
+        out.status = S::Failed;
+        out.error = e.message();
+        return out;
+    }
+    if (!questions.isEmpty() && !answer(questions)) {
+        out.status = S::Declined;
+        return out;
+    }
+    const BillDraft draft = tradeDraft(kind, header, grid, formats);
+    out.action = adding ? ctx.actions->add(ctx.op, kind.code, draft)
+                        : ctx.actions->change(ctx.op, kind.code, header.billCode, draft);
+    out.status = out.action.ok() ? S::Saved : S::NotSaved;
+    return out;
+}
+
+}  // namespace zv::bills
