@@ -71,15 +71,15 @@ struct DrawnText {
     QList<UsedFont> fonts;
 };
 
-DrawnText resolveDrawnText(const QSet<char32_t>& characters, const QList<FontSpec>& specs) {
+DrawnText resolveDrawnText(const QSet<char32_t>& characters, const QList<FontSpec>& fonts) {
     DrawnText drawn;
     drawn.characters = characters;
     QList<char32_t> sorted(characters.begin(), characters.end());
     std::sort(sorted.begin(), sorted.end());
-    for (const FontSpec& spec : specs) {
-        QFont f(spec.family);
-        f.setBold(spec.bold);
-        f.setItalic(spec.italic);
+    for (const FontSpec& wanted : fonts) {
+        QFont f(wanted.family);
+        f.setBold(wanted.bold);
+        f.setItalic(wanted.italic);
         f.setPixelSize(48);
         f.setStyleStrategy(QFont::PreferNoShaping);
         UsedFont used;

@@ -154,23 +154,26 @@ void SqlListModel::readChunk(bool notify) {
     atEnd_ = !read.more || (rowLimit_ > 0 && rows_ + read.rows.size() >= rowLimit_);
     if (read.rows.isEmpty()) return;
     const int first = rows_;
-    const int n = static_cast<int>(read.rows.size());
-    if (notify) beginInsertRows(QModelIndex(), first, first + n - 1);
-    Chunk c;
-    c.size = n;
-    c.hasCursor = read.hasCursor;
-    c.lastOrder = read.lastOrder;
-    c.lastKey = read.lastKey;
-    c.rows = std::move(read.rows);
-    c.used = ++tick_;
-    chunks_ << c;
-    starts_ << first;
-    rows_ += n;
-    resident_ += n;
-    keys_ << read.keys;
-    keyRows_.clear();
+    if (notify) beginInsertRows(QModelIndex(), first, first + static_cast<int>(read.rows.size()) - 1);
+    appendChunk(std::move(read));
     if (notify) endInsertRows();
     dropOldChunks(static_cast<int>(chunks_.size()) - 1);
+}
+
+void SqlListModel::appendChunk(Read&& read) {
+    Chunk c;
+    c.size = static_cast<int>(read.rows.size());
+    c.hasCursor = read.hasCursor;
+    c.lastOrder = std::move(read.lastOrder);
+    c.lastKey = std::move(read.lastKey);
+    c.rows = std::move(read.rows);
+    c.used = ++tick_;
+    starts_ << rows_;
+    rows_ += c.size;
+    resident_ += c.size;
+    keys_ << read.keys;
+    keyRows_.clear();
+    chunks_ << std::move(c);
 }
 
 SqlListModel::Read SqlListModel::readRows(int after, int offset, int want) const {
@@ -285,20 +288,7 @@ void SqlListModel::setConditionsKeeping(Conditions where) {
     lastError_.clear();
     active_ = true;
     atEnd_ = !read.more || (rowLimit_ > 0 && read.rows.size() >= rowLimit_);
-    if (!read.rows.isEmpty()) {
-        Chunk c;
-        c.size = static_cast<int>(read.rows.size());
-        c.hasCursor = read.hasCursor;
-        c.lastOrder = read.lastOrder;
-        c.lastKey = read.lastKey;
-        c.rows = std::move(read.rows);
-        c.used = ++tick_;
-        chunks_ << c;
-        starts_ << 0;
-        rows_ = c.size;
-        resident_ = c.size;
-        keys_ = read.keys;
-    }
+    if (!read.rows.isEmpty()) appendChunk(std::move(read));
     endResetModel();
 }
 

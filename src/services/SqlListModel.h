@@ -176,6 +176,8 @@ private:
     Select ordered() const;
     // Reads the next chunk and appends it; throws DbError.
     void readChunk(bool notify);
+    // Adds the rows read as the last chunk (no model signals).
+    void appendChunk(Read&& read);
     // Reads want rows in the current order after the cursor of chunk `after` (-1: from the first row;
     // offset when that chunk has no cursor). Throws DbError.
     Read readRows(int after, int offset, int want) const;

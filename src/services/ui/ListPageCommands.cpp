@@ -14,9 +14,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <exception>
-
 namespace zv {
 
 namespace {
