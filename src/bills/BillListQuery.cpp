@@ -1,6 +1,7 @@
 #include "bills/BillListQuery.h"
 
 #include "bills/PostingRules.h"
+#include "schema/Settlement.h"
 
 namespace zv::bills {
 
@@ -41,13 +42,11 @@ Select BillListQuery::select(const Dialect& dialect, const BillSearch& search,
     for (const ListColumn& c : kind_.listColumns)
         computed = computed || c.field.compare(kGetPay, Qt::CaseInsensitive) == 0 ||
                    c.field.compare(kNoPay, Qt::CaseInsensitive) == 0;
-    const QString base = computed ? QStringLiteral(
-                                        "SELECT * FROM (SELECT h.*, COALESCE(h.BillMoney, 0) - "
-                                        "COALESCE(h.NotGetMoney, 0) AS GetPay, COALESCE(h.BillMoney, 0) - "
-                                        "COALESCE(h.NotGetMoney, 0) - COALESCE(h.GetedMoney, 0) AS NoPay "
-                                        "FROM %1 h) zv_bills")
-                                        .arg(kind_.headerTable)
-                                  : QStringLiteral("SELECT * FROM %1").arg(kind_.headerTable);
+    const QString base =
+        computed ? QStringLiteral("SELECT * FROM (SELECT h.*, %1 AS GetPay, %2 AS NoPay FROM %3 h) zv_bills")
+                       .arg(schema::dueSql(QStringLiteral("h.")), schema::openSql(QStringLiteral("h.")),
+                            kind_.headerTable)
+                 : QStringLiteral("SELECT * FROM %1").arg(kind_.headerTable);
     Select s(dialect, base, fields());
     s.period(QStringLiteral("dDate"), search.period.from, search.period.lastDay());
     const QString field = search.field.trimmed();
@@ -101,9 +100,27 @@ Select lineSelect(const Dialect& dialect, const schema::BillKind& kind, const QS
         names << c.field;
     }
     fields << Field{QStringLiteral("BillCode"), QString()};
-    Select s(dialect,
-             QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), kind.lineTable),
-             fields);
+    QString base = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), kind.lineTable);
+    // A receipt's or payment's lines show the figures of the bills they settle, read from those bills.
+    if (const schema::SettlementSide* side = schema::settlementSide(kind.code)) {
+        using F = schema::SettledFigure;
+        const std::pair<const char*, F> figures[] = {{"BillMoney", F::Amount},
+                                                     {"NotGetMoney", F::Discount},
+                                                     {"GetPay", F::Due},
+                                                     {"GetedMoney", F::Settled},
+                                                     {"NoPay", F::Open}};
+        QStringList list;
+        for (const QString& name : names + QStringList{QStringLiteral("BillCode")}) {
+            QString column = QStringLiteral("a.") + name;
+            for (const auto& [figure, which] : figures)
+                if (name.compare(QLatin1String(figure), Qt::CaseInsensitive) == 0)
+                    column = schema::settledFigureSql(*side, which) + QStringLiteral(" AS ") + name;
+            list << column;
+        }
+        base = QStringLiteral("SELECT * FROM (SELECT %1 FROM %2) zv_lines")
+                   .arg(list.join(QStringLiteral(", ")), schema::settledLinesFrom(*side));
+    }
+    Select s(dialect, base, fields);
     s.equals(QStringLiteral("BillCode"), billCode.trimmed());
     s.orderBy(QStringLiteral("SH"));
     return s;

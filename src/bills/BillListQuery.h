@@ -38,8 +38,8 @@ struct BillSearch {
 };
 
 // The list of one bill kind over the shared query builder: every row of the header table with the
-// computed columns GetPay (BillMoney − NotGetMoney) and NoPay (BillMoney − NotGetMoney − GetedMoney), an
-// empty amount counting as 0. Only the kind's list columns and search fields can be named.
+// computed columns GetPay (the amount due: BillMoney − NotGetMoney) and NoPay (still open: the amount due
+// − GetedMoney). Only the kind's list columns and search fields can be named.
 class BillListQuery {
 public:
     // Throws FieldError when the kind has no list columns.
@@ -63,7 +63,9 @@ private:
 };
 
 // The line grid's statement: the kind's line columns of one bill (its number trimmed), in line order.
-// A kind without line columns has none (an empty select list is refused by the database).
+// A receipt's or payment's line shows the figures of the bill it settles as the line enters them (a
+// return's negated; empty when the bill no longer exists). A kind without line columns has none (an
+// empty select list is refused by the database).
 Select lineSelect(const Dialect& dialect, const schema::BillKind& kind, const QString& billCode);
 
 // Whether a receipt or payment line, draft or audited, names this bill (its number trimmed); such a bill

@@ -238,7 +238,7 @@ bool lockSettled(Db& db, const KindInfo& k, const QString& unitCode, Lines& line
     std::map<QString, const SettlementTarget*> bills;
     for (Values& line : lines.rows) {
         const QString bus = line[QStringLiteral("BusBillCode")].toString().trimmed();
-        const SettlementTarget* target = k.settle->targetFor(bus);
+        const SettlementTarget* target = k.settle->sourceOf(bus);
         QVariant& type = line[QStringLiteral("BillType")];
         if (!target || (!type.toString().isEmpty() && type.toString() != target->text)) {
             *result = {SaveStatus::SettledWrongKind, result->billCode, bus};

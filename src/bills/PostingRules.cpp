@@ -10,27 +10,6 @@ const schema::BillKind* kind(const char* code) {
     return k;
 }
 
-// A trade kind settled by its own text and prefix.
-SettlementTarget trade(const char* code, int sign) {
-    const schema::BillKind* k = kind(code);
-    return SettlementTarget{k, k->prefixes.value(0), 0, sign, k->settlementText};
-}
-
-// The opening balances of one direction.
-SettlementTarget opening(int type) {
-    const schema::BillKind* k = kind("INIT");
-    for (const schema::BillDirection& d : k->directions)
-        if (d.billType == type) return SettlementTarget{k, d.prefix, type, +1, d.settlementText};
-    Q_ASSERT(false);
-    return {};
-}
-
-bool samePrefix(const QString& billCode, const QString& prefix) {
-    // Numbers are recognised by their first two letters, as everywhere in the program.
-    return billCode.size() >= 2 &&
-           QStringView(billCode).left(2).compare(QStringView(prefix).left(2), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 const QList<StockRule>& stockRules() {
@@ -59,27 +38,7 @@ const CashRule* cashRule(const QString& kindCode) {
 }
 
 const QList<SettlementRule>& settlementRules() {
-    // Returns enter a receipt or payment with negated amounts: their ThisGet is negative and the
-    // return's GetedMoney rises by the amount refunded.
-    static const QList<SettlementRule> rules{
-        {kind("SXSK"),
-         QStringLiteral("IFYS"),
-         QStringLiteral("YsMoney"),
-         +1,
-         {trade("SXCH", +1), trade("SXTH", -1), opening(1)}},
-        {kind("JHFK"),
-         QStringLiteral("IFYF"),
-         QStringLiteral("YfMoney"),
-         -1,
-         {trade("CKJH", +1), trade("CKTH", -1), opening(2)}},
-    };
-    return rules;
-}
-
-const SettlementTarget* SettlementRule::targetFor(const QString& busBillCode) const {
-    for (const SettlementTarget& t : targets)
-        if (samePrefix(busBillCode.trimmed(), t.prefix)) return &t;
-    return nullptr;
+    return schema::settlementSides();
 }
 
 const SettlementRule* settlementRule(const QString& kindCode) {
@@ -90,7 +49,7 @@ const SettlementRule* settlementRule(const QString& kindCode) {
 
 const SettlementRule* settlingRuleOf(const QString& kindCode, int openingType) {
     for (const SettlementRule& r : settlementRules())
-        for (const SettlementTarget& t : r.targets)
+        for (const SettlementTarget& t : r.sources)
             if (t.kind->code.compare(kindCode, Qt::CaseInsensitive) == 0 &&
                 (t.openingType == 0 || t.openingType == openingType))
                 return &r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/BillKinds.h"
+#include "schema/Settlement.h"
 #include "services/Db.h"
 
 #include <QList>
@@ -28,27 +29,10 @@ struct CashRule {
 const CashRule* cashRule(const QString& kindCode);
 const QList<CashRule>& cashRules();
 
-// One kind of bill a receipt or payment line settles, recognised by the prefix of BusBillCode.
-struct SettlementTarget {
-    const schema::BillKind* kind = nullptr;  // SXCH, SXTH, CKJH, CKTH or INIT
-    QString prefix;                          // "SX.", "ST.", "YS.", ...
-    int openingType = 0;                     // INIT: the BillType the opening row must have; else 0
-    int sign = 0;                            // the settled bill's GetedMoney moves by sign x ThisGet
-    QString text;                            // the BillType text a line stores: "销售出货单", ...
-};
-
-// A receipt (SXSK) or payment (JHFK): the bills it settles, the flag and balance of settling from the
-// partner's advance, and the direction of the fund account.
-struct SettlementRule {
-    const schema::BillKind* kind = nullptr;
-    QString advanceFlag;    // "IFYS" / "IFYF"
-    QString advanceColumn;  // ZlCustom "YsMoney" / "YfMoney": lowered by the total at audit
-    int bankSign = 0;       // ZlBank.BankMoney moves by bankSign x total when not settled from the advance
-    QList<SettlementTarget> targets;
-
-    // The target whose prefix starts the number; nullptr when this kind does not settle such a bill.
-    const SettlementTarget* targetFor(const QString& busBillCode) const;
-};
+// A receipt (SXSK) or payment (JHFK) with the bills it settles (their kinds, prefixes and signs), the
+// flag and balance of settling from the partner's advance, and the direction of the fund account.
+using SettlementRule = schema::SettlementSide;
+using SettlementTarget = schema::SettledSource;
 const SettlementRule* settlementRule(const QString& kindCode);
 const QList<SettlementRule>& settlementRules();
 // The receipt or payment kind whose lines may name bills of this kind (SXCH -> SXSK, INIT with

@@ -120,7 +120,7 @@ private:
         while (q.next()) {
             const QString bus = q.value(0).toString().trimmed();
             const QString text = q.value(1).toString().trimmed();
-            const SettlementTarget* target = rule.targetFor(bus);
+            const SettlementTarget* target = rule.sourceOf(bus);
             if (!target) {
                 q.finish();
                 throw PostingError(QStringLiteral("业务单号无法识别，不能结算：") + bus);

@@ -2,6 +2,7 @@
 
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
+#include "schema/Settlement.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -72,7 +73,7 @@ const KindInfo& info(TBillType kind) {
 
 // One column of a line statement: the SQL expression, the name templates use, the value type.
 struct LineColumn {
-    const char* expr;
+    QString expr;  // SQL over the line table a and its joins
     const char* alias;
     Value::Type type;
 };
@@ -126,21 +127,20 @@ QList<LineColumn> feeColumns(const char* amountAlias) {
             {"a.SH", "序号", T::Integer}};
 }
 
-// Receipt and payment lines. The amount of the settled bill and what is settled of it come from that
-// bill's own header (a sales-out or return bill, or an opening balance of the direction), since the
-// line keeps only the amount it settles. c, r and i are the three possible settled tables; a bill
-// number belongs to one of them at most.
-QList<LineColumn> settleColumns(bool receipt) {
-    return {
-        {"a.BusBillCode", "业务单据号", T::Text},
-        {"a.BillType", "单据类型", T::Text},
-        {"COALESCE(c.BillMoney, r.BillMoney, i.BillMoney)", "单据金额", T::Number},
-        {"COALESCE(c.GetedMoney, r.GetedMoney, i.GetedMoney)", receipt ? "已收金额" : "已付金额", T::Number},
-        {"COALESCE(c.BillMoney - c.GetedMoney, r.BillMoney - r.GetedMoney, i.BillMoney - i.GetedMoney)",
-         receipt ? "未收金额" : "未付金额", T::Number},
-        {"a.ThisGet", receipt ? "本次收款" : "本次付款", T::Number},
-        {"a.GetNote", "备注", T::Text},
-        {"a.SH", "序号", T::Integer}};
+// Receipt and payment lines. The amount of the settled bill, what is settled of it and what is still
+// open (amount less the bill's discount less settled) come from that bill's own header, signed as the
+// line enters them (a return's negated); the line keeps only the amount it settles.
+QList<LineColumn> settleColumns(const schema::SettlementSide& side) {
+    const bool receipt = side.kind->code == QLatin1String("SXSK");
+    const auto figure = [&side](schema::SettledFigure f) { return schema::settledFigureSql(side, f); };
+    return {{QStringLiteral("a.BusBillCode"), "业务单据号", T::Text},
+            {QStringLiteral("a.BillType"), "单据类型", T::Text},
+            {figure(schema::SettledFigure::Amount), "单据金额", T::Number},
+            {figure(schema::SettledFigure::Settled), receipt ? "已收金额" : "已付金额", T::Number},
+            {figure(schema::SettledFigure::Open), receipt ? "未收金额" : "未付金额", T::Number},
+            {QStringLiteral("a.ThisGet"), receipt ? "本次收款" : "本次付款", T::Number},
+            {QStringLiteral("a.GetNote"), "备注", T::Text},
+            {QStringLiteral("a.SH"), "序号", T::Integer}};
 }
 
 struct LineQuery {
@@ -152,13 +152,9 @@ std::optional<LineQuery> lineQuery(TBillType kind) {
     auto goods = [](const char* table) {
         return QStringLiteral("%1 a LEFT JOIN ZlSpInfo b ON b.SpCode = a.SpCode").arg(QLatin1String(table));
     };
-    auto settle = [](const char* table, const char* out, const char* back, int openingType) {
-        return QStringLiteral(
-                   "%1 a LEFT JOIN %2 c ON c.BillCode = a.BusBillCode LEFT JOIN %3 r ON r.BillCode = "
-                   "a.BusBillCode LEFT JOIN ZlInitMoney i ON i.BillCode = a.BusBillCode AND "
-                   "i.BillType = %4")
-            .arg(QLatin1String(table), QLatin1String(out), QLatin1String(back))
-            .arg(openingType);
+    auto settle = [](const char* kindCode) {
+        const schema::SettlementSide* side = schema::settlementSide(QLatin1String(kindCode));
+        return LineQuery{settleColumns(*side), schema::settledLinesFrom(*side)};
     };
     switch (kind) {
         case btCKJH:
@@ -180,9 +176,9 @@ std::optional<LineQuery> lineQuery(TBillType kind) {
         case btZCDJ:
             return LineQuery{feeColumns("支出金额"), QStringLiteral("ZCDJ_2 a")};
         case btSXSK:
-            return LineQuery{settleColumns(true), settle("SXSK_2", "SXCH", "SXTH", 1)};
+            return settle("SXSK");
         case btCKFK:
-            return LineQuery{settleColumns(false), settle("JHFK_2", "CKJH", "CKTH", 2)};
+            return settle("JHFK");
         default:
             return std::nullopt;
     }
@@ -324,7 +320,7 @@ QString lineStatement(TBillType kind) {
     QStringList select;
     // Double quotes make the Chinese names identifiers on both engines, kept as written.
     for (const LineColumn& c : q->columns)
-        select << QStringLiteral("%1 AS \"%2\"").arg(QLatin1String(c.expr), QString::fromUtf8(c.alias));
+        select << QStringLiteral("%1 AS \"%2\"").arg(c.expr, QString::fromUtf8(c.alias));
     return QStringLiteral("SELECT %1 FROM %2 WHERE a.BillCode = ? ORDER BY a.SH")
         .arg(select.join(QStringLiteral(", ")), q->from);
 }

@@ -430,6 +430,24 @@ void settleList(BillKind& k, bool receipt, const char* amountColumn, const char*
                       {s("TheUnit"), QStringLiteral("往来单位名称")},
                       {s("UnitCode"), QStringLiteral("往来单位简码")}};
     k.footerTitles = {amount};
+    // The lines with the figures of the bills they settle (read from those bills).
+    const auto line = [](const char* field, const QString& title, FieldKind kind = FieldKind::Text,
+                         NumberFormat format = NumberFormat::None) {
+        return ListColumn{s(field), title, kind, false, format};
+    };
+    const auto money = [&line](const char* field, const QString& title) {
+        return line(field, title, FieldKind::Money, NumberFormat::Money);
+    };
+    k.lineColumns = {line("SH", QStringLiteral("序号"), FieldKind::Integer),
+                     line("BusBillCode", QStringLiteral("业务单据号")),
+                     line("BillType", QStringLiteral("单据类型")),
+                     money("BillMoney", QStringLiteral("单据金额")),
+                     money("NotGetMoney", QStringLiteral("优惠金额")),
+                     money("GetPay", receipt ? QStringLiteral("本单应收") : QStringLiteral("本单应付")),
+                     money("GetedMoney", receipt ? QStringLiteral("已收金额") : QStringLiteral("已付金额")),
+                     money("NoPay", receipt ? QStringLiteral("未收金额") : QStringLiteral("未付金额")),
+                     money("ThisGet", receipt ? QStringLiteral("本次收款") : QStringLiteral("本次付款")),
+                     line("GetNote", QStringLiteral("备注"))};
 }
 
 // A kind with a header and a line table named after its code.
@@ -493,9 +511,15 @@ QList<BillKind> build() {
     kinds << with(linesKind("ZCDJ", "ZC.", "ZCMan", "ZCNote", "ZCRemark", "FeeNote", "mmZCDJ", "btZCDJ", 255),
                   textsZCDJ(), [](BillKind& k) { cashList(k, false); });
     kinds << with(linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255),
-                  textsSXSK(), [](BillKind& k) { settleList(k, true, "SKMoney", "IFYS"); });
+                  textsSXSK(), [](BillKind& k) {
+                      settleList(k, true, "SKMoney", "IFYS");
+                      k.listCaption = QStringLiteral("收款单据管理");
+                  });
     kinds << with(linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255),
-                  textsJHFK(), [](BillKind& k) { settleList(k, false, "FKMoney", "IFYF"); });
+                  textsJHFK(), [](BillKind& k) {
+                      settleList(k, false, "FKMoney", "IFYF");
+                      k.listCaption = QStringLiteral("采购付款单据管理");
+                  });
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");

@@ -2,6 +2,7 @@
 
 #include "schema/InitialRows.h"
 #include "schema/Modules.h"
+#include "schema/Settlement.h"
 
 namespace zv::schema {
 
@@ -128,7 +129,8 @@ QStringList createStatements(const Table& t, DbType type) {
 }
 
 QString notSettledCondition() {
-    return QStringLiteral("GetedMoney <> (BillMoney - NotGetMoney)");
+    // "GetedMoney <> (BillMoney - NotGetMoney)": the text of the partial index of existing account sets.
+    return QStringLiteral("GetedMoney <> ") + dueSql();
 }
 
 QString createIndexStatement(const Table& t, const Index& ix, bool ifNotExists) {

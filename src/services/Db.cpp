@@ -655,6 +655,8 @@ QVariant code20(const QString& s) {
 
 Money toMoney(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return Money();
+    // A value a list model has read already.
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
     bool ok = false;
     qlonglong raw = v.toLongLong(&ok);
     if (!ok && v.typeId() == QMetaType::QString) {

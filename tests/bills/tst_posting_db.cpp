@@ -579,13 +579,13 @@ private slots:
                 t << QStringLiteral("unit=") + unit << QStringLiteral("bank=%1").arg(rng.bounded(1, 3));
                 if (rng.bounded(3) == 0) t << QStringLiteral("advance");
                 QStringList open;
-                for (const SettlementTarget& target : rule->targets) {
+                for (const SettlementTarget& target : rule->sources) {
                     QSqlQuery q =
                         db->exec(QStringLiteral("SELECT BillCode FROM %1 WHERE %2 = 1 AND UnitCode = ?")
                                      .arg(target.kind->headerTable, target.kind->auditColumn),
                                  {unit});
                     while (q.next())
-                        if (rule->targetFor(q.value(0).toString()) == &target) open << q.value(0).toString();
+                        if (rule->sourceOf(q.value(0).toString()) == &target) open << q.value(0).toString();
                 }
                 if (open.isEmpty()) return std::nullopt;
                 for (int i = 0, n = rng.bounded(1, 4); i < n; ++i)

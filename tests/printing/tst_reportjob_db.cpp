@@ -148,7 +148,10 @@ private slots:
     // what is open, read from that bill: a sales-out or return bill or an opening balance.
     void settlementLinesShowTheSettledBill() {
         tradeBill(QStringLiteral("SXCH"), QStringLiteral("SX.20260312-0009"), "1000.5", "300.25");
-        tradeBill(QStringLiteral("SXTH"), QStringLiteral("ST.20260312-0001"), "-80", "-20");
+        // The sales bill has a discount; the return enters the receipt negated.
+        db->exec(QStringLiteral("UPDATE SXCH SET NotGetMoney = ? WHERE BillCode = 'SX.20260312-0009'"),
+                 {sqlv::money(m("100.5"))});
+        tradeBill(QStringLiteral("SXTH"), QStringLiteral("ST.20260312-0001"), "80", "20");
         tradeBill(QStringLiteral("CKJH"), QStringLiteral("JH.20260312-0009"), "500", "500");
         db->exec(QStringLiteral(
                      "INSERT INTO ZlInitMoney (BillCode, BillType, UnitCode, BillMoney, GetedMoney, IsSH) "
@@ -186,7 +189,7 @@ private slots:
             const char* open;
         };
         const Case cases[] = {
-            {btSXSK, "SK.20260313-0001", 0, "1000.5", "300.25", "700.25"},
+            {btSXSK, "SK.20260313-0001", 0, "1000.5", "300.25", "599.75"},
             {btSXSK, "SK.20260313-0001", 1, "-80", "-20", "-60"},
             {btSXSK, "SK.20260313-0001", 2, "60", "10", "50"},
             {btSXSK, "SK.20260313-0001", 3, nullptr, nullptr, nullptr},
