@@ -6,6 +6,7 @@
 #include "bills/EntryGrid.h"
 #include "bills/EntryKinds.h"
 #include "bills/EntrySave.h"
+#include "bills/EntrySettlement.h"
 #include "schema/BillKinds.h"
 #include "schema/Schema.h"
 
@@ -40,73 +41,22 @@ QString columnName(const QString& table, const QString& column) {
     return c ? c->name : column;
 }
 
-}  // namespace
-
-bool acceptsBillFiles(const QString& kindCode) {
-    return entryKind(kindCode) != nullptr;
-}
-
-BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, const QByteArray& file,
-                            const QDate& today) {
-    const EntryKind* ek = entryKind(kindCode);
-    const schema::BillKind* bk = schema::billKindByCode(kindCode);
-    if (!ek || !bk) return invalid(QStringLiteral("这类单据不能从文件保存：") + kindCode);
+// The trade header's own columns and the goods lines of a file, filled as the form fills them; the
+// refusal when the file cannot become such a bill.
+std::optional<BillFileResult> tradeLines(const BillContext& ctx, const EntryKind& kind, const BillDraft& d,
+                                         const EntryFormats& formats, EntryHeader& header, EntryGrid& grid) {
     Db& db = *ctx.db;
-
-    BillDraft d;
-    try {
-        d = draftFromJson(*bk, file);
-    } catch (const BillJsonError& e) {
-        return invalid(e.message());
-    }
-    for (auto it = d.header.values().constBegin(); it != d.header.values().constEnd(); ++it) {
-        const QString& c = it.key();
-        if (!listed(kHeaderColumns, c) && c.compare(bk->handlerColumn, Qt::CaseInsensitive) != 0 &&
-            c.compare(bk->noteColumn, Qt::CaseInsensitive) != 0)
-            return invalid(QStringLiteral("header.%1：此列由程序填写，不能在文件中给出。")
-                               .arg(columnName(bk->headerTable, c)));
-    }
-    if (d.lines.size() > EntryGrid::kLines)
-        return invalid(QStringLiteral("lines：一张单据至多 %1 行，文件中有 %2 行。")
-                           .arg(EntryGrid::kLines)
-                           .arg(d.lines.size()));
-
-    QSet<int> numbers;
-    for (qsizetype i = 0; i < d.lines.size(); ++i) {
-        const int sh = d.lines.at(i).sh;
-        if (sh > 0 && numbers.contains(sh))
-            return invalid(QStringLiteral("lines[%1].SH：行号 %2 已被前面的行使用。").arg(i).arg(sh));
-        numbers.insert(sh);
-    }
-
+    const EntryKind* ek = &kind;
     const Row& h = d.header;
-    EntryHeader header;
-    header.billCode = QStringLiteral("(new)");  // the number is drawn when the bill is stored
-    header.date = h.has(QStringLiteral("dDate")) ? h.date(QStringLiteral("dDate")) : today;
-    header.handler = h.text(bk->handlerColumn);
-    header.remark = h.text(bk->noteColumn);
     header.fpCode = h.text(QStringLiteral("FpCode"));
     header.moneyType = h.text(QStringLiteral("MoneyType"));
     header.orderCode = h.text(QStringLiteral("DBillCode"));
     header.discountText =
         h.has(QStringLiteral("NotGetMoney")) ? h.money(QStringLiteral("NotGetMoney")).toString() : QString();
-    const QString unit = h.text(QStringLiteral("UnitCode")).trimmed();
-    if (!unit.isEmpty()) {
-        const std::optional<EntryPartner> p = partnerInfo(db, unit);
-        if (!p) return invalid(QStringLiteral("header.UnitCode：往来单位“%1”不存在。").arg(unit));
-        header.partner = *p;
-        if (h.has(QStringLiteral("TheUnit")) &&
-            h.text(QStringLiteral("TheUnit")).trimmed() != p->name.trimmed())
-            return invalid(
-                QStringLiteral("header.TheUnit：与往来单位“%1”的名称“%2”不符。").arg(unit, p->name));
-        if (h.has(QStringLiteral("UnitAddr"))) header.partner.addr = h.text(QStringLiteral("UnitAddr"));
-        if (h.has(QStringLiteral("UnitPhone"))) header.partner.phone = h.text(QStringLiteral("UnitPhone"));
-        if (h.has(QStringLiteral("UnitMan"))) header.partner.man = h.text(QStringLiteral("UnitMan"));
-    }
-
-    const EntryFormats formats = EntryFormats::of(ctx.settings);
+    if (h.has(QStringLiteral("UnitAddr"))) header.partner.addr = h.text(QStringLiteral("UnitAddr"));
+    if (h.has(QStringLiteral("UnitPhone"))) header.partner.phone = h.text(QStringLiteral("UnitPhone"));
+    if (h.has(QStringLiteral("UnitMan"))) header.partner.man = h.text(QStringLiteral("UnitMan"));
     const GoodsPricer pricer = goodsPricer(*ek, ctx.settings.IfCosPrice, &db);
-    EntryGrid grid(*ek);
     for (qsizetype i = 0; i < d.lines.size(); ++i) {
         const BillLine& line = d.lines.at(i);
         const Row& l = line.values;
@@ -121,10 +71,10 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         grid.setText(row, ek->columnOfField(QStringLiteral("SpCode")), code);
         const std::optional<GoodsChoice> goods = code.isEmpty() ? std::nullopt : goodsByCode(db, code);
         if (!code.isEmpty() && !goods)
-            return {BillFileResult::Status::Refused,
-                    {},
-                    ek->goodsUnknown.arg(code) + QStringLiteral("（第 %1 行）").arg(row),
-                    {}};
+            return BillFileResult{BillFileResult::Status::Refused,
+                                  {},
+                                  ek->goodsUnknown.arg(code) + QStringLiteral("（第 %1 行）").arg(row),
+                                  {}};
         const auto textOr = [&](const char* column, const QString& fallback) {
             const QString c = QString::fromLatin1(column);
             return l.has(c) ? l.text(c) : fallback;
@@ -170,6 +120,128 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         }
     }
 
+    return std::nullopt;
+}
+
+// A receipt's or payment's account, advance flag and lines from a file: each line names an open bill of
+// the partner (the bills the form's selection offers) by its number; its figures come from that bill,
+// its amount is ThisGet (the whole open amount when left out).
+std::optional<BillFileResult> settlementLines(Db& db, const EntryKind& kind,
+                                              const schema::SettlementSide& side, const BillDraft& d,
+                                              const EntryFormats& formats, EntryHeader& header,
+                                              EntryGrid& grid) {
+    const Row& h = d.header;
+    if (h.has(QStringLiteral("BankID"))) {
+        const qint64 id = h.integer(QStringLiteral("BankID"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT BankName, BankCode FROM ZlBank WHERE iID = ?"), {id});
+        if (!q.next()) return invalid(QStringLiteral("header.BankID：结算帐户 %1 不存在。").arg(id));
+        header.account = EntryAccount{id, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    }
+    header.fromAdvance = h.flag(side.advanceFlag);
+    const QList<OpenBill> open =
+        header.partner.isEmpty() ? QList<OpenBill>{} : openBills(db, side, header.partner.code);
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const BillLine& line = d.lines.at(i);
+        const Row& l = line.values;
+        const int row = static_cast<int>(i) + 1;
+        const QString where = QStringLiteral("lines[%1]").arg(i);
+        for (auto it = l.values().constBegin(); it != l.values().constEnd(); ++it)
+            if (!QStringList{QStringLiteral("BusBillCode"), QStringLiteral("BillType"),
+                             QStringLiteral("ThisGet"), QStringLiteral("GetNote")}
+                     .contains(it.key(), Qt::CaseInsensitive))
+                return invalid(
+                    QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。").arg(where, it.key()));
+        const QString bus = l.text(QStringLiteral("BusBillCode")).trimmed();
+        const auto found =
+            std::find_if(open.begin(), open.end(), [&](const OpenBill& b) { return b.billCode == bus; });
+        if (found == open.end())
+            return invalid(QStringLiteral("%1.BusBillCode：“%2”不是该往来单位已审核且未结清的业务单据。")
+                               .arg(where, bus));
+        const GridFill fill = fillFromBills(grid, {*found}, row, formats);
+        if (fill.status != GridFill::Status::Filled)
+            return invalid(QStringLiteral("%1.BusBillCode：%2").arg(where, fill.warning));
+        if (line.sh > 0) grid.setText(row, 0, QString::number(line.sh));
+        if (l.has(QStringLiteral("BillType")) &&
+            l.text(QStringLiteral("BillType")).trimmed() !=
+                grid.text(row, kind.columnOfField(QStringLiteral("BillType"))))
+            return invalid(
+                QStringLiteral("%1.BillType：单号 %2 的单据类型为“%3”。")
+                    .arg(where, bus, grid.text(row, kind.columnOfField(QStringLiteral("BillType")))));
+        if (l.has(QStringLiteral("ThisGet")))
+            grid.setText(row, kind.amountColumn, l.money(QStringLiteral("ThisGet")).toString());
+        grid.setText(row, kind.noteColumn, l.text(QStringLiteral("GetNote")));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool acceptsBillFiles(const QString& kindCode) {
+    return entryKind(kindCode) != nullptr;
+}
+
+BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, const QByteArray& file,
+                            const QDate& today) {
+    const EntryKind* ek = entryKind(kindCode);
+    const schema::BillKind* bk = schema::billKindByCode(kindCode);
+    if (!ek || !bk) return invalid(QStringLiteral("这类单据不能从文件保存：") + kindCode);
+    Db& db = *ctx.db;
+
+    BillDraft d;
+    try {
+        d = draftFromJson(*bk, file);
+    } catch (const BillJsonError& e) {
+        return invalid(e.message());
+    }
+    const bool settlement = ek->family == EntryFamily::Settlement;
+    const schema::SettlementSide* side = schema::settlementSide(ek->code);
+    const QStringList headerColumns =
+        settlement ? QStringList{QStringLiteral("dDate"), QStringLiteral("UnitCode"),
+                                 QStringLiteral("TheUnit"), QStringLiteral("BankID"), side->advanceFlag}
+                   : kHeaderColumns;
+    for (auto it = d.header.values().constBegin(); it != d.header.values().constEnd(); ++it) {
+        const QString& c = it.key();
+        if (!listed(headerColumns, c) && c.compare(bk->handlerColumn, Qt::CaseInsensitive) != 0 &&
+            c.compare(bk->noteColumn, Qt::CaseInsensitive) != 0)
+            return invalid(QStringLiteral("header.%1：此列由程序填写，不能在文件中给出。")
+                               .arg(columnName(bk->headerTable, c)));
+    }
+    if (d.lines.size() > EntryGrid::kLines)
+        return invalid(QStringLiteral("lines：一张单据至多 %1 行，文件中有 %2 行。")
+                           .arg(EntryGrid::kLines)
+                           .arg(d.lines.size()));
+
+    QSet<int> numbers;
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const int sh = d.lines.at(i).sh;
+        if (sh > 0 && numbers.contains(sh))
+            return invalid(QStringLiteral("lines[%1].SH：行号 %2 已被前面的行使用。").arg(i).arg(sh));
+        numbers.insert(sh);
+    }
+
+    const Row& h = d.header;
+    EntryHeader header;
+    header.billCode = QStringLiteral("(new)");  // the number is drawn when the bill is stored
+    header.date = h.has(QStringLiteral("dDate")) ? h.date(QStringLiteral("dDate")) : today;
+    header.handler = h.text(bk->handlerColumn);
+    header.remark = h.text(bk->noteColumn);
+    const QString unit = h.text(QStringLiteral("UnitCode")).trimmed();
+    if (!unit.isEmpty()) {
+        const std::optional<EntryPartner> p = partnerInfo(db, unit);
+        if (!p) return invalid(QStringLiteral("header.UnitCode：往来单位“%1”不存在。").arg(unit));
+        header.partner = *p;
+        if (h.has(QStringLiteral("TheUnit")) &&
+            h.text(QStringLiteral("TheUnit")).trimmed() != p->name.trimmed())
+            return invalid(
+                QStringLiteral("header.TheUnit：与往来单位“%1”的名称“%2”不符。").arg(unit, p->name));
+    }
+    const EntryFormats formats = EntryFormats::of(ctx.settings);
+    EntryGrid grid(*ek);
+    const std::optional<BillFileResult> fault =
+        settlement ? settlementLines(db, *ek, *side, d, formats, header, grid)
+                   : tradeLines(ctx, *ek, d, formats, header, grid);
+    if (fault) return *fault;
+
     // The form's save from here on; every line's goods was read above (an unknown code is refused
     // there), so no look-up again. A file cannot answer the stock questions: any of them declines.
     BillFileResult result;
@@ -177,7 +249,7 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         for (const StockQuestion& q : questions) result.questions << q.text;
         return false;
     };
-    const SaveAttempt attempt = saveTradeBill(ctx, *ek, header, grid, formats, true, answer, {});
+    const SaveAttempt attempt = saveEntryBill(ctx, *ek, header, grid, formats, true, answer, {});
     using S = SaveAttempt::Status;
     switch (attempt.status) {
         case S::Overflow:

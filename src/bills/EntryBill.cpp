@@ -31,6 +31,10 @@ QString EntryPartner::display() const {
     return isEmpty() ? QString() : code.trimmed() + u')' + name;
 }
 
+QString EntryAccount::display() const {
+    return isEmpty() ? QString() : QStringLiteral("%1)%2)%3").arg(id).arg(name.trimmed(), code.trimmed());
+}
+
 std::optional<EntryPartner> partnerInfo(Db& db, const QString& code) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPrice, CusPhone, CusMan, "
                                          "YsMoney, YfMoney FROM ZlCustom WHERE CusCode = ?"),

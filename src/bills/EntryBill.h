@@ -35,6 +35,16 @@ struct EntryPartner {
 // no partner with that code. A discount of 0 or less (never set) proposes 1.
 std::optional<EntryPartner> partnerInfo(Db& db, const QString& code);
 
+// A fund account as the account box offers it: the id the bill stores, and its name and number.
+struct EntryAccount {
+    qint64 id = -1;  // -1: none chosen
+    QString name;
+    QString code;
+    bool isEmpty() const { return id < 0; }
+    // "id)name)code" as the account box shows it; empty without an account.
+    QString display() const;
+};
+
 // The header of an entry form, as typed.
 struct EntryHeader {
     QString billCode;  // provisional until stored
@@ -43,14 +53,16 @@ struct EntryHeader {
     QString remark;
     QString fpCode;  // invoice number
     EntryPartner partner;
-    QString moneyType;     // settlement method
-    QString orderCode;     // DBillCode
-    QString discountText;  // the whole bill's discount (NotGetMoney) as typed
+    QString moneyType;         // settlement method
+    QString orderCode;         // DBillCode
+    QString discountText;      // the whole bill's discount (NotGetMoney) as typed
+    EntryAccount account;      // receipts and payments: the fund account
+    bool fromAdvance = false;  // receipts and payments: settled from the partner's advance balance
 };
 
 // The first fault the save refuses, and where the focus goes.
 struct CheckFault {
-    enum class Field { Code, Handler, Partner, Cell, Discount };
+    enum class Field { Code, Handler, Partner, Cell, Discount, Account, Advance };
     Field field = Field::Code;
     int row = 0;
     int column = 0;

@@ -1,6 +1,7 @@
 #include "bills/EntryFlow.h"
 
 #include "bills/BillRights.h"
+#include "bills/EntryRules.h"
 #include "bills/EntrySave.h"
 #include "schema/BillKinds.h"
 #include "schema/Numbering.h"
@@ -75,7 +76,7 @@ bool EntryFlow::open(TOpType mode, const QString& billCode) {
     mode_ = mode;
     saved_ = audited_ = dirty_ = false;
     lastFault_.reset();
-    loadTradeBill(*kind_, *bill, formats_, header, grid);
+    entryRules(*kind_).load(*ctx_.db, *kind_, *bill, formats_, header, grid);
     if (mode == TOpType::otEdit) recalculate();
     return true;
 }
@@ -100,6 +101,10 @@ void EntryFlow::setPartner(const std::optional<PartnerChoice>& choice) {
         header.partner = p;
     }
     changed();
+}
+
+void EntryFlow::recalculate() {
+    entryRules(*kind_).recalculate(grid, formats_);
 }
 
 void EntryFlow::changed() {
@@ -158,7 +163,7 @@ bool EntryFlow::save() {
         return true;
     };
     const SaveAttempt attempt =
-        saveTradeBill(ctx_, *kind_, header, grid, formats_, mode_ == TOpType::otAdd, ask,
+        saveEntryBill(ctx_, *kind_, header, grid, formats_, mode_ == TOpType::otAdd, ask,
                       [this](const QString& c) { return goodsExists(*ctx_.db, c); });
     using S = SaveAttempt::Status;
     switch (attempt.status) {

@@ -73,7 +73,7 @@ public:
     void changed();
     bool isDirty() const { return dirty_; }
     // Recomputes the lines' amounts.
-    void recalculate() { grid.recalculate(formats_); }
+    void recalculate();
     EntryGrid::Totals totals() const { return grid.totals(); }
     Money due() const { return amountDue(grid.totals().money, header.discountText); }
 

@@ -164,11 +164,14 @@ void EntryGrid::writeGoods(int row, const GoodsChoice& g, const QString& quantit
     const QString number = cells.at(0);
     cells = QStringList(columnCount());
     cells[0] = number;
+    const auto put = [this, &cells](const char* field, const QString& value) {
+        if (const int c = kind_->columnOfField(QString::fromLatin1(field)); c > 0) cells[c] = value;
+    };
     cells[1] = g.code.trimmed();
-    cells[2] = g.name;
-    cells[3] = g.color;
-    cells[4] = g.kg;
-    cells[5] = g.dw;
+    put("SpName", g.name);
+    put("SpColor", g.color);
+    put("SpKg", g.kg);
+    put("SpDw", g.dw);
     if (kind_->quantityColumn > 0) cells[kind_->quantityColumn] = quantity;
     if (price) {
         const QString& pattern = kind_->priceSource == PriceSource::Stock ? formats_.count : formats_.price;
@@ -279,11 +282,12 @@ void EntryGrid::recalculate(const EntryFormats& formats) {
 
 EntryGrid::Totals EntryGrid::totals() const {
     Totals t;
-    const int q = kind_->quantityColumn, p = kind_->priceColumn, a = kind_->amountColumn;
+    const int q = kind_->quantityColumn, a = kind_->amountColumn;
     for (int r = 1; r <= kLines; ++r) {
         if (isEmptyRow(r)) continue;
-        if ((q >= 0 && blank(text(r, q))) || (p >= 0 && blank(text(r, p))) || (a >= 0 && blank(text(r, a))))
-            continue;
+        bool filled = true;
+        for (int c : kind_->totalColumns) filled = filled && !blank(text(r, c));
+        if (!filled) continue;
         if (q >= 0) t.quantity += parsedOrZero(text(r, q));
         if (a >= 0) t.money += parsedOrZero(text(r, a));
     }
@@ -319,8 +323,9 @@ EnterMove enterMove(EnterGroup group, int row, int column, bool saveAllowed) {
             steps = {{2, 3}, {3, 0}};
             break;
         case EnterGroup::Settlement:
-            pickerThen = 6;
-            steps = {{6, 7}, {7, 0}};
+            // The amount settled and the note are the cells typed into.
+            pickerThen = 8;
+            steps = {{8, 9}, {9, 0}};
             break;
     }
     if (column == 1) return {EnterMove::Kind::Picker, row, pickerThen};

@@ -113,7 +113,8 @@ public:
     // MoneySet) of every row whose code, quantity, price and discount are filled; text that is not a
     // number counts as 0 here (the save refuses it).
     void recalculate(const EntryFormats& formats);
-    // Exact totals over the rows with code, quantity, price and amount.
+    // Exact totals of the quantity and the amount over the rows whose columns the kind counts
+    // (totalColumns) are all filled.
     struct Totals {
         Money quantity;
         Money money;

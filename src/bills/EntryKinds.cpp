@@ -35,6 +35,36 @@ QList<EntryColumn> tradeColumns(const QString& priceTitle) {
             s("备注", CellKeys::Any, "SpNote")};
 }
 
+// The columns of the fields, in the order given; fields the kind lacks are left out.
+QList<int> columnsOf(const EntryKind& k, const char* fields) {
+    QList<int> out;
+    for (const QString& f : QString::fromLatin1(fields).split(u' '))
+        if (const int c = k.columnOfField(f); c >= 0) out << c;
+    return out;
+}
+
+// Finds the columns the rules work with by their fields.
+EntryKind finished(EntryKind k) {
+    k.quantityColumn = k.columnOfField(QStringLiteral("SpQty"));
+    k.priceColumn = k.columnOfField(QStringLiteral("SpPrice"));
+    k.discountColumn = k.columnOfField(QStringLiteral("JK"));
+    k.discountedColumn = k.columnOfField(QStringLiteral("JKPrice"));
+    k.amountColumn = k.columnOfField(k.family == EntryFamily::Settlement ? QStringLiteral("ThisGet")
+                                                                         : QStringLiteral("SpMoney"));
+    k.noteColumn = k.columnOfField(k.family == EntryFamily::Settlement ? QStringLiteral("GetNote")
+                                                                       : QStringLiteral("SpNote"));
+    if (k.family == EntryFamily::Settlement) {
+        k.requiredColumns = columnsOf(k, "BillType BillMoney NotGetMoney GetPay GetedMoney NoPay ThisGet");
+        k.numericColumns = columnsOf(k, "ThisGet");
+        k.totalColumns = columnsOf(k, "BillType GetPay GetedMoney NoPay ThisGet");
+    } else {
+        k.requiredColumns = columnsOf(k, "SpName SpQty SpPrice JK JKPrice SpMoney");
+        k.numericColumns = columnsOf(k, "SpQty SpPrice JK JKPrice SpMoney");
+        k.totalColumns = columnsOf(k, "SpQty SpPrice SpMoney");
+    }
+    return k;
+}
+
 EntryKind trade(const char* code, const char* type, const char* what, const char* viewVerb,
                 const char* partnerLabel, const char* totalLabel, const char* priceTitle, PriceSource price,
                 bool stockQuestion, const char* partnerMissing, const char* linesIncomplete) {
@@ -53,14 +83,61 @@ EntryKind trade(const char* code, const char* type, const char* what, const char
     k.enterGroup = EnterGroup::Trade;
     k.priceSource = price;
     k.fillsDiscount = true;
-    k.noteColumn = 11;
     k.stockQuestion = stockQuestion;
     k.showsInvoice = k.showsScan = k.showsTotals = true;
     k.partnerMissing = QString::fromUtf8(partnerMissing);
     k.linesIncomplete = QString::fromUtf8(linesIncomplete);
-    k.requiredColumns = {2, 6, 7, 8, 9, 10};
-    k.numericColumns = {6, 7, 8, 9, 10};
-    return k;
+    return finished(k);
+}
+
+// A receipt (the customer's side) or a payment (the supplier's): ten columns, of which the amount
+// settled and the note are typed; the rest come from the bill selection.
+EntryKind settlement(bool receipt) {
+    const auto t = [](const char* text) { return QString::fromUtf8(text); };
+    const auto c = [](const char* title, CellKeys k, const char* field) {
+        return EntryColumn{QString::fromUtf8(title), k, QString::fromLatin1(field)};
+    };
+    EntryKind k;
+    k.family = EntryFamily::Settlement;
+    k.code = receipt ? QStringLiteral("SXSK") : QStringLiteral("JHFK");
+    k.formName = QStringLiteral("frm") + k.code + QStringLiteral("Bill");
+    k.billType = receipt ? QStringLiteral("SK") : QStringLiteral("FK");
+    const QString w = receipt ? t("收款单") : t("付款单");
+    k.addCaption = t("新建") + w;
+    k.editCaption = t("编辑") + w;
+    k.viewCaption = t("浏览") + w;
+    k.partnerLabel = receipt ? t("客户名称") : t("供 应  商");
+    k.totalLabel = receipt ? t("本次收款") : t("付款金额");
+    k.columns = {c("序号", CellKeys::None, "SH"),
+                 c("业务单号", CellKeys::None, "BusBillCode"),
+                 c("单据类型", CellKeys::None, "BillType"),
+                 c("单据金额", CellKeys::None, "BillMoney"),
+                 c("优惠金额", CellKeys::None, "NotGetMoney"),
+                 c(receipt ? "本单应收" : "本单应付", CellKeys::None, "GetPay"),
+                 c(receipt ? "已收金额" : "已付金额", CellKeys::None, "GetedMoney"),
+                 c(receipt ? "未收金额" : "未付金额", CellKeys::None, "NoPay"),
+                 c(receipt ? "本次收款" : "本次付款", CellKeys::Numeric, "ThisGet"),
+                 c("备注说明", CellKeys::Any, "GetNote")};
+    for (EntryColumn& column : k.columns)
+        column.number =
+            QStringList{QStringLiteral("BillMoney"), QStringLiteral("NotGetMoney"), QStringLiteral("GetPay"),
+                        QStringLiteral("GetedMoney"), QStringLiteral("NoPay")}
+                .contains(column.field);
+    k.enterGroup = EnterGroup::Settlement;
+    k.showsTotals = true;
+    k.partnerMissing = receipt ? t("请选择待收款的客户名称。") : t("请选择待付款的供应商名称。");
+    k.linesIncomplete = t("表格中的业务单据信息填写不完整。");
+    k.accountLabel = t("结算帐户");
+    k.accountMissing = receipt ? t("请选择收入帐户。") : t("请选择付款银行。");
+    k.advanceLabel = receipt ? t("预收余额") : t("预付余额");
+    k.advanceCheck = receipt ? t("是否使用预收款余额结算") : t("是否使用预付款余额结算");
+    k.advanceTooLow = receipt ? t("客户预收款余额不足结算本次单据，请取消使用预收款结算。")
+                              : t("预付款余额不足结算本次单据，请取消使用预付款结算。");
+    k.selectNoPartner = receipt ? t("请选择待收款的客户名称。") : t("请选择待付款的供应商。");
+    k.duplicateBill = t("表格中已存在相同业务单据信息，请重新选择。单号：");
+    k.selectionTooLong = t("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。");
+    k.readFailed = receipt ? t("获取该收款单据失败。") : t("获取该付款单据失败。");
+    return finished(k);
 }
 
 QList<EntryKind> makeKinds() {
@@ -73,6 +150,8 @@ QList<EntryKind> makeKinds() {
               "请选择销售出库客户。", "表格中的商品资料填写不完整。如：数量、单价等商品信息"),
         trade("SXTH", "ST", "销售退货单", "浏览", "销售客户", "本单应退", "退价", PriceSource::Sale, false,
               "请选择销退的客户名称。", "表格中的商品资料填写不完整。如数量、单价等"),
+        settlement(true),
+        settlement(false),
     };
 }
 

@@ -16,7 +16,8 @@ enum class CellKeys {
 struct EntryColumn {
     QString title;
     CellKeys keys = CellKeys::None;
-    QString field;  // the line table's column the cell is stored in ("SpQty"); "SH" for the line number
+    QString field;        // the line table's column the cell is stored in ("SpQty"); "SH" for the line number
+    bool number = false;  // shown right-aligned as an amount (a figure filled from elsewhere)
     bool editable() const { return keys != CellKeys::None; }
 };
 
@@ -26,7 +27,13 @@ enum class EnterGroup {
     Stock,       // 6 -> 7 -> 9 -> next row
     StockTake,   // 6 -> 9 -> next row
     Cash,        // 1 opens the picker, then 2 -> 3 -> next row
-    Settlement,  // 1 opens the picker, then 6 -> 7 -> next row
+    Settlement,  // 1 opens the bill selection, then 8 (the amount settled) -> 9 -> next row
+};
+
+// How the entry rules of a family of kinds treat the grid and the header (see EntryRules).
+enum class EntryFamily {
+    Trade,       // goods lines priced and discounted; the partner's discount and the bill's discount
+    Settlement,  // lines that settle open bills of the partner, from a fund account or the advance
 };
 
 // The price a goods line starts with in column 7.
@@ -41,6 +48,7 @@ enum class PriceSource {
 // keys, the Enter order, the proposed prices, the stock question and the texts of its checks. The
 // framework and the shared forms read these and never spell out a kind's wording.
 struct EntryKind {
+    EntryFamily family = EntryFamily::Trade;
     QString code;        // "CKJH": the kind of schema/BillKinds
     QString formName;    // object name of the entry form: "frmCKJHBill"
     QString billType;    // two-letter type for the line fill: "JH", "TH", "SX", "ST", ...
@@ -52,7 +60,7 @@ struct EntryKind {
     EnterGroup enterGroup = EnterGroup::Trade;
     PriceSource priceSource = PriceSource::None;
     bool fillsDiscount = false;                    // column 8 takes the partner's discount
-    int noteColumn = 11;                           // where the goods' note goes
+    int noteColumn = -1;                           // the line's note (found by its field)
     QString pickedQuantity = QStringLiteral("1");  // quantity of a line filled from the picker
     // With NoOutStock = 1 the save asks about every line whose goods has less stock than its quantity.
     bool stockQuestion = false;
@@ -68,17 +76,31 @@ struct EntryKind {
     QString goodsUnknown = QStringLiteral("商品编码【%1】在商品资料中不存在，请重新选择该行的商品。");
     QString stockQuestionText =
         QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
-    // Columns that a line with a goods code must fill before it is saved.
+    // Settlement kinds: the texts of the fund account, the advance balance and the bill selection.
+    QString accountLabel;      // "结算帐户"
+    QString accountMissing;    // "请选择收入帐户。"
+    QString advanceLabel;      // "预收余额"
+    QString advanceCheck;      // "是否使用预收款余额结算"
+    QString advanceTooLow;     // the total exceeds the advance balance
+    QString selectNoPartner;   // the bill selection without a partner
+    QString duplicateBill;     // "...单号：" + the number already on another line
+    QString selectionTooLong;  // more bills chosen than empty rows
+    QString readFailed;        // "获取该收款单据失败。"
+    // Columns (by their fields) that a line with a key in column 1 must fill before it is saved.
     QList<int> requiredColumns;
     // Columns whose text must be a number.
     QList<int> numericColumns;
+    // Columns that must all be filled for a line to count in the totals.
+    QList<int> totalColumns;
 
     int columnCount() const { return columns.size(); }
     QStringList titles() const;
     // The grid column of a line table column ("SpQty" -> 6), ignoring case; -1 when none.
     int columnOfField(const QString& field) const;
-    // Which goods-line columns the trade arithmetic uses; -1 where the kind has none.
-    int quantityColumn = 6, priceColumn = 7, discountColumn = 8, discountedColumn = 9, amountColumn = 10;
+    // The columns the rules work with, found by their fields when the kind is made; -1 where the kind
+    // has none: the goods arithmetic (SpQty, SpPrice, JK, JKPrice, SpMoney), the line's amount (SpMoney,
+    // ThisGet) and its note (SpNote, GetNote).
+    int quantityColumn = -1, priceColumn = -1, discountColumn = -1, discountedColumn = -1, amountColumn = -1;
 };
 
 // The entry kinds built so far, and one by its code (ignoring case); nullptr when unknown.

@@ -1,28 +1,30 @@
 #include "bills/EntrySave.h"
 
+#include "bills/EntryRules.h"
 #include "services/Error.h"
 
 namespace zv::bills {
 
-SaveAttempt saveTradeBill(const BillContext& ctx, const EntryKind& kind, const EntryHeader& header,
+SaveAttempt saveEntryBill(const BillContext& ctx, const EntryKind& kind, const EntryHeader& header,
                           EntryGrid& grid, const EntryFormats& formats, bool adding,
                           const std::function<bool(const QList<StockQuestion>&)>& answer,
-                          const std::function<bool(const QString&)>& goodsExists) {
+                          const std::function<bool(const QString&)>& lineExists) {
     using S = SaveAttempt::Status;
+    const EntryRules& rules = entryRules(kind);
     SaveAttempt out;
     // An amount the arithmetic cannot hold is named before anything is computed from it.
-    if ((out.overflow = amountOverflow(kind, grid, header, formats))) {
+    if ((out.overflow = rules.overflow(kind, grid, header, formats))) {
         out.status = S::Overflow;
         return out;
     }
-    grid.recalculate(formats);
-    if ((out.fault = checkTradeBill(kind, header, grid, goodsExists))) {
+    rules.recalculate(grid, formats);
+    if ((out.fault = rules.check(kind, header, grid, lineExists))) {
         out.status = S::Refused;
         return out;
     }
     QList<StockQuestion> questions;
     try {
-        questions = stockQuestions(*ctx.db, kind, grid, ctx.settings.NoOutStock);
+        questions = rules.questions(*ctx.db, kind, grid, ctx.settings);
     } catch (const Error& e) {
         out.status = S::Failed;
         out.error = e.message();
@@ -32,7 +34,7 @@ SaveAttempt saveTradeBill(const BillContext& ctx, const EntryKind& kind, const E
         out.status = S::Declined;
         return out;
     }
-    const BillDraft draft = tradeDraft(kind, header, grid, formats);
+    const BillDraft draft = rules.draft(kind, header, grid, formats);
     out.action = adding ? ctx.actions->add(ctx.op, kind.code, draft)
                         : ctx.actions->change(ctx.op, kind.code, header.billCode, draft);
     out.status = out.action.ok() ? S::Saved : S::NotSaved;

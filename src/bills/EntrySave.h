@@ -12,7 +12,7 @@
 
 namespace zv::bills {
 
-// How a save of an entry ended (saveTradeBill).
+// How a save of an entry ended (saveEntryBill).
 struct SaveAttempt {
     enum class Status {
         Saved,     // stored; action holds the bill-actions service's result with the number
@@ -29,14 +29,14 @@ struct SaveAttempt {
     ActionResult action;
 };
 
-// The save of a goods trade bill as both front doors run it, the form's 保存 and `zorvanctl bill save`:
-// the amounts (amountOverflow), the lines computed again, the checks (checkTradeBill, goods looked up
-// with goodsExists unless it is empty), the stock questions handed together to answer (false declines
-// the save), the draft, and the bill-actions service: a new bill, or the change of the stored draft
-// numbered header.billCode.
-SaveAttempt saveTradeBill(const BillContext& ctx, const EntryKind& kind, const EntryHeader& header,
+// The save of a bill as both front doors run it, the form's 保存 and `zorvanctl bill save`, by the rules
+// of the kind's family (EntryRules): the amounts that do not fit, the lines computed again, the checks
+// (line keys such as goods codes looked up with lineExists unless it is empty), the questions handed
+// together to answer (false declines the save), the draft, and the bill-actions service: a new bill,
+// or the change of the stored draft numbered header.billCode.
+SaveAttempt saveEntryBill(const BillContext& ctx, const EntryKind& kind, const EntryHeader& header,
                           EntryGrid& grid, const EntryFormats& formats, bool adding,
                           const std::function<bool(const QList<StockQuestion>&)>& answer,
-                          const std::function<bool(const QString&)>& goodsExists);
+                          const std::function<bool(const QString&)>& lineExists);
 
 }  // namespace zv::bills

@@ -171,7 +171,8 @@ private slots:
             QStringLiteral("mmCls"),      QStringLiteral("mmBank"),     QStringLiteral("mmFeeClass"),
             QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit"),   QStringLiteral("mmCustom"),
             QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
-            QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH")};
+            QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH"),     QStringLiteral("mmSXSK"),
+            QStringLiteral("mmCKFK")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -365,7 +366,7 @@ private slots:
                        [] { return makePage(QStringLiteral("采购退货单管理")); });
         QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
         QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
-        QVERIFY(!w.menuAction(QStringLiteral("mmSXSK"))->isEnabled());  // allowed, but not available yet
+        QVERIFY(!w.menuAction(QStringLiteral("mmRKDJ"))->isEnabled());  // allowed, but not available yet
 
         // The reminder panel's links go through the same items.
         ReminderPanel* panel = w.reminderPanel();
@@ -376,8 +377,13 @@ private slots:
         emit panel->openModule(QStringLiteral("mmCKTH"));
         QVERIFY(p.messages.isEmpty());
         QVERIFY(w.page(QStringLiteral("TfrmCKTH")));
-        emit panel->openModule(QStringLiteral("mmSXSK"));
+        emit panel->openModule(QStringLiteral("mmRKDJ"));
         QCOMPARE(p.texts(), QStringList{kNotYet});
+        // Receipts and payments open their lists.
+        p.clear();
+        emit panel->openModule(QStringLiteral("mmSXSK"));
+        QVERIFY2(p.messages.isEmpty(), qPrintable(p.texts().join(u'\n')));
+        QVERIFY(w.page(QStringLiteral("TfrmSXSK")));
         // The sales lists are real pages over the account set.
         p.clear();
         emit panel->openModule(QStringLiteral("mmSXTH"));

@@ -322,9 +322,13 @@ private slots:
             << int(EnterGroup::StockTake) << 2 << 6 << true << int(K::Cell) << 2 << 9;
         QTest::newRow("cash 1 picks") << int(EnterGroup::Cash) << 3 << 1 << true << int(K::Picker) << 3 << 2;
         QTest::newRow("settlement 1 picks")
-            << int(EnterGroup::Settlement) << 3 << 1 << true << int(K::Picker) << 3 << 6;
-        QTest::newRow("settlement 7 next row")
-            << int(EnterGroup::Settlement) << 3 << 7 << true << int(K::Cell) << 4 << 1;
+            << int(EnterGroup::Settlement) << 3 << 1 << true << int(K::Picker) << 3 << 8;
+        QTest::newRow("settlement amount to note")
+            << int(EnterGroup::Settlement) << 3 << 8 << true << int(K::Cell) << 3 << 9;
+        QTest::newRow("settlement note next row")
+            << int(EnterGroup::Settlement) << 3 << 9 << true << int(K::Cell) << 4 << 1;
+        QTest::newRow("settlement read-only figure")
+            << int(EnterGroup::Settlement) << 3 << 7 << true << int(K::Stay) << 0 << 0;
     }
     void enterNavigation() {
         QFETCH(int, group);

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "bills/BillActions.h"
 #include "bills/Recount.h"
+#include "bills/ui/EntryForms.h"
 #include "bills/ui/TfrmTradeBillInput.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/ui/TfrmSelectCustom.h"
@@ -115,7 +116,7 @@ class TestTradeFlow : public QObject {
     template <class List>
     std::unique_ptr<List> openList(const QString& kind) {
         auto list = std::make_unique<List>(ctx);
-        list->setEntryOpener(tradeBillOpener(ctx, kind));
+        list->setEntryOpener(entryFormOpener(ctx, kind));
         list->resize(1200, 700);
         list->show();
         if (!QTest::qWaitForWindowExposed(list.get())) qWarning("the list was not shown");

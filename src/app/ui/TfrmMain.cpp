@@ -15,7 +15,7 @@
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
 #include "app/ui/TfrmUI.h"
-#include "bills/ui/TfrmTradeBillInput.h"
+#include "bills/ui/EntryForms.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
@@ -91,7 +91,7 @@ public:
 // 修改, 查看 and a double click open it; the entry form prints through the same Reports folder.
 void connectEntryForm(TfrmBaseDataManager& list, const bills::BillContext& context,
                       const print::ReportContext& report) {
-    list.setEntryOpener(bills::tradeBillOpener(context, list.kind().code, report));
+    list.setEntryOpener(bills::entryFormOpener(context, list.kind().code, report));
 }
 
 }  // namespace
@@ -354,6 +354,14 @@ void TfrmMain::wireBuiltInItems() {
              [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXCH(c); });
     billPage(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"),
              [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXTH(c); });
+    // Receipts and payments: the bill list of the kind itself.
+    for (const char* code : {"SXSK", "JHFK"}) {
+        const schema::BillKind* kind = schema::billKindByCode(QLatin1String(code));
+        billPage(kind->listModule, kind->listForm,
+                 [kind](const bills::BillContext& c) -> TfrmBaseDataManager* {
+                     return new TfrmBaseDataLeftManager(*kind, c);
+                 });
+    }
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);

@@ -1,6 +1,7 @@
 #include "bills/ui/TfrmBaseBillInput.h"
 
 #include "masterdata/Pickers.h"
+#include "masterdata/ui/TfrmSelectCustom.h"
 #include "masterdata/ui/TfrmSelectEmp.h"
 #include "masterdata/ui/TfrmSelectSp.h"
 #include "printing/ReportKinds.h"
@@ -132,6 +133,26 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     empChooser->setEnterChoosesWhenEmpty(true);
     empChooser->setClearable(true);
     connect(empChooser, &ChooserBox::cleared, this, [this] { flow_->changed(); });
+    // The partner (row 1) from the partner picker: F2 or Alt+Down (Enter while empty) chooses, also over
+    // a chosen one; Delete empties it.
+    if (!kind.partnerLabel.isEmpty()) {
+        edtCustomName = new QLineEdit(this);
+        edtCustomName->setObjectName(QStringLiteral("edtCustomName"));
+        edtCustomName->setReadOnly(true);
+        btnCustom = new QToolButton(this);
+        btnCustom->setObjectName(QStringLiteral("btnCustom"));
+        btnCustom->setText(QStringLiteral("..."));
+        QWidget* partner = ChooserBox::cell(edtCustomName, btnCustom);
+        QLabel* partnerLabel = addHeaderField(kind.partnerLabel, partner, 1, 0, 2);
+        partnerLabel->setBuddy(edtCustomName);
+        QString accessible = kind.partnerLabel;
+        edtCustomName->setAccessibleName(accessible.remove(u' '));
+        ChooserBox* partnerChooser =
+            ChooserBox::install(edtCustomName, btnCustom, [this] { chooseCustomer(); });
+        partnerChooser->setEnterChoosesWhenEmpty(true);
+        partnerChooser->setClearable(true);
+        connect(partnerChooser, &ChooserBox::cleared, this, &TfrmBaseBillInput::clearCustomer);
+    }
     // The order of the rows is the order Enter goes through them: the invoice number (row 2, beside
     // a kind's order number), then the summary on a row of its own.
     QLabel* fpLabel = addHeaderField(QStringLiteral("发票号码"), edtFpCode, 2, 1);
@@ -204,7 +225,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(const BillContext& context, const EntryKind
     strGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(strGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pMenu->popup(strGrid->viewport()->mapToGlobal(at)); });
-    connect(mmAddSp, &QAction::triggered, this, &TfrmBaseBillInput::openGoodsPicker);
+    connect(mmAddSp, &QAction::triggered, this, &TfrmBaseBillInput::openLinePicker);
     connect(mmPrint, &QAction::triggered, this, &TfrmBaseBillInput::PrintBill);
     connect(mmDel, &QAction::triggered, this, &TfrmBaseBillInput::mmDelClick);
     connect(N2, &QAction::triggered, this, &TfrmBaseBillInput::N2Click);
@@ -273,14 +294,13 @@ void TfrmBaseBillInput::buildGrid() {
         kind_->billType == QLatin1String("RK") || kind_->billType == QLatin1String("CK") ||
         kind_->billType == QLatin1String("PD"))
         strGrid->setToolTip(kGridHint);
-    // Designed widths: narrow number, code and unit columns, a wide name.
+    // Designed widths: narrow line number, code and unit columns, a wide name and bill number.
+    const QList<std::pair<const char*, int>> widths = {{"SH", 40},   {"SpCode", 96},       {"SpName", 150},
+                                                       {"SpDw", 48}, {"BusBillCode", 150}, {"BillType", 90}};
     for (int c = 0; c < columns; ++c) {
-        int width = 72;
-        if (c == 0) width = 40;
-        if (c == 1) width = 96;
-        if (c == 2) width = 150;
-        if (c == 5) width = 48;
-        if (c == kind_->noteColumn) width = 110;
+        int width = c == kind_->noteColumn ? 110 : 72;
+        for (const auto& [field, w] : widths)
+            if (kind_->columns.at(c).field == QLatin1String(field)) width = w;
         strGrid->setColumnWidth(c, width);
     }
     for (int r = 0; r < EntryGrid::kLines; ++r)
@@ -292,11 +312,11 @@ void TfrmBaseBillInput::buildGrid() {
     btnSelectSP->setText(QStringLiteral("..."));
     btnSelectSP->setFocusPolicy(Qt::NoFocus);
     btnSelectSP->hide();
-    connect(btnSelectSP, &QToolButton::clicked, this, &TfrmBaseBillInput::openGoodsPicker);
+    connect(btnSelectSP, &QToolButton::clicked, this, &TfrmBaseBillInput::openLinePicker);
     connect(strGrid, &QTableWidget::currentCellChanged, this, [this] { placeSelectButton(); });
     connect(strGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (flow_->mode() != TOpType::otView && flow_->buttons().grid && (column == 1 || column == 2))
-            openGoodsPicker();
+            openLinePicker();
     });
     connect(strGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!showing_) cellEdited(item->row() + 1, item->column());
@@ -475,6 +495,7 @@ void TfrmBaseBillInput::showHeader() {
     edtEmp->setText(h.handler);
     edtRemark->setText(h.remark);
     edtFpCode->setText(h.fpCode);
+    if (edtCustomName) edtCustomName->setText(h.partner.display());
 }
 
 void TfrmBaseBillInput::readHeader() {
@@ -493,6 +514,7 @@ void TfrmBaseBillInput::setHeaderEditable(bool on) {
     edtRemark->setReadOnly(!on);
     edtFpCode->setReadOnly(!on);
     edtSn->setEnabled(on);
+    if (btnCustom) btnCustom->setEnabled(on);
 }
 
 void TfrmBaseBillInput::showRow(int row) {
@@ -503,7 +525,8 @@ void TfrmBaseBillInput::showRow(int row) {
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (editable && kind_->columns.at(c).editable()) flags |= Qt::ItemIsEditable;
         item->setFlags(flags);
-        if (kind_->columns.at(c).keys == CellKeys::Numeric || c == kind_->amountColumn)
+        if (kind_->columns.at(c).keys == CellKeys::Numeric || c == kind_->amountColumn ||
+            kind_->columns.at(c).number)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }
@@ -584,11 +607,11 @@ int TfrmBaseBillInput::pickGoods(const Conditions& where) {
     return f.row;
 }
 
-int TfrmBaseBillInput::openGoodsPicker() {
+int TfrmBaseBillInput::openLinePicker() {
     if (flow_->mode() == TOpType::otView || !flow_->buttons().grid) return 0;
     // The picker takes the focus: an open cell editor keeps what was typed and closes first.
     commitEditor(focusWidget());
-    const int row = pickGoods();
+    const int row = pickLines();
     // Cancelled: the keyboard stays where it was.
     if (row == 0 && !strGrid->hasFocus() && isActiveWindow()) strGrid->setFocus(Qt::OtherFocusReason);
     return row;
@@ -640,6 +663,32 @@ void TfrmBaseBillInput::chooseEmployee() {
     flow_->changed();
 }
 
+// A bill's partner can be chosen again at any time before the bill is stored; a cancelled picker keeps
+// the partner, Delete in the box empties it.
+void TfrmBaseBillInput::chooseCustomer() {
+    if (!flow_->buttons().grid) return;
+    const std::optional<PartnerChoice> choice = zv::choosePartner(pageContext(), this);
+    if (!choice || !partnerMayChange(choice->code.trimmed())) return;
+    readHeader();
+    flow_->setPartner(choice);
+    refresh();
+}
+
+bool TfrmBaseBillInput::partnerMayChange(const QString&) {
+    return true;
+}
+
+void TfrmBaseBillInput::clearCustomer() {
+    if (!flow_->buttons().grid) return;
+    if (!partnerMayChange(QString())) {
+        edtCustomName->setText(flow_->header.partner.display());
+        return;
+    }
+    readHeader();
+    flow_->setPartner(std::nullopt);
+    refresh();
+}
+
 bool TfrmBaseBillInput::enterInCell(int, int) {
     return false;
 }
@@ -657,8 +706,8 @@ void TfrmBaseBillInput::gridEnter() {
             btnSaveClick();
             return;
         case EnterMove::Kind::Picker: {
-            // The goods go to the row the picker filled (several goods: the last of them).
-            const int filled = openGoodsPicker();
+            // The lines go to the row the picker filled (several: the last of them).
+            const int filled = openLinePicker();
             if (filled != 0) editCell(filled, mv.column);
             return;
         }
@@ -712,11 +761,10 @@ bool TfrmBaseBillInput::eventFilter(QObject* watched, QEvent* event) {
             leaveGrid(w, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
-        // F2 (or Alt+Down) in the goods code cell (or the name beside it) opens the goods picker on every
-        // goods.
+        // F2 (or Alt+Down) in the key cell (or the one beside it) opens the kind's line picker.
         const int column = strGrid->currentColumn();
         if (inGrid && isChooserKey(key) && (column == 1 || column == 2) && flow_->buttons().grid) {
-            openGoodsPicker();
+            openLinePicker();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -773,7 +821,7 @@ void TfrmBaseBillInput::btnSaveClick() {
                     edtEmp->setFocus();
                     break;
                 case CheckFault::Field::Partner:
-                    focusPartner();
+                    if (edtCustomName) edtCustomName->setFocus();
                     break;
                 case CheckFault::Field::Cell:
                     strGrid->setFocus();
@@ -781,6 +829,12 @@ void TfrmBaseBillInput::btnSaveClick() {
                     break;
                 case CheckFault::Field::Discount:
                     focusDiscount();
+                    break;
+                case CheckFault::Field::Account:
+                    focusAccount();
+                    break;
+                case CheckFault::Field::Advance:
+                    focusAdvance();
                     break;
             }
         }

@@ -55,6 +55,9 @@ public:
     QToolButton* btnEmp = nullptr;
     QLineEdit* edtRemark = nullptr;
     QLineEdit* edtFpCode = nullptr;
+    // The partner box and its picker button, on the kinds with a partner (nullptr otherwise).
+    QLineEdit* edtCustomName = nullptr;
+    QToolButton* btnCustom = nullptr;
     QTableWidget* strGrid = nullptr;
     QToolButton* btnSelectSP = nullptr;
     QLineEdit* edtSn = nullptr;
@@ -80,8 +83,14 @@ public:
     void mmDelClick();
     void mmCleanClick();
     void N2Click();
-    // Opens the goods picker (all goods) for the current row; the row filled last, 0 when none.
-    int openGoodsPicker();
+    // Opens the picker of the kind's lines for the current row (the goods picker on every goods, the bill
+    // selection, ...): the picker button, the line menu's 增加信息, a double click on the key column
+    // and Enter or F2 in it all come here. The row filled last, 0 when none.
+    int openLinePicker();
+    // Opens the partner picker and takes its choice (cancelled: the partner stays).
+    void chooseCustomer();
+    // Forgets the partner (Delete has emptied its box).
+    void clearCustomer();
     // Enter in the scan box: a line from the scanned barcode.
     void FillSpToGrid_SN();
 
@@ -103,12 +112,18 @@ protected:
     virtual void showTotals();
     // Enter in a grid cell before the Enter order moves on; true when the kind handled it.
     virtual bool enterInCell(int row, int column);
-    // Focus on the kind's partner box after a check refused it.
-    virtual void focusPartner() {}
-    // The bill's discount box, where the kind has one.
+    // The kind's lines from their picker (see openLinePicker): by default the goods picker on every goods.
+    virtual int pickLines() { return pickGoods(); }
+    // A partner was chosen in the picker (or the box emptied: an empty code): true when the form takes
+    // the change (a kind may ask first).
+    virtual bool partnerMayChange(const QString& code);
+    // The bill's discount box, the fund account and the advance box, where the kind has them: the focus
+    // after a check refused them.
     virtual void focusDiscount() {}
+    virtual void focusAccount() {}
+    virtual void focusAdvance() {}
     // The kind's partner box, nullptr when the kind has none.
-    virtual QWidget* partnerBox() const { return nullptr; }
+    QWidget* partnerBox() const { return edtCustomName; }
     // The header boxes in the order Enter goes through them (after the last one: the first goods cell).
     virtual QList<QWidget*> enterChain() const;
     // The kind's boxes on the bottom panel after the scan box, in the tab order; Enter in them goes to

@@ -62,6 +62,10 @@ QListWidget* itemList(QWidget* parent, const char* name, const QStringList& item
 TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
                                                  const bills::BillContext& context, QWidget* parent)
     : TfrmBaseDataManager(kind, context, parent) {
+    // "TfrmCKJH" is the page class, "frmCKJH" the form's name (and its saved layout).
+    setObjectName(kind.listForm.mid(1));
+    setWindowTitle(kind.listCaption);
+    DBGridMain->view()->setAccessibleName(kind.listCaption);
     pgLeft = new QTabWidget(this);
     pgLeft->setObjectName(QStringLiteral("pgLeft"));
     // The sheet scrolls when the page is lower than the lists and the search need.

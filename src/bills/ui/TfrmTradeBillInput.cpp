@@ -1,7 +1,6 @@
 #include "bills/ui/TfrmTradeBillInput.h"
 
 #include "masterdata/Pickers.h"
-#include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
 #include "services/ui/ChooserBox.h"
@@ -22,23 +21,6 @@ namespace zv::bills {
 
 TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
     : TfrmBaseBillInput(context, kind, parent) {
-    edtCustomName = new QLineEdit(this);
-    edtCustomName->setObjectName(QStringLiteral("edtCustomName"));
-    edtCustomName->setReadOnly(true);
-    btnCustom = new QToolButton(this);
-    btnCustom->setObjectName(QStringLiteral("btnCustom"));
-    btnCustom->setText(QStringLiteral("..."));
-    QWidget* partner = ChooserBox::cell(edtCustomName, btnCustom);
-    QLabel* partnerLabel = addHeaderField(kind.partnerLabel, partner, 1, 0, 2);
-    partnerLabel->setBuddy(edtCustomName);
-    QString accessible = kind.partnerLabel;
-    edtCustomName->setAccessibleName(accessible.remove(u' '));
-    // F2 or Alt+Down (Enter while empty) chooses the partner, also over a chosen one; Delete empties it.
-    ChooserBox* partnerChooser = ChooserBox::install(edtCustomName, btnCustom, [this] { chooseCustomer(); });
-    partnerChooser->setEnterChoosesWhenEmpty(true);
-    partnerChooser->setClearable(true);
-    connect(partnerChooser, &ChooserBox::cleared, this, &TfrmTradeBillInput::clearCustomer);
-
     auto* moneyTypes = new RefillingComboBox(this);
     moneyTypes->setRefill([this] { fillMoneyTypes(); });
     cbbMoneyType = moneyTypes;
@@ -99,28 +81,6 @@ void TfrmTradeBillInput::fillMoneyTypes() {
     cbbMoneyType->setCurrentText(typed);
 }
 
-// A bill's partner can be chosen again at any time before the bill is stored; a cancelled picker keeps
-// the partner, Delete in the box empties it.
-void TfrmTradeBillInput::chooseCustomer() {
-    if (!flow_->buttons().grid) return;
-    const std::optional<PartnerChoice> choice = zv::choosePartner(pageContext(), this);
-    if (!choice) return;
-    readHeader();
-    flow_->setPartner(choice);
-    showHeader();
-}
-
-void TfrmTradeBillInput::clearCustomer() {
-    if (!flow_->buttons().grid) return;
-    readHeader();
-    flow_->setPartner(std::nullopt);
-    showHeader();
-}
-
-QWidget* TfrmTradeBillInput::partnerBox() const {
-    return edtCustomName;
-}
-
 QList<QWidget*> TfrmTradeBillInput::enterChain() const {
     return {edtEmp, edtCustomName, cbbMoneyType, edtDBillCode, edtFpCode, edtRemark};
 }
@@ -132,7 +92,6 @@ QList<QWidget*> TfrmTradeBillInput::bottomFields() const {
 void TfrmTradeBillInput::showHeader() {
     TfrmBaseBillInput::showHeader();
     const EntryHeader& h = flow_->header;
-    edtCustomName->setText(h.partner.display());
     {
         const QSignalBlocker quiet(cbbMoneyType);
         cbbMoneyType->setCurrentText(h.moneyType);
@@ -177,7 +136,6 @@ bool TfrmTradeBillInput::enterInCell(int row, int column) {
 
 void TfrmTradeBillInput::setHeaderEditable(bool on) {
     TfrmBaseBillInput::setHeaderEditable(on);
-    btnCustom->setEnabled(on);
     cbbMoneyType->setEnabled(on);
     edtDBillCode->setReadOnly(!on);
     edtYhMoney->setReadOnly(!on);
@@ -186,10 +144,6 @@ void TfrmTradeBillInput::setHeaderEditable(bool on) {
 void TfrmTradeBillInput::focusDiscount() {
     edtYhMoney->setFocus();
     edtYhMoney->selectAll();
-}
-
-void TfrmTradeBillInput::focusPartner() {
-    edtCustomName->setFocus();
 }
 
 namespace {
@@ -206,38 +160,5 @@ TfrmSXCHBill::TfrmSXCHBill(const BillContext& context, QWidget* parent)
     : TfrmTradeBillInput(context, kindOf("SXCH"), parent) {}
 TfrmSXTHBill::TfrmSXTHBill(const BillContext& context, QWidget* parent)
     : TfrmTradeBillInput(context, kindOf("SXTH"), parent) {}
-
-std::unique_ptr<TfrmTradeBillInput> makeTradeBillForm(const BillContext& context, const QString& kind,
-                                                      QWidget* parent) {
-    const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("CKJH")) return std::make_unique<TfrmCKJHBill>(context, parent);
-    if (k == QLatin1String("CKTH")) return std::make_unique<TfrmCKTHBill>(context, parent);
-    if (k == QLatin1String("SXCH")) return std::make_unique<TfrmSXCHBill>(context, parent);
-    if (k == QLatin1String("SXTH")) return std::make_unique<TfrmSXTHBill>(context, parent);
-    return nullptr;
-}
-
-// ---- the opener -----------------------------------------------------------------------------------
-
-EntryOpener tradeBillOpener(const BillContext& context, const QString& kind,
-                            const print::ReportContext& report) {
-    const EntryKind* k = entryKind(kind);
-    if (!k) return {};
-    return [context, k, report](TOpType mode, const QString& billCode, QWidget* parent) {
-        std::unique_ptr<TfrmTradeBillInput> form = makeTradeBillForm(context, k->code, parent);
-        if (!report.reportsDir.isEmpty()) form->setReportContext(report);
-        switch (mode) {
-            case TOpType::otAdd:
-                form->AddRecord();
-                break;
-            case TOpType::otEdit:
-                form->EditRecord(billCode);
-                break;
-            case TOpType::otView:
-                form->ViewRecord(billCode);
-                break;
-        }
-    };
-}
 
 }  // namespace zv::bills

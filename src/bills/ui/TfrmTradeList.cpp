@@ -24,11 +24,6 @@ const schema::BillKind& tradeKind(const QString& code) {
 
 TfrmTradeList::TfrmTradeList(const QString& kindCode, const bills::BillContext& context, QWidget* parent)
     : TfrmBaseDataLeftManager(tradeKind(kindCode), context, parent) {
-    // "TfrmCKJH" is the page class, "frmCKJH" the form's name (and its saved layout).
-    setObjectName(kind().listForm.mid(1));
-    setWindowTitle(kind().listCaption);
-    DBGridMain->view()->setAccessibleName(kind().listCaption);
-
     using bills::InvoiceFilter;
     btnIsFp = addOption("btnIsFp", QStringLiteral("查看已开票单据"),
                         [](bills::BillSearch& s) { s.chooseInvoice(InvoiceFilter::Invoiced); });

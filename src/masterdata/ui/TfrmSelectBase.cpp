@@ -81,6 +81,26 @@ void TfrmSelectBase::followChanges(const QStringList& tables) {
     if (context_.db) (new ListFollower(gdGrid, model_, this))->follow(*context_.db, tables);
 }
 
+void TfrmSelectBase::keepMarks() {
+    const auto keysOf = [this](const QItemSelection& s) {
+        QStringList keys;
+        for (const QItemSelectionRange& range : s)
+            for (int r = range.top(); r <= range.bottom(); ++r) {
+                const QString key = model_->keyAt(gdGrid->sourceRow(r));
+                if (!keys.contains(key)) keys << key;
+            }
+        return keys;
+    };
+    connect(gdGrid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, keysOf](const QItemSelection&, const QItemSelection& deselected) {
+                for (const QString& key : keysOf(deselected)) marks_.removeAll(key);
+                const QItemSelection now = gdGrid->view()->selectionModel()->selection();
+                for (const QString& key : keysOf(now))
+                    if (!marks_.contains(key)) marks_ << key;
+            });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { marks_.clear(); });
+}
+
 void TfrmSelectBase::focusGrid() {
     QTableView* view = gdGrid->view();
     view->setFocus();

@@ -63,6 +63,10 @@ protected:
     // Reads the list again, keeping the current record, whenever a change to one of the tables is
     // committed while the picker is open (a record added from it, a bill audited elsewhere).
     void followChanges(const QStringList& tables);
+    // Keeps the keys of the marked rows in the order they are marked (marks()); a row is marked while
+    // any of its cells is selected; a new list starts without marks.
+    void keepMarks();
+    const QStringList& marks() const { return marks_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -74,6 +78,7 @@ private:
     QList<QLineEdit*> searchEdits_;
     bool shown_ = false;
     GridLayoutKeeper* layout_ = nullptr;
+    QStringList marks_;
 };
 
 }  // namespace zv

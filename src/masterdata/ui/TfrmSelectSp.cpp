@@ -82,9 +82,7 @@ TfrmSelectSp::TfrmSelectSp(const PageContext& context, QWidget* parent)
     resize(1100, 600);
 
     // Marks in the order they are made; a new list starts without marks.
-    connect(gdGrid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmSelectSp::selectionChanged);
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { marks_.clear(); });
+    keepMarks();
     connect(this, &QDialog::rejected, this, [this] {
         FstrSpCode.clear();
         chosen_.clear();
@@ -138,24 +136,6 @@ void TfrmSelectSp::gridEnter() {
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void TfrmSelectSp::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    const auto keysOf = [this](const QItemSelection& s) {
-        QStringList keys;
-        for (const QItemSelectionRange& range : s)
-            for (int r = range.top(); r <= range.bottom(); ++r) {
-                const QString key = model()->keyAt(gdGrid->sourceRow(r));
-                if (!keys.contains(key)) keys << key;
-            }
-        return keys;
-    };
-    for (const QString& key : keysOf(deselected)) marks_.removeAll(key);
-    // A row is still marked while any of its cells is selected.
-    const QItemSelection now = gdGrid->view()->selectionModel()->selection();
-    for (const QString& key : keysOf(now))
-        if (!marks_.contains(key)) marks_ << key;
-    Q_UNUSED(selected);
-}
-
 GoodsChoice TfrmSelectSp::rowChoice(int row) const {
     const SqlListModel* m = model();
     const auto text = [&](const char* field) {
@@ -185,10 +165,10 @@ GoodsChoice TfrmSelectSp::rowChoice(int row) const {
 void TfrmSelectSp::choose() {
     const int listed = model()->rowCount();
     int current = currentRow();
-    if (current < 0 && !marks_.isEmpty()) current = model()->rowOfKey(marks_.first());
+    if (current < 0 && !marks().isEmpty()) current = model()->rowOfKey(marks().first());
     if (current < 0 && listed > 0) current = 0;
     QList<GoodsChoice> rows;
-    for (const QString& key : std::as_const(marks_))
+    for (const QString& key : marks())
         if (const int r = model()->rowOfKey(key); r >= 0) rows << rowChoice(r);
     if (rows.isEmpty() && current >= 0) rows << rowChoice(current);
     QList<Money> stock;

@@ -40,7 +40,7 @@ public:
     // empty after a cancel.
     const QList<GoodsChoice>& chosenGoods() const { return chosen_; }
     // The codes of the marked rows in marking order.
-    const QStringList& markedCodes() const { return marks_; }
+    const QStringList& markedCodes() const { return marks(); }
 
     void choose() override;
     // Lists the goods of the tree's current class (every article in use for the root).
@@ -61,12 +61,10 @@ protected:
 
 private:
     GoodsChoice rowChoice(int row) const;
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     QString FBillType;
     QString FstrSpCode;
     Conditions scanFilter_;
-    QStringList marks_;
     QList<GoodsChoice> chosen_;
 };
 
