@@ -65,7 +65,8 @@ std::optional<BillFileResult> tradeLines(const BillContext& ctx, const EntryKind
         for (auto it = l.values().constBegin(); it != l.values().constEnd(); ++it)
             if (ek->columnOfField(it.key()) < 1)
                 return invalid(
-                    QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。").arg(where, it.key()));
+                    QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。")
+                        .arg(where, columnName(schema::billKindByCode(kind.code)->lineTable, it.key())));
         if (line.sh > 0) grid.setText(row, 0, QString::number(line.sh));
         const QString code = l.text(QStringLiteral("SpCode")).trimmed();
         grid.setText(row, ek->columnOfField(QStringLiteral("SpCode")), code);
@@ -149,8 +150,8 @@ std::optional<BillFileResult> settlementLines(Db& db, const EntryKind& kind,
             if (!QStringList{QStringLiteral("BusBillCode"), QStringLiteral("BillType"),
                              QStringLiteral("ThisGet"), QStringLiteral("GetNote")}
                      .contains(it.key(), Qt::CaseInsensitive))
-                return invalid(
-                    QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。").arg(where, it.key()));
+                return invalid(QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。")
+                                   .arg(where, columnName(side.kind->lineTable, it.key())));
         const QString bus = l.text(QStringLiteral("BusBillCode")).trimmed();
         const auto found =
             std::find_if(open.begin(), open.end(), [&](const OpenBill& b) { return b.billCode == bus; });

@@ -21,8 +21,9 @@ class TestZorvanctlBill : public QObject, protected zvbills::CtlFixture {
         return ctl({QStringLiteral("bill"), QStringLiteral("save"), kind, QStringLiteral("-")}, json);
     }
 
-    void prepareSet(bool server) {
-        CtlFixture::prepareSet(server, QStringLiteral("bill"), QStringLiteral("ctl单据"));
+    // home names the single-user home, one per test function.
+    void prepareSet(bool server, const QString& home = QStringLiteral("bill")) {
+        CtlFixture::prepareSet(server, home, QStringLiteral("ctl单据"));
         if (QTest::currentTestFailed()) return;
         // S001 costs 10 and sells for 15; customer K001 buys at 95 %.
         db->exec(QStringLiteral(
@@ -176,6 +177,80 @@ private slots:
         r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("SXCH"), code});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("找不到该单据")));
+        QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
+    }
+
+    // Receipts from files: each line names an open bill of the customer, the whole open amount when no
+    // amount is given; the form's checks refuse what the form would; then audit, print and check.
+    void receipts_data() { commands_data(); }
+    void receipts() {
+        QFETCH(bool, server);
+        prepareSet(server, QStringLiteral("receipts"));
+        if (QTest::currentTestFailed()) return;
+        Run r = save(QStringLiteral("SXCH"),
+                     R"({"header": {"SXMan": "张三", "UnitCode": "K001", "NotGetMoney": 2},
+                         "lines": [{"SpCode": "S002", "SpQty": 3, "SpPrice": 10, "JK": 1}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString sale = r.out.trimmed();
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXCH"), sale}).code, 0);
+
+        const auto receipt = [&sale](const char* header, const char* line) {
+            return QStringLiteral(R"({"header": {"SKMan": "张三", "UnitCode": "K001"%1},
+                                      "lines": [{"BusBillCode": "%2"%3}]})")
+                .arg(QString::fromUtf8(header), sale, QString::fromUtf8(line))
+                .toUtf8();
+        };
+        struct Case {
+            const char* header;
+            const char* line;
+            const char* expected;
+        };
+        const Case refused[] = {
+            {"", "", "请选择收入帐户。"},
+            {R"(, "BankID": 9)", "", "header.BankID：结算帐户 9 不存在。"},
+            {R"(, "BankID": 1, "IFYS": true)", "", "客户预收款余额不足结算本次单据"},
+            {R"(, "BankID": 1)", R"(, "BillType": "销售退货单")", "单据类型为“销售出货单”"},
+            {R"(, "BankID": 1)", R"(, "ThisGet": "1", "GetedMoney": "1")",
+             "lines[0].GetedMoney：此列由程序填写"},
+        };
+        for (const Case& c : refused) {
+            r = save(QStringLiteral("SXSK"), receipt(c.header, c.line));
+            QVERIFY2(r.code == 1 && r.err.contains(QString::fromUtf8(c.expected)), qPrintable(r.err));
+        }
+        // A payment cannot name a sales bill.
+        r = save(QStringLiteral("JHFK"),
+                 QStringLiteral(R"({"header": {"FKMan": "张三", "UnitCode": "K001", "BankID": 1},
+                                   "lines": [{"BusBillCode": "%1"}]})")
+                     .arg(sale)
+                     .toUtf8());
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("不是该往来单位已审核且未结清的业务单据")),
+                 qPrintable(r.err));
+
+        r = save(QStringLiteral("SXSK"), receipt(R"(, "BankID": 1)", ""));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString code = r.out.trimmed();
+        QVERIFY2(code.startsWith(QStringLiteral("SK.")), qPrintable(code));
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("SXSK"), code});
+        const QJsonObject bill = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(
+            bill.value(QStringLiteral("header")).toObject().value(QStringLiteral("GetedMoney")).toString(),
+            QStringLiteral("28"));
+        QCOMPARE(bill.value(QStringLiteral("header")).toObject().value(QStringLiteral("BankName")).toString(),
+                 QStringLiteral("帐户1"));
+        const QJsonObject line = bill.value(QStringLiteral("lines")).toArray().at(0).toObject();
+        QCOMPARE(line.value(QStringLiteral("BillType")).toString(), QStringLiteral("销售出货单"));
+        QCOMPARE(line.value(QStringLiteral("ThisGet")).toString(), QStringLiteral("28"));
+        // The draft holds the sale; the audit settles it; a settled bill is no longer offered.
+        r = ctl({QStringLiteral("unaudit"), QStringLiteral("SXCH"), sale});
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("已有收款记录")), qPrintable(r.err));
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SXSK"), code}).code, 0);
+        r = save(QStringLiteral("SXSK"), receipt(R"(, "BankID": 1)", ""));
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("未结清")), qPrintable(r.err));
+        if (!server) {  // the templates are installed in a home by init
+            const QString png = home() + QStringLiteral("/receipt");
+            r = ctl({QStringLiteral("print"), QStringLiteral("SXSK"), code, QStringLiteral("--png"), png});
+            QVERIFY2(r.code == 0 && QFile::exists(png + QStringLiteral("-1.png")), qPrintable(r.err));
+        }
         QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
     }
 
