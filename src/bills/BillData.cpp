@@ -113,6 +113,10 @@ bool Row::flag(const QString& column) const {
     return false;
 }
 
+Money movingAverageCost(Money costTotal, Money costQty) {
+    return costQty.isZero() ? Money() : costTotal / costQty;
+}
+
 TradeLineAmounts tradeLineAmounts(Money quantity, Money price, Money discount, int priceDecimals,
                                   int moneyDecimals) {
     TradeLineAmounts a;

@@ -72,6 +72,10 @@ struct TradeLineAmounts {
     Money discountedPrice;  // JKPrice
     Money amount;           // SpMoney
 };
+// The moving-average cost of one unit of a goods: its cost total SpCosPrice over its cost quantity
+// SpCosQty (0 while the quantity is 0). The one place this is computed.
+Money movingAverageCost(Money costTotal, Money costQty);
+
 TradeLineAmounts tradeLineAmounts(Money quantity, Money price, Money discount, int priceDecimals,
                                   int moneyDecimals);
 

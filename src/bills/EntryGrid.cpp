@@ -61,9 +61,7 @@ GoodsPricer goodsPricer(const EntryKind& kind, bool ifCosPrice, Db* db) {
                 QSqlQuery q = db->exec(
                     QStringLiteral("SELECT SpCosPrice, SpCosQty FROM ZlSpInfo WHERE SpCode = ?"), {g.code});
                 if (!q.next()) return Money();
-                const Money cost = sqlv::toMoney(q.value(0));
-                const Money qty = sqlv::toMoney(q.value(1));
-                return qty.isZero() ? Money() : cost / qty;
+                return movingAverageCost(sqlv::toMoney(q.value(0)), sqlv::toMoney(q.value(1)));
             };
     }
     return [](const GoodsChoice&) { return Money(); };

@@ -1,5 +1,7 @@
 #include "schema/Modules.h"
 
+#include "schema/BillKinds.h"
+
 namespace zv {
 
 namespace {
@@ -130,9 +132,11 @@ void governAll(QList<MenuItemDef>& menu) {
         Q_ASSERT(d);
         d->controls = controls;
     };
-    for (const char* trade : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH"}) governs(trade, tradeListControls());
-    for (const char* bills : {"mmRKDJ", "mmCKDJ", "mmKCPD", "mmSRDJ", "mmZCDJ", "mmSXSK", "mmCKFK"})
-        governs(bills, billListControls());
+    // Every bill list: the purchase and sales lists add the invoice number.
+    for (const schema::BillKind& k : schema::billKinds())
+        if (!k.listModule.isEmpty())
+            governs(k.listModule.toLatin1().constData(),
+                    k.hasInvoice ? tradeListControls() : billListControls());
     governs("mmEmp", masterListControls());
     governs("mmCustom", partnerListControls());
     governs("mmSpInfo", goodsListControls());

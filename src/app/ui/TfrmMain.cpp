@@ -338,6 +338,7 @@ void TfrmMain::wireBuiltInItems() {
             if (!dm || !dm->connected()) return nullptr;
             const bills::BillContext context = dm->billContext();
             TfrmBaseDataManager* list = make(context);
+            if (!list) return nullptr;
             const print::ReportContext report{dm->paths().reportsDir(), &dm->settings(), nullptr};
             connectEntryForm(*list, context, report);
             print::ReportContext own = report;
@@ -346,21 +347,13 @@ void TfrmMain::wireBuiltInItems() {
             return list;
         });
     };
-    billPage(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"),
-             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmCKJH(c); });
-    billPage(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"),
-             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmCKTH(c); });
-    billPage(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"),
-             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXCH(c); });
-    billPage(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"),
-             [](const bills::BillContext& c) -> TfrmBaseDataManager* { return new TfrmSXTH(c); });
-    // Receipts and payments: the bill list of the kind itself.
-    for (const char* code : {"SXSK", "JHFK"}) {
-        const schema::BillKind* kind = schema::billKindByCode(QLatin1String(code));
-        billPage(kind->listModule, kind->listForm,
-                 [kind](const bills::BillContext& c) -> TfrmBaseDataManager* {
-                     return new TfrmBaseDataLeftManager(*kind, c);
-                 });
+    // Every bill kind with a list page and an entry form, under its menu item and page class; the others
+    // stay unavailable until their forms exist.
+    for (const schema::BillKind& kind : schema::billKinds()) {
+        if (kind.listModule.isEmpty() || kind.listForm.isEmpty() || !bills::entryKind(kind.code)) continue;
+        const QString code = kind.code;
+        billPage(kind.listModule, kind.listForm,
+                 [code](const bills::BillContext& c) { return bills::makeBillList(c, code); });
     }
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {

@@ -2,6 +2,8 @@
 
 #include "bills/ui/TfrmSettleBillInput.h"
 #include "bills/ui/TfrmTradeBillInput.h"
+#include "bills/ui/TfrmTradeList.h"
+#include "schema/BillKinds.h"
 
 #include <functional>
 
@@ -26,7 +28,34 @@ const QList<std::pair<QString, Maker>>& forms() {
     return all;
 }
 
+template <typename Page>
+TfrmBaseDataManager* page(const BillContext& c, QWidget* parent) {
+    return new Page(c, parent);
+}
+
+// The list pages with a class of their own (the main window tells its pages apart by class).
+using ListMaker = TfrmBaseDataManager* (*)(const BillContext&, QWidget*);
+const QList<std::pair<QString, ListMaker>>& lists() {
+    static const QList<std::pair<QString, ListMaker>> all{
+        {QStringLiteral("CKJH"), &page<TfrmCKJH>},
+        {QStringLiteral("CKTH"), &page<TfrmCKTH>},
+        {QStringLiteral("SXCH"), &page<TfrmSXCH>},
+        {QStringLiteral("SXTH"), &page<TfrmSXTH>},
+    };
+    return all;
+}
+
 }  // namespace
+
+TfrmBaseDataManager* makeBillList(const BillContext& context, const QString& kind, QWidget* parent) {
+    for (const auto& [code, make] : lists())
+        if (code.compare(kind.trimmed(), Qt::CaseInsensitive) == 0) return make(context, parent);
+    // The other kinds' lists are the framework's page configured by the kind, once the kind has an entry
+    // form to open from it.
+    const schema::BillKind* k = schema::billKindByCode(kind.trimmed());
+    if (!k || k->listColumns.isEmpty() || k->listCaption.isEmpty() || !entryKind(k->code)) return nullptr;
+    return new TfrmBaseDataLeftManager(*k, context, parent);
+}
 
 std::unique_ptr<TfrmBaseBillInput> makeEntryForm(const BillContext& context, const QString& kind,
                                                  QWidget* parent) {

@@ -9,7 +9,15 @@
 
 #include <memory>
 
+namespace zv {
+class TfrmBaseDataManager;
+}
+
 namespace zv::bills {
+
+// The bill list page of a bill kind by its code ("CKJH", "SXSK", ...), each kind's own page class;
+// nullptr for a kind without a list page.
+TfrmBaseDataManager* makeBillList(const BillContext& context, const QString& kind, QWidget* parent = nullptr);
 
 // The entry form of a bill kind by its code ("CKJH", "SXSK", ...); nullptr for a kind without one.
 std::unique_ptr<TfrmBaseBillInput> makeEntryForm(const BillContext& context, const QString& kind,
