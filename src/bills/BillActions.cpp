@@ -103,6 +103,8 @@ ActionResult BillActions::post(const Operator& op, const QString& kindCode, cons
             return result(Status::Settled, code, t.settled);
         case PostingResult::AdvanceTooLow:
             return result(Status::AdvanceTooLow, code, t.advanceTooLow);
+        case PostingResult::AdvanceUsed:
+            return result(Status::AdvanceUsed, code, t.advanceUsed);
         case PostingResult::RightWithheld:
             return withheld(code);
         case PostingResult::NotPostable:

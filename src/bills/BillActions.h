@@ -23,6 +23,7 @@ struct ActionResult {
         NotAudited,          // reverse audit of a draft
         Settled,             // reverse audit of a trade bill that a receipt or payment line names
         AdvanceTooLow,       // a receipt or payment settled from the advance exceeds the balance
+        AdvanceUsed,         // reverse audit of an advance that receipts or payments have drawn on
         NotPostable,         // opening balances are stored audited and are never audited or reversed
         Referenced,          // change or delete of an opening balance a receipt or payment names
         PartnerHasOpening,   // a partner has one opening balance at most

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillActions.h"
+#include "masterdata/ListPage.h"
 #include "services/Db.h"
 #include "services/Permissions.h"
 #include "services/SysSettings.h"
@@ -27,6 +28,16 @@ struct BillContext {
     std::function<QString()> defaultHandler;
 
     QString handler() const { return defaultHandler ? defaultHandler() : settings.DefaultEmp; }
+    // What the master-data pages, pickers and record dialogs need of it.
+    PageContext pageContext() const {
+        PageContext c;
+        c.db = db;
+        c.settings = settings;
+        c.gridDbDir = gridDbDir;
+        c.operName = op.name;
+        c.defaultHandler = defaultHandler;
+        return c;
+    }
 };
 
 }  // namespace zv::bills

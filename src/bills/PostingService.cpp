@@ -173,7 +173,23 @@ private:
         q.finish();
         const AdvanceRule* rule = advanceRule(type);
         if (!rule) throw PostingError(QStringLiteral("预收预付款单据的类型不正确：%1").arg(type));
-        movePartner(rule->partnerColumn, cusCode, times(sign_, amount));
+        const Money delta = times(sign_, amount);
+        if (sign_ < 0 && delta.isNegative()) {
+            // Taking back a positive advance: what receipts or payments have drawn from the balance
+            // since must stay covered, so the balance may not go below zero. Checked in the statement
+            // that lowers it. Taking back a negative advance raises the balance and needs no check.
+            const QString col = rule->partnerColumn;
+            const int n = db_.execAffected(
+                QStringLiteral("UPDATE ZlCustom SET %1 = %1 - ? WHERE CusCode = ? AND %1 >= ?").arg(col),
+                {sqlv::money(amount), cusCode, sqlv::money(amount)});
+            if (n != 1) {
+                if (db_.exists(QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = ?"), {cusCode}))
+                    return PostingResult::AdvanceUsed;
+                throw PostingError(QStringLiteral("往来单位资料中没有该单位：") + cusCode);
+            }
+        } else {
+            movePartner(rule->partnerColumn, cusCode, delta);
+        }
         moveBank(bankId, times(sign_ * rule->bankSign, amount));
         return PostingResult::Done;
     }

@@ -23,6 +23,8 @@ enum class PostingResult {
     NotAudited,      // reverse audit of a draft
     Settled,         // reverse audit of a trade bill that a receipt or payment line (draft or audited) names
     AdvanceTooLow,   // a receipt or payment settled from the advance balance would drive it below zero
+    AdvanceUsed,     // reverse audit of an advance that would drive the partner's advance balance below
+                     // zero: receipts or payments have drawn on it since
     NotPostable,     // opening balances are stored audited and are never audited or reversed
     RightWithheld,   // the operator may not audit or reverse bills of this kind
 };

@@ -234,6 +234,8 @@ BillTexts textsAdvance(bool receipt) {
     t.reverseFailed = errWith("单据去审核失败。");
     t.notSaved = warn("本单据尚未保存，不能执行审核操作。");
     t.entryAuditFailed = errWith("");
+    t.advanceUsed = receipt ? warn("该预收款已被收款单使用，去审后客户的预收款余额将小于零，不能去审。")
+                            : warn("该预付款已被付款单使用，去审后供应商的预付款余额将小于零，不能去审。");
     return t;
 }
 

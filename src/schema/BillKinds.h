@@ -52,6 +52,9 @@ struct BillTexts {
     // is the most characters it holds) and a database failure.
     BillText invoiceEmpty, invoiceNoBill, invoiceTitle, invoicePrompt, invoiceDone, invoiceTooLong,
         invoiceFailed;
+    // The reverse audit of an advance that receipts or payments have drawn on since: the partner's
+    // advance balance would go below zero.
+    BillText advanceUsed;
 };
 
 // One of the two directions of a table that keeps two bill kinds apart by its integer BillType

@@ -13,6 +13,8 @@
 #include "app/ui/TfrmNetConfig.h"
 #include "bills/BillActions.h"
 #include "bills/ui/TfrmTradeList.h"
+#include "bills/ui/TfrmYsYfMoney.h"
+#include "bills/ui/TfrmYsYfMoneyBill.h"
 #include "masterdata/ui/TfrmEditBank.h"
 #include "masterdata/ui/TfrmEditCustom.h"
 #include "masterdata/ui/TfrmEditEmployee.h"
@@ -180,6 +182,11 @@ class TestKeyboard : public QObject {
         QTest::newRow("fund account dialog") << dialog<TfrmEditBank>();
         QTest::newRow("fee item dialog") << dialog<TfrmEditFeeClass>();
         QTest::newRow("opening balance dialog") << dialog<TfrmEditInitMoney>();
+        QTest::newRow("advance dialog") << Factory([this]() -> std::unique_ptr<QWidget> {
+            auto d = std::make_unique<TfrmYsYfMoneyBill>(billContext());
+            d->prepareAdd();
+            return d;
+        });
         QTest::newRow("class dialog") << Factory(
             [this]() -> std::unique_ptr<QWidget> { return std::make_unique<TfrmEditSpClass>(db()); });
         QTest::newRow("attribute list")
@@ -206,6 +213,8 @@ class TestKeyboard : public QObject {
         QTest::newRow("fee item page") << page<TfrmZlFeeClass>();
         QTest::newRow("opening receivables page") << page<TfrmYsMoney>();
         QTest::newRow("opening payables page") << page<TfrmYfMoney>();
+        QTest::newRow("advance receipts page") << Factory(
+            [this]() -> std::unique_ptr<QWidget> { return std::make_unique<TfrmYsYfMoney>(billContext()); });
         QTest::newRow("purchase bill list") << Factory(
             [this]() -> std::unique_ptr<QWidget> { return std::make_unique<TfrmCKJH>(billContext()); });
     }
@@ -321,6 +330,9 @@ private slots:
         QTest::newRow("fund accounts") << page<TfrmZlBank>() << true;
         QTest::newRow("fee items") << page<TfrmZlFeeClass>() << true;
         QTest::newRow("opening receivables") << page<TfrmYsMoney>() << true;
+        QTest::newRow("advance payments") << Factory([this]() -> std::unique_ptr<QWidget> {
+            return std::make_unique<TfrmRfMoney>(billContext());
+        }) << true;
         QTest::newRow("purchase bills") << Factory([this]() -> std::unique_ptr<QWidget> {
             return std::make_unique<TfrmCKJH>(billContext());
         }) << false;

@@ -172,7 +172,7 @@ private slots:
             QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit"),   QStringLiteral("mmCustom"),
             QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
             QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH"),     QStringLiteral("mmSXSK"),
-            QStringLiteral("mmCKFK")};
+            QStringLiteral("mmCKFK"),     QStringLiteral("mmRs"),       QStringLiteral("mmRf")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);

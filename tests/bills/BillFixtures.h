@@ -138,6 +138,8 @@ inline QString resultName(zv::bills::PostingResult r) {
             return QStringLiteral("Settled");
         case zv::bills::PostingResult::AdvanceTooLow:
             return QStringLiteral("AdvanceTooLow");
+        case zv::bills::PostingResult::AdvanceUsed:
+            return QStringLiteral("AdvanceUsed");
         case zv::bills::PostingResult::NotPostable:
             return QStringLiteral("NotPostable");
         case zv::bills::PostingResult::RightWithheld:

@@ -400,12 +400,19 @@ private slots:
             "audit K3",
             "ys K001 0",
             "settled X1 500",
-            // The reverse audit of the advance is not checked: the balance may go below zero.
-            "unaudit A1",
-            "ys K001 -500",
-            "bank 1 0",
+            // The receipts have drawn the advance down to 0: taking it back would leave the balance
+            // below zero, so it is refused and nothing moves, until the receipts are taken back first.
+            "unaudit A1 => AdvanceUsed",
+            "ys K001 0",
+            "bank 1 500",
             "unaudit K3",
-            "ys K001 -300",
+            "ys K001 200",
+            "unaudit A1 => AdvanceUsed",
+            "unaudit K1",
+            "ys K001 500",
+            "unaudit A1",
+            "ys K001 0",
+            "bank 1 0",
             // Payments from the supplier's advance.
             "new A2 YSYF type=2 unit=K002 bank=2 money=300",
             "audit A2",

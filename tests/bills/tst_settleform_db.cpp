@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "bills/BillActions.h"
 #include "bills/ui/TfrmSelectBill.h"
+#include "bills/ui/FundAccountBox.h"
 #include "bills/ui/TfrmSettleBillInput.h"
 #include "masterdata/ui/TfrmSelectCustom.h"
 #include "services/Prompter.h"

@@ -254,6 +254,65 @@ private slots:
         QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
     }
 
+    void advances_data() { commands_data(); }
+
+    // Advances from files: the names of the partner and the account come from their records, the
+    // dialog's checks refuse in its order, and the stored draft is audited like any bill.
+    void advances() {
+        QFETCH(bool, server);
+        CtlFixture::prepareSet(server, QStringLiteral("advances"), QStringLiteral("ctl预收"));
+        if (QTest::currentTestFailed()) return;
+        Run r = save(QStringLiteral("YSYF"),
+                     R"({"header": {"BillType": 1, "CusCode": "K001", "BankID": 2, "yyMan": "张三",
+                                    "yyMoney": "500", "yyNote": "订金", "dDate": "2024-03-05"}})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString code = r.out.trimmed();
+        QVERIFY2(code.startsWith(QStringLiteral("RS.")), qPrintable(code));
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("YSYF"), code});
+        QCOMPARE(r.code, 0);
+        const QJsonObject header =
+            QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("header")).toObject();
+        QCOMPARE(header.value(QStringLiteral("CusName")).toString(), QStringLiteral("单位K001"));
+        QCOMPARE(header.value(QStringLiteral("BankName")).toString(), QStringLiteral("帐户2"));
+        QCOMPARE(header.value(QStringLiteral("BankCode")).toString(), QStringLiteral("622202"));
+        QCOMPARE(header.value(QStringLiteral("yyMoney")).toString(), QStringLiteral("500"));
+        QCOMPARE(header.value(QStringLiteral("ISSH")).toBool(), false);
+
+        struct Case {
+            const char* file;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {R"({"header": {"BillType": 2, "CusCode": "K002", "yyMan": "张三", "yyMoney": "5"}})",
+             "结算帐户不能为空。"},
+            {R"({"header": {"BillType": 2, "CusCode": "K002", "BankID": 1, "yyMan": "张三", "yyMoney": 0}})",
+             "请输入本次金额。"},
+            {R"({"header": {"BillType": 2, "BankID": 1, "yyMan": "张三", "yyMoney": "-5"}})",
+             "请选择往来单位。"},
+            {R"({"header": {"BillType": 3, "CusCode": "K002", "BankID": 1, "yyMan": "张三", "yyMoney": 5}})",
+             "header.BillType"},
+            {R"({"header": {"BillType": 2, "CusCode": "K002", "BankID": 9, "yyMan": "张三", "yyMoney": 5}})",
+             "结算帐户 9 不存在"},
+            {R"({"header": {"BillType": 2, "CusCode": "K002", "CusName": "别名", "BankID": 1, "yyMan": "张三",
+                            "yyMoney": 5}})",
+             "header.CusName：此列由程序填写"},
+        };
+        for (const Case& c : cases) {
+            r = save(QStringLiteral("YSYF"), QByteArray(c.file));
+            QVERIFY2(r.code == 1 && r.err.contains(QString::fromUtf8(c.expected)),
+                     qPrintable(c.file + (u'\n' + r.err)));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM YSYFMoney")).toLongLong(), 1);
+
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("YSYF"), code}).code, 0);
+        QCOMPARE(
+            sqlv::toMoney(db->scalar(QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode = 'K001'"))),
+            Money::fromUnits(500));
+        QCOMPARE(sqlv::toMoney(db->scalar(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 2"))),
+                 Money::fromUnits(500));
+        QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
+    }
+
     void cleanup() { dropSet(); }
 };
 

@@ -17,6 +17,7 @@
 #include "app/ui/TfrmUI.h"
 #include "bills/ui/EntryForms.h"
 #include "bills/ui/TfrmTradeList.h"
+#include "bills/ui/TfrmYsYfMoney.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
 #include "masterdata/ui/TfrmGroup.h"
@@ -355,6 +356,19 @@ void TfrmMain::wireBuiltInItems() {
         billPage(kind.listModule, kind.listForm,
                  [code](const bills::BillContext& c) { return bills::makeBillList(c, code); });
     }
+    // The advance receipts and payments: master-data pages over the bill-actions service.
+    const auto advancePage = [this](const QString& item, const QString& page,
+                                    std::function<QWidget*(const bills::BillContext&)> make) {
+        registerPage(item, page, [make = std::move(make)]() -> QWidget* {
+            Tdm* dm = Tdm::instance();
+            if (!dm || !dm->connected()) return nullptr;
+            return make(dm->billContext());
+        });
+    };
+    advancePage(QStringLiteral("mmRs"), QStringLiteral("TfrmYsYfMoney"),
+                [](const bills::BillContext& c) -> QWidget* { return new TfrmYsYfMoney(c); });
+    advancePage(QStringLiteral("mmRf"), QStringLiteral("TfrmRfMoney"),
+                [](const bills::BillContext& c) -> QWidget* { return new TfrmRfMoney(c); });
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);

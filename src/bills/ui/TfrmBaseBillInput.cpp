@@ -326,13 +326,7 @@ void TfrmBaseBillInput::buildGrid() {
 }
 
 PageContext TfrmBaseBillInput::pageContext() const {
-    PageContext c;
-    c.db = ctx_.db;
-    c.settings = ctx_.settings;
-    c.gridDbDir = ctx_.gridDbDir;
-    c.operName = ctx_.op.name;
-    c.defaultHandler = ctx_.defaultHandler;
-    return c;
+    return ctx_.pageContext();
 }
 
 int TfrmBaseBillInput::currentLine() const {

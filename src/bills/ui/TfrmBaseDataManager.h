@@ -68,6 +68,9 @@ public:
     int currentRow() const;
     // Makes the row with that bill number current (the first row when it is not listed).
     void selectBill(const QString& billCode);
+    // Shows a text of a bill kind in its box, the error's message appended where the text takes one;
+    // nothing for an empty text.
+    static void say(const schema::BillText& text, const QString& detail = {});
 
     QToolBar* ttBar = nullptr;
     QAction* btnAdd = nullptr;
@@ -102,8 +105,6 @@ protected:
     QVBoxLayout* body() const { return body_; }
     // True when the command may run now: its action is enabled and visible and the operator may use it.
     bool mayRun(const QAction* command) const;
-    // Shows a text of the kind in its box; nothing for an empty text.
-    static void say(const schema::BillText& text, const QString& detail = {});
     // Opens the entry form (when there is an opener); the caller reads the list again afterwards.
     void openEntry(bills::TOpType mode, const QString& billCode);
     const print::ReportContext& reportContext() const { return report_; }

@@ -1,10 +1,10 @@
 #include "bills/ui/TfrmSettleBillInput.h"
 
 #include "bills/EntrySettlement.h"
+#include "bills/ui/FundAccountBox.h"
 #include "bills/ui/TfrmSelectBill.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
-#include "services/ui/RefillingComboBox.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -19,8 +19,6 @@ namespace zv::bills {
 namespace {
 
 const QString kClearLines = QStringLiteral("更换往来单位将清除表格中已选择的业务单据，是否继续？");
-constexpr int kNameRole = Qt::UserRole + 1;
-constexpr int kCodeRole = Qt::UserRole + 2;
 
 const schema::SettlementSide& sideOf(const EntryKind& kind) {
     return *schema::settlementSide(kind.code);
@@ -35,12 +33,8 @@ QString advanceName(const EntryKind& kind, const char* prefix, const char* suffi
 
 TfrmSettleBillInput::TfrmSettleBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
     : TfrmBaseBillInput(context, kind, parent) {
-    auto* accounts = new RefillingComboBox(this);
-    accounts->setRefill([this] { fillAccounts(); });
-    cbbBank = accounts;
+    cbbBank = new FundAccountBox(ctx_.db, this);
     cbbBank->setObjectName(QStringLiteral("cbbBank"));
-    cbbBank->setEditable(false);
-    cbbBank->setMinimumWidth(200);
     addHeaderField(kind.accountLabel, cbbBank, 1, 2);
 
     edtAdvance = new QLineEdit(QStringLiteral("0"), this);
@@ -69,43 +63,6 @@ TfrmSettleBillInput::TfrmSettleBillInput(const BillContext& context, const Entry
     connect(btnAdvance, &QCheckBox::toggled, this, [this] {
         if (isVisible()) flow_->changed();
     });
-    fillAccounts();
-}
-
-void TfrmSettleBillInput::fillAccounts() {
-    const qint64 chosen = cbbBank->currentIndex() >= 0 ? cbbBank->currentData().toLongLong() : -1;
-    QList<EntryAccount> accounts;
-    try {
-        accounts = fundAccounts(*ctx_.db);
-    } catch (const Error& e) {
-        prompter().ShowError(e.message(), kCaptionError);
-        return;
-    }
-    const QSignalBlocker quiet(cbbBank);
-    cbbBank->clear();
-    for (const EntryAccount& a : accounts) {
-        cbbBank->addItem(a.display(), a.id);
-        cbbBank->setItemData(cbbBank->count() - 1, a.name, kNameRole);
-        cbbBank->setItemData(cbbBank->count() - 1, a.code, kCodeRole);
-    }
-    cbbBank->setCurrentIndex(chosen < 0 ? -1 : cbbBank->findData(chosen));
-}
-
-void TfrmSettleBillInput::showAccount(const EntryAccount& account) {
-    const QSignalBlocker quiet(cbbBank);
-    if (account.isEmpty()) {
-        cbbBank->setCurrentIndex(-1);
-        return;
-    }
-    int at = cbbBank->findData(account.id);
-    // An account deleted since the bill was stored still shows as the bill names it.
-    if (at < 0) {
-        cbbBank->addItem(account.display(), account.id);
-        at = cbbBank->count() - 1;
-        cbbBank->setItemData(at, account.name, kNameRole);
-        cbbBank->setItemData(at, account.code, kCodeRole);
-    }
-    cbbBank->setCurrentIndex(at);
 }
 
 int TfrmSettleBillInput::pickLines() {
@@ -143,7 +100,12 @@ bool TfrmSettleBillInput::partnerMayChange(const QString& code) {
 void TfrmSettleBillInput::showHeader() {
     TfrmBaseBillInput::showHeader();
     const EntryHeader& h = flow_->header;
-    showAccount(h.account);
+    {
+        // The stored account, and the others to choose from by the keyboard.
+        const QSignalBlocker quiet(cbbBank);
+        cbbBank->setAccount(h.account);
+        cbbBank->reload();
+    }
     const Money balance =
         sideOf(*kind_).advanceColumn == QLatin1String("YsMoney") ? h.partner.ysMoney : h.partner.yfMoney;
     edtAdvance->setText(balance.format(flow_->formats().money));
@@ -154,11 +116,7 @@ void TfrmSettleBillInput::showHeader() {
 void TfrmSettleBillInput::readHeader() {
     TfrmBaseBillInput::readHeader();
     EntryHeader& h = flow_->header;
-    const int at = cbbBank->currentIndex();
-    h.account =
-        at < 0 ? EntryAccount{}
-               : EntryAccount{cbbBank->itemData(at).toLongLong(), cbbBank->itemData(at, kNameRole).toString(),
-                              cbbBank->itemData(at, kCodeRole).toString()};
+    h.account = cbbBank->account();
     h.fromAdvance = btnAdvance->isChecked();
 }
 

@@ -5,7 +5,10 @@
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
+
+namespace zv {
+class FundAccountBox;
+}
 
 namespace zv::bills {
 
@@ -19,13 +22,10 @@ class TfrmSettleBillInput : public TfrmBaseBillInput {
 public:
     TfrmSettleBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent = nullptr);
 
-    QComboBox* cbbBank = nullptr;
+    FundAccountBox* cbbBank = nullptr;
     QLineEdit* edtAdvance = nullptr;  // edtYs / edtYf: the partner's advance balance
     QCheckBox* btnAdvance = nullptr;  // btnYsMoney / btnYfMoney
     QLineEdit* edtMoney = nullptr;    // the total
-
-    // Reads the fund accounts again into the account box, keeping the chosen one.
-    void fillAccounts();
 
 protected:
     int pickLines() override;
@@ -38,9 +38,6 @@ protected:
     void focusAdvance() override;
     QList<QWidget*> enterChain() const override;
     QList<QWidget*> bottomFields() const override;
-
-private:
-    void showAccount(const EntryAccount& account);
 };
 
 // The two forms by name, so that each kind's form keeps its object name and window layout.

@@ -125,6 +125,15 @@ bool TfrmBaseBaseInfoManager::mayRun(const QAction* command) const {
     return commands_->mayRun(command);
 }
 
+QAction* TfrmBaseBaseInfoManager::addCommand(const char* name, const QString& caption, const QString& hint,
+                                             int icon, const QKeySequence& shortcut, const char* menuName,
+                                             const QString& menuCaption, std::function<void()> run) {
+    QAction* action = commands_->command(name, caption, hint, icon, shortcut);
+    commands_->onTriggered(action, std::move(run));
+    commands_->menuItem(menuName, menuCaption, action, true, shortcut);
+    return action;
+}
+
 void TfrmBaseBaseInfoManager::showEvent(QShowEvent* event) {
     TfrmBaseManager::showEvent(event);
     if (shown_ || event->spontaneous()) return;

@@ -4,6 +4,7 @@
 #include "masterdata/Recode.h"
 #include "services/ui/TfrmBaseManager.h"
 
+#include <QKeySequence>
 #include <QPointer>
 
 #include <functional>
@@ -94,6 +95,13 @@ protected:
     QVBoxLayout* body() const { return body_; }
     // True when the command may run now: its action is enabled and visible, and the operator may use it.
     bool mayRun(const QAction* command) const;
+    // A command of the concrete page at the end of the toolbar (icon: a QStyle::StandardPixmap), with
+    // its shortcut and an item of the context menu (menuCaption). Like every command it runs only while
+    // it is enabled and visible and the operator may use the control of that name under the page's
+    // module; the page's rights disable it when the operator may not.
+    QAction* addCommand(const char* name, const QString& caption, const QString& hint, int icon,
+                        const QKeySequence& shortcut, const char* menuName, const QString& menuCaption,
+                        std::function<void()> run);
     // The conditions the list shows now.
     const Conditions& currentConditions() const { return where_; }
     // 生成拼音简码: recomputes the mnemonic codes of every row the list shows (one transaction), then reads
