@@ -202,6 +202,56 @@ private slots:
         }
     }
 
+    // Two receipts settling the same sales bill, saved and then audited at once from two workstations:
+    // both settlements count on the bill and in the account, and reversing both at once takes both back.
+    void receiptsOfOneBill() {
+        for (int round = 0; round < kRounds; ++round) {
+            const QString sale = save(QStringLiteral("SXCH"), {"unit=K001", "S001:1:100"});
+            QCOMPARE(PostingService(*db).audit(QStringLiteral("SXCH"), sale, oper), PostingResult::Done);
+            const Money bankBefore = figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1"));
+            QString a, b;
+            QString errors = race(
+                [&](Db& own) {
+                    a = BillRepository(own, zvbills::testNumbers(own))
+                            .saveNew(QStringLiteral("SXSK"),
+                                     zvbills::draftOf(QStringLiteral("SXSK"),
+                                                      {"unit=K001", "bank=1", sale + ":30"}),
+                                     oper)
+                            .billCode;
+                },
+                [&](Db& own) {
+                    b = BillRepository(own, zvbills::testNumbers(own))
+                            .saveNew(QStringLiteral("SXSK"),
+                                     zvbills::draftOf(QStringLiteral("SXSK"),
+                                                      {"unit=K001", "bank=1", sale + ":20"}),
+                                     oper)
+                            .billCode;
+                });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
+            PostingResult ra{}, rb{};
+            errors = race([&](Db& own) { ra = PostingService(own).audit(QStringLiteral("SXSK"), a, oper); },
+                          [&](Db& own) { rb = PostingService(own).audit(QStringLiteral("SXSK"), b, oper); });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
+            QCOMPARE(figure(QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {sale}),
+                     zvbills::money(QStringLiteral("50")));
+            QCOMPARE(figure(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1")) - bankBefore,
+                     zvbills::money(QStringLiteral("50")));
+            QString found = mismatches();
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+            errors =
+                race([&](Db& own) { ra = PostingService(own).reverse(QStringLiteral("SXSK"), a, oper); },
+                     [&](Db& own) { rb = PostingService(own).reverse(QStringLiteral("SXSK"), b, oper); });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+            QCOMPARE(outcome(zvbills::resultName(ra), zvbills::resultName(rb)), QStringLiteral("Done+Done"));
+            QCOMPARE(figure(QStringLiteral("SELECT GetedMoney FROM SXCH WHERE BillCode = ?"), {sale}),
+                     Money());
+            found = mismatches();
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        }
+    }
+
     // Two saves that draw the same number both land, under distinct numbers and with their own lines.
     // On PostgreSQL both draw before either inserts, so the second insert meets the unique key and
     // draws again; on SQLite the write lock taken before the draw keeps the numbers apart.
