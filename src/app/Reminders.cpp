@@ -1,5 +1,6 @@
 #include "app/Reminders.h"
 
+#include "schema/BillKinds.h"
 #include "schema/Schema.h"
 #include "services/Db.h"
 #include "services/Error.h"
@@ -9,39 +10,29 @@
 namespace zv {
 
 const QStringList& reminderTables() {
-    static const QStringList tables{QStringLiteral("SXCH"), QStringLiteral("SXTH"), QStringLiteral("CKJH"),
-                                    QStringLiteral("CKTH"), QStringLiteral("SPRK"), QStringLiteral("SPCK"),
-                                    QStringLiteral("KCPD"), QStringLiteral("SXSK"), QStringLiteral("JHFK")};
+    static const QStringList tables = [] {
+        QStringList t;
+        for (const schema::BillKind& k : schema::billKinds())
+            if (!k.awaitingAudit.isEmpty() || !k.awaitingSettlement.isEmpty()) t << k.headerTable;
+        return t;
+    }();
     return tables;
 }
 
 Session::ReminderCounts countReminders(Db& db) {
-    const auto notAudited = [&db](const char* table) {
-        return db
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = ?").arg(QLatin1String(table)),
-                    {sqlv::boolean(false)})
-            .toInt();
-    };
-    const auto notSettled = [&db](const char* table) {
-        return db
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                        .arg(QLatin1String(table), schema::notSettledCondition()))
-            .toInt();
-    };
     Session::ReminderCounts r;
-    r.sxchNotAudited = notAudited("SXCH");
-    r.sxthNotAudited = notAudited("SXTH");
-    r.ckjhNotAudited = notAudited("CKJH");
-    r.ckthNotAudited = notAudited("CKTH");
-    r.sprkNotAudited = notAudited("SPRK");
-    r.spckNotAudited = notAudited("SPCK");
-    r.kcpdNotAudited = notAudited("KCPD");
-    r.sxskNotAudited = notAudited("SXSK");
-    r.jhfkNotAudited = notAudited("JHFK");
-    r.sxchNotSettled = notSettled("SXCH");
-    r.sxthNotSettled = notSettled("SXTH");
-    r.ckjhNotSettled = notSettled("CKJH");
-    r.ckthNotSettled = notSettled("CKTH");
+    for (const schema::BillKind& k : schema::billKinds()) {
+        if (!k.awaitingAudit.isEmpty())
+            r.notAudited[k.code] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                                 .arg(k.headerTable, k.auditColumn),
+                                             {sqlv::boolean(false)})
+                                       .toInt();
+        // Served by the partial index of the trade headers' unsettled bills.
+        if (!k.awaitingSettlement.isEmpty())
+            r.notSettled[k.code] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                                 .arg(k.headerTable, schema::notSettledCondition()))
+                                       .toInt();
+    }
     return r;
 }
 

@@ -25,11 +25,14 @@ struct Session {
     QString CompanyName, CompanyAddr, CompanyPhone, CompanyFax, CompanyMan, CompanyEmail;
 
     // The thirteen reminder counts (countReminders): bills not audited, and trade bills not fully settled.
+    // By bill kind code: the drafts, and the audited bills not fully settled, of the kinds the reminders
+    // name (schema::BillKind::awaitingAudit, awaitingSettlement).
     struct ReminderCounts {
-        int sxchNotAudited = 0, sxthNotAudited = 0, ckjhNotAudited = 0, ckthNotAudited = 0;
-        int sprkNotAudited = 0, spckNotAudited = 0, kcpdNotAudited = 0, sxskNotAudited = 0,
-            jhfkNotAudited = 0;
-        int sxchNotSettled = 0, sxthNotSettled = 0, ckjhNotSettled = 0, ckthNotSettled = 0;
+        QHash<QString, int> notAudited;
+        QHash<QString, int> notSettled;
+        int of(const QString& kind, bool settlement) const {
+            return (settlement ? notSettled : notAudited).value(kind);
+        }
     } reminders;
     // StartWarning as loaded, consumed once by the main window's first paint.
     bool startWarningPending = false;

@@ -476,8 +476,15 @@ BillKind linesKind(const char* code, const char* prefix, const char* handler, co
     return k;
 }
 
+// The main window's reminders of a kind.
+BillKind reminded(BillKind k, const char* audit, const char* settlement = "") {
+    k.awaitingAudit = QString::fromUtf8(audit);
+    k.awaitingSettlement = QString::fromUtf8(settlement);
+    return k;
+}
+
 QList<BillKind> build() {
-    // Each kind whole in one place: its columns and numbers, its texts, its list.
+    // Each kind whole in one place: its columns and numbers, its texts, its list, its reminders.
     const auto with = [](BillKind k, BillTexts texts, const std::function<void(BillKind&)>& list) {
         k.texts = std::move(texts);
         list(k);
@@ -490,38 +497,52 @@ QList<BillKind> build() {
         };
     };
     QList<BillKind> kinds;
-    kinds << with(linesKind("CKJH", "JH.", "JhMan", "JhNote", "", "SpNote", "mmCKJH", "btCKJH", 20,
-                            QStringLiteral("采购入库单")),
-                  textsCKJH(), trade(true, false, "采购入库单管理"));
-    kinds << with(linesKind("CKTH", "TH.", "ThMan", "ThNote", "", "SpNote", "mmCKTH", "btCKTH", 255,
-                            QStringLiteral("采购退货单")),
-                  textsCKTH(), trade(true, true, "采购退货单管理"));
-    kinds << with(linesKind("SXCH", "SX.", "SXMan", "SxNote", "", "SpNote", "mmSXCH", "btSXCH", 255,
-                            QStringLiteral("销售出货单")),
-                  textsSXCH(), trade(false, false, "销售出库单管理"));
-    kinds << with(linesKind("SXTH", "ST.", "SXMan", "SxNote", "", "SpNote", "mmSXTH", "btSXTH", 255,
-                            QStringLiteral("销售退货单")),
-                  textsSXTH(), trade(false, true, "销售退货单管理"));
-    kinds << with(linesKind("SPRK", "RK.", "RKMan", "RKNote", "RKRemark", "SpNote", "mmRKDJ", "btSPRK", 255),
-                  textsSPRK(), [](BillKind& k) { stockList(k, true); });
-    kinds << with(linesKind("SPCK", "CK.", "CKMan", "CKNote", "CKRemark", "SpNote", "mmCKDJ", "btSPCK", 255),
-                  textsSPCK(), [](BillKind& k) { stockList(k, false); });
-    kinds << with(linesKind("KCPD", "PD.", "PDMan", "PDNote", "PDRemark", "SpNote", "mmKCPD", "btKCPD", 255),
-                  textsKCPD(), [](BillKind& k) { takeList(k); });
+    kinds << reminded(with(linesKind("CKJH", "JH.", "JhMan", "JhNote", "", "SpNote", "mmCKJH", "btCKJH", 20,
+                                     QStringLiteral("采购入库单")),
+                           textsCKJH(), trade(true, false, "采购入库单管理")),
+                      "待审核采购单", "待结算采购单");
+    kinds << reminded(with(linesKind("CKTH", "TH.", "ThMan", "ThNote", "", "SpNote", "mmCKTH", "btCKTH", 255,
+                                     QStringLiteral("采购退货单")),
+                           textsCKTH(), trade(true, true, "采购退货单管理")),
+                      "待审核退货单", "待结算退货单");
+    kinds << reminded(with(linesKind("SXCH", "SX.", "SXMan", "SxNote", "", "SpNote", "mmSXCH", "btSXCH", 255,
+                                     QStringLiteral("销售出货单")),
+                           textsSXCH(), trade(false, false, "销售出库单管理")),
+                      "待审核销售单", "待结算销售单");
+    kinds << reminded(with(linesKind("SXTH", "ST.", "SXMan", "SxNote", "", "SpNote", "mmSXTH", "btSXTH", 255,
+                                     QStringLiteral("销售退货单")),
+                           textsSXTH(), trade(false, true, "销售退货单管理")),
+                      "待审核销退单", "待结算销退单");
+    kinds << reminded(
+        with(linesKind("SPRK", "RK.", "RKMan", "RKNote", "RKRemark", "SpNote", "mmRKDJ", "btSPRK", 255),
+             textsSPRK(), [](BillKind& k) { stockList(k, true); }),
+        "待审核入库单");
+    kinds << reminded(
+        with(linesKind("SPCK", "CK.", "CKMan", "CKNote", "CKRemark", "SpNote", "mmCKDJ", "btSPCK", 255),
+             textsSPCK(), [](BillKind& k) { stockList(k, false); }),
+        "待审核出库单");
+    kinds << reminded(
+        with(linesKind("KCPD", "PD.", "PDMan", "PDNote", "PDRemark", "SpNote", "mmKCPD", "btKCPD", 255),
+             textsKCPD(), [](BillKind& k) { takeList(k); }),
+        "待审核盘点单");
     kinds << with(linesKind("SRDJ", "SR.", "SRMan", "SRNote", "SRRemark", "FeeNote", "mmSRDJ", "btSRDJ", 255),
                   textsSRDJ(), [](BillKind& k) { cashList(k, true); });
     kinds << with(linesKind("ZCDJ", "ZC.", "ZCMan", "ZCNote", "ZCRemark", "FeeNote", "mmZCDJ", "btZCDJ", 255),
                   textsZCDJ(), [](BillKind& k) { cashList(k, false); });
-    kinds << with(linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255),
-                  textsSXSK(), [](BillKind& k) {
-                      settleList(k, true, "SKMoney", "IFYS");
-                      k.listCaption = QStringLiteral("收款单据管理");
-                  });
-    kinds << with(linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255),
-                  textsJHFK(), [](BillKind& k) {
-                      settleList(k, false, "FKMoney", "IFYF");
-                      k.listCaption = QStringLiteral("采购付款单据管理");
-                  });
+    kinds << reminded(
+        with(linesKind("SXSK", "SK.", "SKMan", "SKNote", "", "GetNote", "mmSXSK", "btSXSK", 255), textsSXSK(),
+             [](BillKind& k) {
+                 settleList(k, true, "SKMoney", "IFYS");
+                 k.listCaption = QStringLiteral("收款单据管理");
+             }),
+        "待审核收款单");
+    kinds << reminded(
+        with(linesKind("JHFK", "FK.", "FKMan", "FKNote", "", "GetNote", "mmCKFK", "btCKFK", 255), textsJHFK(),
+             [](BillKind& k) {
+                 settleList(k, false, "FKMoney", "IFYF");
+                 k.listCaption = QStringLiteral("采购付款单据管理");
+             }),
+        "待审核付款单");
 
     BillKind advance;
     advance.code = QStringLiteral("YSYF");

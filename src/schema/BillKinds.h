@@ -89,6 +89,10 @@ struct BillKind {
     // The BillType text that a receipt (SXSK_2) or payment (JHFK_2) line stores for a settled bill of
     // this kind; empty for kinds that are not settled that way or whose text depends on the direction.
     QString settlementText;
+    // The reminders of the main window: the caption of the count of drafts ("待审核销售单") and of
+    // audited bills not fully settled ("待结算销售单"); empty where the kind has no such reminder.
+    QString awaitingAudit;
+    QString awaitingSettlement;
     QList<BillDirection> directions;  // YSYF and INIT: one per BillType value; empty for the others
     BillTexts texts;                  // the kind's texts; YSYF and INIT keep theirs per direction
 

@@ -1,6 +1,6 @@
-#include "schema/Modules.h"
 #include "app/ui/ReminderPanel.h"
 #include "app/ui/TfrmUI.h"
+#include "schema/Modules.h"
 #include "services/Prompter.h"
 
 #include <QAction>
@@ -68,15 +68,9 @@ QToolButton* button(TfrmUI& ui, const QString& tab, const QString& item) {
 Session::ReminderCounts distinctCounts() {
     Session::ReminderCounts c;
     int n = 0;
-    for (int Session::ReminderCounts::*f :
-         {&Session::ReminderCounts::sxchNotAudited, &Session::ReminderCounts::sxthNotAudited,
-          &Session::ReminderCounts::ckjhNotAudited, &Session::ReminderCounts::ckthNotAudited,
-          &Session::ReminderCounts::sprkNotAudited, &Session::ReminderCounts::spckNotAudited,
-          &Session::ReminderCounts::kcpdNotAudited, &Session::ReminderCounts::sxskNotAudited,
-          &Session::ReminderCounts::jhfkNotAudited, &Session::ReminderCounts::sxchNotSettled,
-          &Session::ReminderCounts::sxthNotSettled, &Session::ReminderCounts::ckjhNotSettled,
-          &Session::ReminderCounts::ckthNotSettled})
-        c.*f = ++n;
+    for (const char* kind : {"SXCH", "SXTH", "CKJH", "CKTH", "SPRK", "SPCK", "KCPD", "SXSK", "JHFK"})
+        c.notAudited[QLatin1String(kind)] = ++n;
+    for (const char* kind : {"SXCH", "SXTH", "CKJH", "CKTH"}) c.notSettled[QLatin1String(kind)] = ++n;
     return c;
 }
 
@@ -263,7 +257,7 @@ private slots:
         QCOMPARE(panel.objectName(), QStringLiteral("Panel1"));
         QVERIFY(panel.isHidden());
         Session::ReminderCounts counts;
-        counts.kcpdNotAudited = pending;
+        counts.notAudited[QStringLiteral("KCPD")] = pending;
         panel.start(counts, sysTipOff, 20);
         QVERIFY(panel.isHidden());
         QVERIFY(!panel.Timer1->isActive());
@@ -276,7 +270,7 @@ private slots:
         ReminderPanel panel(&area);
         QCOMPARE(panel.Timer1->interval(), 80);
         Session::ReminderCounts counts;
-        counts.sxchNotAudited = 2;
+        counts.notAudited[QStringLiteral("SXCH")] = 2;
         panel.start(counts, false, 22);
         QVERIFY(panel.isVisible());
         QVERIFY(panel.Timer1->isActive());
@@ -352,7 +346,7 @@ private slots:
         QSignalSpy neverSpy(&panel, &ReminderPanel::neverRemindRequested);
         QSignalSpy refreshSpy(&panel, &ReminderPanel::refreshRequested);
         Session::ReminderCounts counts;
-        counts.jhfkNotAudited = 1;
+        counts.notAudited[QStringLiteral("JHFK")] = 1;
         panel.start(counts, false, 0);
         QWidget* target = labelWithText(&panel, text);
         if (!target) {

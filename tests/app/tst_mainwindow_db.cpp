@@ -464,7 +464,7 @@ private slots:
         // is shown, off the GUI thread.
         dm->ADOCon().exec(QStringLiteral("INSERT INTO CKJH (BillCode, IsSH) VALUES ('JH.first-show', ?)"),
                           {sqlv::boolean(false)});
-        const int waiting = countReminders(dm->ADOCon()).ckjhNotAudited;
+        const int waiting = countReminders(dm->ADOCon()).notAudited.value(QStringLiteral("CKJH"));
         s.reminders = {};
         s.startWarningPending = true;
         ini->setFirstRun(false);
@@ -500,7 +500,7 @@ private slots:
         // The reminder panel rises with the pending count.
         QTRY_VERIFY(w.reminderPanel()->isVisible());
         QCOMPARE(w.reminderPanel()->shownCount(QStringLiteral("待审核采购单")), waiting);
-        QCOMPARE(s.reminders.ckjhNotAudited, waiting);
+        QCOMPARE(s.reminders.notAudited.value(QStringLiteral("CKJH")), waiting);
         dm->ADOCon().exec(QStringLiteral("DELETE FROM CKJH WHERE BillCode = 'JH.first-show'"));
 
         // Once per run: another main window shows neither again.

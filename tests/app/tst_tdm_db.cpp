@@ -25,17 +25,20 @@ Money m(const char* text) {
     return *Money::parse(QString::fromLatin1(text));
 }
 
+const QStringList kAudited{"SXCH", "SXTH", "CKJH", "CKTH", "SPRK", "SPCK", "KCPD", "SXSK", "JHFK"};
+const QStringList kSettled{"SXCH", "SXTH", "CKJH", "CKTH"};
+
 QList<int> remindersOf(const zv::Session::ReminderCounts& r) {
-    return {r.sxchNotAudited, r.sxthNotAudited, r.ckjhNotAudited, r.ckthNotAudited, r.sprkNotAudited,
-            r.spckNotAudited, r.kcpdNotAudited, r.sxskNotAudited, r.jhfkNotAudited, r.sxchNotSettled,
-            r.sxthNotSettled, r.ckjhNotSettled, r.ckthNotSettled};
+    QList<int> out;
+    for (const QString& k : kAudited) out << r.notAudited.value(k, -2);
+    for (const QString& k : kSettled) out << r.notSettled.value(k, -2);
+    return out;
 }
 
 void spoilReminders() {
     zv::Session::ReminderCounts& r = zv::session().reminders;
-    r.sxchNotAudited = r.sxthNotAudited = r.ckjhNotAudited = r.ckthNotAudited = -1;
-    r.sprkNotAudited = r.spckNotAudited = r.kcpdNotAudited = r.sxskNotAudited = r.jhfkNotAudited = -1;
-    r.sxchNotSettled = r.sxthNotSettled = r.ckjhNotSettled = r.ckthNotSettled = -1;
+    for (const QString& k : kAudited) r.notAudited[k] = -1;
+    for (const QString& k : kSettled) r.notSettled[k] = -1;
 }
 
 }  // namespace
@@ -373,13 +376,14 @@ private slots:
         qputenv("PGOPTIONS", "-c statement_timeout=4321");
         started.DataModuleCreate([&steps](const QString& step) { steps << step; });
         qunsetenv("PGOPTIONS");
-        QCOMPARE(zv::session().reminders.sxskNotAudited, -1);
+        QCOMPARE(zv::session().reminders.notAudited.value(QStringLiteral("SXSK")), -1);
         QSignalSpy counted(&started.reminderCounter(), &zv::ReminderCounter::counted);
         started.reminderCounter().request();
         started.reminderCounter().request();  // asked again while counting: one more count after it
         QTRY_COMPARE(counted.count(), 2);
-        QCOMPARE(counted.at(1).at(0).value<zv::Session::ReminderCounts>().sxskNotAudited, 1);
-        QCOMPARE(zv::session().reminders.sxskNotAudited, -1);  // the counter only reports
+        QCOMPARE(counted.at(1).at(0).value<zv::Session::ReminderCounts>().notAudited.value(QStringLiteral("SXSK")), 1);
+        QCOMPARE(zv::session().reminders.notAudited.value(QStringLiteral("SXSK")),
+                 -1);  // the counter only reports
         QCOMPARE(zv::session().startWarningPending, startWarning == 1);
         QCOMPARE(zv::session().dbType, zvtest::engine());
         QCOMPARE(steps, network ? QStringList{QStringLiteral("正在连接指定账套...")} : QStringList());

@@ -1,5 +1,7 @@
 #include "app/ui/ReminderPanel.h"
 
+#include "schema/BillKinds.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,36 +17,23 @@ namespace zv {
 
 namespace {
 
-using Counts = Session::ReminderCounts;
-
 const char* const kModuleProperty = "zvModule";
 const QColor kTitleColor(1, 66, 154);
 const QColor kLinkColor(0, 0, 255);
 
+// A count of the panel: the kind's drafts, or its audited bills not fully settled.
 struct RowDef {
-    const char* caption;
-    int Counts::*field;
-    const char* module;
-    const char* name;
+    const char* kind;  // nullptr: the place stays empty
+    bool settlement;
 };
 
-// The counts in display order, two to a line: audit first, then settlement, per kind of bill.
-// A null caption leaves its place empty.
+// The counts in display order, two to a line: audit first, then settlement, per kind of bill. The
+// captions and the lists the counts open come from the kinds.
 const RowDef kRows[7][2] = {
-    {{"待审核销售单", &Counts::sxchNotAudited, "mmSXCH", "sxchNotAudited"},
-     {"待审核销退单", &Counts::sxthNotAudited, "mmSXTH", "sxthNotAudited"}},
-    {{"待结算销售单", &Counts::sxchNotSettled, "mmSXCH", "sxchNotSettled"},
-     {"待结算销退单", &Counts::sxthNotSettled, "mmSXTH", "sxthNotSettled"}},
-    {{"待审核采购单", &Counts::ckjhNotAudited, "mmCKJH", "ckjhNotAudited"},
-     {"待审核退货单", &Counts::ckthNotAudited, "mmCKTH", "ckthNotAudited"}},
-    {{"待结算采购单", &Counts::ckjhNotSettled, "mmCKJH", "ckjhNotSettled"},
-     {"待结算退货单", &Counts::ckthNotSettled, "mmCKTH", "ckthNotSettled"}},
-    {{"待审核入库单", &Counts::sprkNotAudited, "mmRKDJ", "sprkNotAudited"},
-     {"待审核出库单", &Counts::spckNotAudited, "mmCKDJ", "spckNotAudited"}},
-    {{"待审核盘点单", &Counts::kcpdNotAudited, "mmKCPD", "kcpdNotAudited"},
-     {nullptr, nullptr, nullptr, nullptr}},
-    {{"待审核收款单", &Counts::sxskNotAudited, "mmSXSK", "sxskNotAudited"},
-     {"待审核付款单", &Counts::jhfkNotAudited, "mmCKFK", "jhfkNotAudited"}},
+    {{"SXCH", false}, {"SXTH", false}}, {{"SXCH", true}, {"SXTH", true}},
+    {{"CKJH", false}, {"CKTH", false}}, {{"CKJH", true}, {"CKTH", true}},
+    {{"SPRK", false}, {"SPCK", false}}, {{"KCPD", false}, {nullptr, false}},
+    {{"SXSK", false}, {"JHFK", false}},
 };
 
 QLabel* makeLink(const QString& text, QWidget* parent) {
@@ -119,11 +108,15 @@ ReminderPanel::ReminderPanel(QWidget* parent) : QFrame(parent), Timer1(new QTime
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 2; ++c) {
             const RowDef& def = kRows[r][c];
-            if (!def.caption) continue;
-            const QString text = QString::fromUtf8(def.caption);
+            const schema::BillKind* kind =
+                def.kind ? schema::billKindByCode(QLatin1String(def.kind)) : nullptr;
+            if (!kind) continue;
+            const QString text = def.settlement ? kind->awaitingSettlement : kind->awaitingAudit;
             auto* count = makeLink(QStringLiteral("0"), body);
-            count->setObjectName(QStringLiteral("cnt_") + QLatin1String(def.name));
-            count->setProperty(kModuleProperty, QString::fromLatin1(def.module));
+            count->setObjectName(
+                QStringLiteral("cnt_") + kind->code.toLower() +
+                (def.settlement ? QStringLiteral("NotSettled") : QStringLiteral("NotAudited")));
+            count->setProperty(kModuleProperty, kind->listModule);
             count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             count->setMinimumWidth(countWidth);
             count->installEventFilter(this);
@@ -131,7 +124,7 @@ ReminderPanel::ReminderPanel(QWidget* parent) : QFrame(parent), Timer1(new QTime
             grid->addWidget(new QLabel(text, body), r, col);
             grid->addWidget(count, r, col + 1);
             grid->addWidget(new QLabel(QStringLiteral("笔"), body), r, col + 2);
-            rows_.append({text, def.field, QString::fromLatin1(def.module), count});
+            rows_.append({text, kind->code, def.settlement, kind->listModule, count});
         }
     }
     auto* never = makeLink(QStringLiteral("不再提醒"), body);
@@ -160,9 +153,9 @@ void ReminderPanel::start(const Session::ReminderCounts& counts, bool sysTipOff,
     resize(kWidth, 0);
     statusBarHeight_ = statusBarHeight;
     bool pending = false;
-    for (const Row& row : rows_) pending = pending || counts.*row.field > 0;
+    for (const Row& row : rows_) pending = pending || counts.of(row.kind, row.settlement) > 0;
     if (sysTipOff || !pending) return;
-    for (const Row& row : rows_) row.count->setText(QString::number(counts.*row.field));
+    for (const Row& row : rows_) row.count->setText(QString::number(counts.of(row.kind, row.settlement)));
     place();
     show();
     raise();
@@ -171,7 +164,7 @@ void ReminderPanel::start(const Session::ReminderCounts& counts, bool sysTipOff,
 
 void ReminderPanel::updateCounts(const Session::ReminderCounts& counts) {
     if (!isVisible()) return;
-    for (const Row& row : rows_) row.count->setText(QString::number(counts.*row.field));
+    for (const Row& row : rows_) row.count->setText(QString::number(counts.of(row.kind, row.settlement)));
 }
 
 int ReminderPanel::shownCount(const QString& caption) const {

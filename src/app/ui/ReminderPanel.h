@@ -44,7 +44,8 @@ protected:
 private:
     struct Row {
         QString caption;
-        int Session::ReminderCounts::*field;
+        QString kind;
+        bool settlement = false;
         QString module;
         QLabel* count;
     };
