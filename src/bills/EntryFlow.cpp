@@ -57,7 +57,8 @@ bool EntryFlow::newBill() {
         header.billCode = nextBillCode(*ctx_.db, k->headerTable, QStringLiteral("BillCode"),
                                        k->prefixes.value(0), header.date);
     } catch (const Error& e) {
-        prompter_.ShowError(e.message(), kCaptionError);
+        prompter_.ShowError(kind_->newFailed.isEmpty() ? e.message() : kind_->newFailed + u'\n' + e.message(),
+                            kCaptionError);
         return false;
     }
     return true;
@@ -66,7 +67,10 @@ bool EntryFlow::newBill() {
 bool EntryFlow::open(TOpType mode, const QString& billCode) {
     if (mode == TOpType::otAdd) return newBill();
     std::optional<StoredBill> bill = ctx_.actions->repository().load(kind_->code, billCode.trimmed());
-    if (!bill) return false;
+    if (!bill) {
+        if (!kind_->readFailed.isEmpty()) prompter_.ShowError(kind_->readFailed, kCaptionError);
+        return false;
+    }
     // A bill stored with more lines than the grid holds (by another program) would lose the rest when
     // saved from here: it can be viewed, not changed.
     if (mode == TOpType::otEdit && bill->lines.size() > EntryGrid::kLines) {

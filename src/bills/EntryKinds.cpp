@@ -137,6 +137,7 @@ EntryKind settlement(bool receipt) {
     k.duplicateBill = t("表格中已存在相同业务单据信息，请重新选择。单号：");
     k.selectionTooLong = t("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。");
     k.readFailed = receipt ? t("获取该收款单据失败。") : t("获取该付款单据失败。");
+    k.newFailed = t("新建单据失败。原因：生成单据出错。");
     return finished(k);
 }
 

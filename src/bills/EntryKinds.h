@@ -85,7 +85,8 @@ struct EntryKind {
     QString selectNoPartner;   // the bill selection without a partner
     QString duplicateBill;     // "...单号：" + the number already on another line
     QString selectionTooLong;  // more bills chosen than empty rows
-    QString readFailed;        // "获取该收款单据失败。"
+    QString readFailed;        // the bill to change or view is not stored: "获取该收款单据失败。"
+    QString newFailed;  // no number for a new bill: "新建单据失败。原因：生成单据出错。"
     // Columns (by their fields) that a line with a key in column 1 must fill before it is saved.
     QList<int> requiredColumns;
     // Columns whose text must be a number.

@@ -326,6 +326,11 @@ private slots:
         QVERIFY(gone.lastFault()->text.contains(sx));
 
         QVERIFY(actions->remove(ctx.op, QStringLiteral("SXSK"), f->header.billCode).ok());
+        // The receipt is gone: opening it again says so.
+        p.clear();
+        EntryFlow missing(ctx, *entryKind(QStringLiteral("SXSK")), p);
+        QVERIFY(!missing.open(TOpType::otView, f->header.billCode));
+        QCOMPARE(p.texts(), QStringList{QStringLiteral("获取该收款单据失败。")});
     }
 
     // The printed receipt and the list's line grid show the open amount of the settled bill after its
