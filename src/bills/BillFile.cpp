@@ -48,6 +48,9 @@ std::optional<BillFileResult> tradeLines(const BillContext& ctx, const EntryKind
     Db& db = *ctx.db;
     const EntryKind* ek = &kind;
     const Row& h = d.header;
+    header.inOutType = h.text(QStringLiteral("InOutType"));
+    if (const schema::BillKind* bk = schema::billKindByCode(kind.code); !bk->remarkColumn.isEmpty())
+        header.summary = h.text(bk->remarkColumn);
     header.fpCode = h.text(QStringLiteral("FpCode"));
     header.moneyType = h.text(QStringLiteral("MoneyType"));
     header.orderCode = h.text(QStringLiteral("DBillCode"));
@@ -199,7 +202,9 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
     const QStringList headerColumns =
         settlement ? QStringList{QStringLiteral("dDate"), QStringLiteral("UnitCode"),
                                  QStringLiteral("TheUnit"), QStringLiteral("BankID"), side->advanceFlag}
-                   : kHeaderColumns;
+        : !ek->typeLabel.isEmpty()
+            ? QStringList{QStringLiteral("dDate"), QStringLiteral("InOutType"), bk->remarkColumn}
+            : kHeaderColumns;
     for (auto it = d.header.values().constBegin(); it != d.header.values().constEnd(); ++it) {
         const QString& c = it.key();
         if (!listed(headerColumns, c) && c.compare(bk->handlerColumn, Qt::CaseInsensitive) != 0 &&

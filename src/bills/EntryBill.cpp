@@ -59,6 +59,8 @@ std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeade
     using F = CheckFault::Field;
     if (blank(header.billCode)) return CheckFault{F::Code, 0, 0, kind.codeMissing};
     if (blank(header.handler)) return CheckFault{F::Handler, 0, 0, kind.handlerMissing};
+    if (!kind.typeMissing.isEmpty() && blank(header.inOutType))
+        return CheckFault{F::Type, 0, 0, kind.typeMissing};
     if (!kind.partnerMissing.isEmpty() && header.partner.isEmpty())
         return CheckFault{F::Partner, 0, 0, kind.partnerMissing};
     const QList<int> rows = grid.goodsRows();
@@ -80,24 +82,24 @@ std::optional<CheckFault> checkTradeBill(const EntryKind& kind, const EntryHeade
 std::optional<AmountFault> amountOverflow(const EntryKind& kind, const EntryGrid& grid,
                                           const EntryHeader& header, const EntryFormats& formats) {
     const int qc = kind.quantityColumn, pc = kind.priceColumn, kc = kind.discountColumn;
-    if (qc < 0 || pc < 0 || kc < 0) return std::nullopt;
+    if (qc < 0 || pc < 0) return std::nullopt;
     const auto cell = [&](int row, int column) { return Money::parse(grid.text(row, column)); };
     Money quantity, money;
     for (int row = 1; row <= EntryGrid::kLines; ++row) {
         if (grid.isEmptyRow(row)) continue;
-        const std::optional<Money> q = cell(row, qc), p = cell(row, pc), k = cell(row, kc);
+        const std::optional<Money> q = cell(row, qc), p = cell(row, pc), k = kc < 0 ? Money() : cell(row, kc);
         if (!q || !p || !k) continue;
         const auto fault = [&](int column, const char* field, const QString& what) {
             return AmountFault{row, column, QString::fromLatin1(field), what};
         };
         TradeLineAmounts a;
         try {
-            a = tradeLineAmounts(Money(), *p, *k, formats.priceDecimals(), formats.moneyDecimals());
+            a = lineAmounts(kind, Money(), *p, *k, formats);
         } catch (const MoneyError&) {
             return fault(kind.discountedColumn, "JKPrice", QStringLiteral("单价与折扣之积"));
         }
         try {
-            a = tradeLineAmounts(*q, *p, *k, formats.priceDecimals(), formats.moneyDecimals());
+            a = lineAmounts(kind, *q, *p, *k, formats);
         } catch (const MoneyError&) {
             return fault(kind.amountColumn, "SpMoney", QStringLiteral("数量与折后单价之积"));
         }
@@ -145,36 +147,41 @@ BillDraft tradeDraft(const EntryKind& kind, const EntryHeader& header, const Ent
     Row& h = d.header;
     h.setDate(QStringLiteral("dDate"), header.date);
     h.setText(bk->handlerColumn, header.handler.trimmed());
-    h.setText(QStringLiteral("UnitCode"), header.partner.code.trimmed());
-    h.setText(QStringLiteral("TheUnit"), header.partner.name.trimmed());
-    h.setText(QStringLiteral("UnitAddr"), header.partner.addr.trimmed());
-    h.setText(QStringLiteral("UnitPhone"), header.partner.phone.trimmed());
-    h.setText(QStringLiteral("UnitMan"), header.partner.man.trimmed());
-    h.setText(QStringLiteral("MoneyType"), header.moneyType.trimmed());
-    h.setText(QStringLiteral("DBillCode"), header.orderCode.trimmed());
-    h.setMoney(QStringLiteral("NotGetMoney"), parsedOrZero(header.discountText));
     h.setText(bk->noteColumn, header.remark.trimmed());
-    h.setText(QStringLiteral("FpCode"), header.fpCode.trimmed());
+    // The purchase and sales bills: the partner, settlement method, order, discount and invoice.
+    if (!kind.partnerLabel.isEmpty()) {
+        h.setText(QStringLiteral("UnitCode"), header.partner.code.trimmed());
+        h.setText(QStringLiteral("TheUnit"), header.partner.name.trimmed());
+        h.setText(QStringLiteral("UnitAddr"), header.partner.addr.trimmed());
+        h.setText(QStringLiteral("UnitPhone"), header.partner.phone.trimmed());
+        h.setText(QStringLiteral("UnitMan"), header.partner.man.trimmed());
+        h.setText(QStringLiteral("MoneyType"), header.moneyType.trimmed());
+        h.setText(QStringLiteral("DBillCode"), header.orderCode.trimmed());
+        h.setMoney(QStringLiteral("NotGetMoney"), parsedOrZero(header.discountText));
+        h.setText(QStringLiteral("FpCode"), header.fpCode.trimmed());
+    }
+    // Other stock-in and stock-out: the movement type and the second remark.
+    if (!kind.typeLabel.isEmpty()) h.setText(QStringLiteral("InOutType"), header.inOutType.trimmed());
+    if (!bk->remarkColumn.isEmpty()) h.setText(bk->remarkColumn, header.summary.trimmed());
 
     for (int r : grid.goodsRows()) {
         if (blank(grid.text(r, kind.amountColumn))) continue;
         const Money qty = parsedOrZero(grid.text(r, kind.quantityColumn));
         const Money price = parsedOrZero(grid.text(r, kind.priceColumn));
         const Money discount = parsedOrZero(grid.text(r, kind.discountColumn));
-        const TradeLineAmounts a =
-            tradeLineAmounts(qty, price, discount, formats.priceDecimals(), formats.moneyDecimals());
+        const TradeLineAmounts a = lineAmounts(kind, qty, price, discount, formats);
         BillLine line;
         line.sh = grid.text(r, 0).toInt();
         Row& l = line.values;
         l.setText(QStringLiteral("SpCode"), grid.code(r));
-        l.setText(QStringLiteral("SpName"), grid.text(r, 2).trimmed());
-        l.setText(QStringLiteral("SpColor"), grid.text(r, 3).trimmed());
-        l.setText(QStringLiteral("SpKg"), grid.text(r, 4).trimmed());
-        l.setText(QStringLiteral("SpDw"), grid.text(r, 5).trimmed());
+        for (const char* field : {"SpName", "SpColor", "SpKg", "SpDw"})
+            l.setText(QLatin1String(field), grid.text(r, kind.columnOfField(QLatin1String(field))).trimmed());
         l.setMoney(QStringLiteral("SpQty"), qty);
         l.setMoney(QStringLiteral("SpPrice"), price);
-        l.setMoney(QStringLiteral("JK"), discount);
-        l.setMoney(QStringLiteral("JKPrice"), a.discountedPrice);
+        if (kind.discountColumn >= 0) {
+            l.setMoney(QStringLiteral("JK"), discount);
+            l.setMoney(QStringLiteral("JKPrice"), a.discountedPrice);
+        }
         l.setMoney(QStringLiteral("SpMoney"), a.amount);
         l.setText(bk->lineNoteColumn, grid.text(r, kind.noteColumn).trimmed());
         d.lines << line;
@@ -200,6 +207,8 @@ void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFor
     header.moneyType = h.text(QStringLiteral("MoneyType"));
     header.orderCode = h.text(QStringLiteral("DBillCode"));
     header.discountText = exactShown(h.money(QStringLiteral("NotGetMoney")), formats.money);
+    header.inOutType = h.text(QStringLiteral("InOutType"));
+    if (!bk->remarkColumn.isEmpty()) header.summary = h.text(bk->remarkColumn);
 
     grid.clear();
     int row = 1;
@@ -208,13 +217,11 @@ void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFor
         if (row > EntryGrid::kLines) break;
         const Row& l = line.values;
         grid.setText(row, 0, QString::number(line.sh));
-        grid.setText(row, 1, l.text(QStringLiteral("SpCode")));
-        grid.setText(row, 2, l.text(QStringLiteral("SpName")));
-        grid.setText(row, 3, l.text(QStringLiteral("SpColor")));
-        grid.setText(row, 4, l.text(QStringLiteral("SpKg")));
-        grid.setText(row, 5, l.text(QStringLiteral("SpDw")));
+        for (const char* field : {"SpCode", "SpName", "SpColor", "SpKg", "SpDw"})
+            grid.setText(row, kind.columnOfField(QLatin1String(field)), l.text(QLatin1String(field)));
         grid.setText(row, kind.quantityColumn, exactShown(l.money(QStringLiteral("SpQty")), formats.count));
         grid.setText(row, kind.priceColumn, exactShown(l.money(QStringLiteral("SpPrice")), formats.price));
+        // setText leaves out the columns a kind does not have.
         grid.setText(row, kind.discountColumn, l.money(QStringLiteral("JK")).toString());
         grid.setText(row, kind.discountedColumn, l.money(QStringLiteral("JKPrice")).format(formats.price));
         grid.setText(row, kind.amountColumn, l.money(QStringLiteral("SpMoney")).format(formats.money));

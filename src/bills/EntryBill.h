@@ -58,11 +58,13 @@ struct EntryHeader {
     QString discountText;      // the whole bill's discount (NotGetMoney) as typed
     EntryAccount account;      // receipts and payments: the fund account
     bool fromAdvance = false;  // receipts and payments: settled from the partner's advance balance
+    QString inOutType;         // other stock-in and stock-out: the movement type
+    QString summary;           // the second remark of the kinds that have one (RKRemark: 入库说明)
 };
 
 // The first fault the save refuses, and where the focus goes.
 struct CheckFault {
-    enum class Field { Code, Handler, Partner, Cell, Discount, Account, Advance };
+    enum class Field { Code, Handler, Type, Partner, Cell, Discount, Account, Advance };
     Field field = Field::Code;
     int row = 0;
     int column = 0;

@@ -257,23 +257,32 @@ QString EntryGrid::copyText() const {
     return out;
 }
 
+TradeLineAmounts lineAmounts(const EntryKind& kind, Money quantity, Money price, Money discount,
+                             const EntryFormats& formats) {
+    if (kind.discountColumn < 0)
+        return tradeLineAmounts(quantity, price, Money::fromRaw(Money::Scale), Money::Decimals,
+                                formats.moneyDecimals());
+    return tradeLineAmounts(quantity, price, discount, formats.priceDecimals(), formats.moneyDecimals());
+}
+
 void EntryGrid::recalculate(const EntryFormats& formats) {
     const int q = kind_->quantityColumn, p = kind_->priceColumn, d = kind_->discountColumn;
     const int dp = kind_->discountedColumn, a = kind_->amountColumn;
-    if (q < 0 || p < 0 || d < 0 || dp < 0 || a < 0) return;
+    if (q < 0 || p < 0 || a < 0) return;
     for (int r = 1; r <= kLines; ++r) {
-        if (isEmptyRow(r) || blank(text(r, q)) || blank(text(r, p)) || blank(text(r, d))) continue;
+        if (isEmptyRow(r) || blank(text(r, q)) || blank(text(r, p)) || (d >= 0 && blank(text(r, d))))
+            continue;
         TradeLineAmounts x;
         try {
-            x = tradeLineAmounts(parsedOrZero(text(r, q)), parsedOrZero(text(r, p)), parsedOrZero(text(r, d)),
-                                 formats.priceDecimals(), formats.moneyDecimals());
+            x = lineAmounts(*kind_, parsedOrZero(text(r, q)), parsedOrZero(text(r, p)),
+                            d >= 0 ? parsedOrZero(text(r, d)) : Money(), formats);
         } catch (const MoneyError&) {
             // Beyond the range of amounts: nothing to show; the save names the line (amountOverflow).
-            setText(r, dp, QString());
+            if (dp >= 0) setText(r, dp, QString());
             setText(r, a, QString());
             continue;
         }
-        setText(r, dp, x.discountedPrice.format(formats.price));
+        if (dp >= 0) setText(r, dp, x.discountedPrice.format(formats.price));
         setText(r, a, x.amount.format(formats.money));
     }
 }

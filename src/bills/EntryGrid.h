@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/BillData.h"
 #include "bills/EntryKinds.h"
 #include "masterdata/Choices.h"
 #include "services/Db.h"
@@ -135,6 +136,12 @@ private:
 // A value shown in a display pattern ("0.00"), unless the pattern would drop digits the value has: a
 // proposed price of 3.125 shows as 3.125, since the cell's text is what the line stores.
 QString patternText(Money value, const QString& pattern);
+
+// The discounted price and the amount of a goods line of the kind: tradeLineAmounts with the line's
+// discount; a kind without a discount column prices at the price exactly (discount 1), its amount the
+// quantity times the price in the money pattern. Throws MoneyError beyond the range of amounts.
+TradeLineAmounts lineAmounts(const EntryKind& kind, Money quantity, Money price, Money discount,
+                             const EntryFormats& formats);
 
 // The amount due: money - the discount text (text that is not a number counts as 0).
 Money amountDue(Money money, const QString& discountText);

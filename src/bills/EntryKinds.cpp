@@ -90,6 +90,37 @@ EntryKind trade(const char* code, const char* type, const char* what, const char
     return finished(k);
 }
 
+// Other stock-in (in) or stock-out: ten columns, goods at a price without discount, a movement type and
+// a second remark; stock-out asks before it takes goods below their stock.
+EntryKind stock(bool in) {
+    const auto t = [](const char* text) { return QString::fromUtf8(text); };
+    const auto c = [](const char* title, CellKeys k, const char* field) {
+        return EntryColumn{QString::fromUtf8(title), k, QString::fromLatin1(field)};
+    };
+    EntryKind k;
+    k.code = in ? QStringLiteral("SPRK") : QStringLiteral("SPCK");
+    k.formName = QStringLiteral("frm") + k.code + QStringLiteral("Bill");
+    k.billType = in ? QStringLiteral("RK") : QStringLiteral("CK");
+    k.pickerType = k.billType;
+    k.addCaption = in ? t("新建其它入库单") : t("新建商品出库单");
+    k.editCaption = in ? t("编辑其它入库单") : t("编辑其它出库单");
+    k.viewCaption = in ? t("浏览其它入库单") : t("浏览其它出库单");
+    k.columns = {c("序号", CellKeys::None, "SH"),         c("商品编码", CellKeys::Any, "SpCode"),
+                 c("商品名称", CellKeys::None, "SpName"), c("颜色", CellKeys::None, "SpColor"),
+                 c("规格型号", CellKeys::None, "SpKg"),   c("单位", CellKeys::None, "SpDw"),
+                 c("数量", CellKeys::Numeric, "SpQty"),   c("单价", CellKeys::Numeric, "SpPrice"),
+                 c("金额", CellKeys::None, "SpMoney"),    c("备注", CellKeys::Any, "SpNote")};
+    k.enterGroup = EnterGroup::Stock;
+    k.priceSource = in ? PriceSource::Purchase : PriceSource::Sale;
+    k.stockQuestion = !in;
+    k.showsScan = k.showsTotals = true;
+    k.linesIncomplete = t("表格中的商品资料填写不完整。");
+    k.typeLabel = in ? t("入库类型") : t("出库类型");
+    k.typeMissing = in ? t("请选择入库类型。") : t("请选择出库类型。");
+    k.summaryLabel = in ? t("入库说明") : t("出库说明");
+    return finished(k);
+}
+
 // A receipt (the customer's side) or a payment (the supplier's): ten columns, of which the amount
 // settled and the note are typed; the rest come from the bill selection.
 EntryKind settlement(bool receipt) {
@@ -151,6 +182,8 @@ QList<EntryKind> makeKinds() {
               "请选择销售出库客户。", "表格中的商品资料填写不完整。如：数量、单价等商品信息"),
         trade("SXTH", "ST", "销售退货单", "浏览", "销售客户", "本单应退", "退价", PriceSource::Sale, false,
               "请选择销退的客户名称。", "表格中的商品资料填写不完整。如数量、单价等"),
+        stock(true),
+        stock(false),
         settlement(true),
         settlement(false),
     };

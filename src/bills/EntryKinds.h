@@ -76,6 +76,11 @@ struct EntryKind {
     QString goodsUnknown = QStringLiteral("商品编码【%1】在商品资料中不存在，请重新选择该行的商品。");
     QString stockQuestionText =
         QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
+    // Other stock-in and stock-out: the movement type (入库类型) with its check, and the label of the
+    // header's second remark (入库说明); empty for kinds without them.
+    QString typeLabel;
+    QString typeMissing;
+    QString summaryLabel;
     // Settlement kinds: the texts of the fund account, the advance balance and the bill selection.
     QString accountLabel;      // "结算帐户"
     QString accountMissing;    // "请选择收入帐户。"

@@ -355,6 +355,7 @@ ListColumn qtyCol(const char* field, const char* title) {
 // Other stock-in (SPRK) and stock-out (SPCK): a movement type, amount and quantity.
 void stockList(BillKind& k, bool in) {
     using F = FieldKind;
+    k.listCaption = in ? QStringLiteral("其它入库单管理") : QStringLiteral("其它出库单管理");
     const QString type = in ? QStringLiteral("入库类型") : QStringLiteral("出库类型");
     k.listColumns = {col("BillCode", "单据编号"),
                      col("dDate", "业务日期", F::DateTime),
@@ -373,6 +374,20 @@ void stockList(BillKind& k, bool in) {
                       {k.handlerColumn, QStringLiteral("经手人")},
                       {s("InOutType"), type}};
     k.footerTitles = {QStringLiteral("单据金额"), QStringLiteral("单据数量")};
+    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
+                         NumberFormat format = NumberFormat::None) {
+        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
+    };
+    k.lineColumns = {line("SH", "序号", F::Integer),
+                     line("SpCode", "商品编码"),
+                     line("SpName", "商品名称"),
+                     line("SpKg", "规格型号"),
+                     line("SpColor", "颜色"),
+                     line("SpDw", "单位"),
+                     line("SpQty", "数量", F::Money, NumberFormat::Count),
+                     line("SpPrice", "单价", F::Money, NumberFormat::Price),
+                     line("SpMoney", "金额", F::Money, NumberFormat::Money),
+                     line("SpNote", "备注")};
 }
 
 // Stock-take (KCPD): no amount or quantity on the header, so no footer.

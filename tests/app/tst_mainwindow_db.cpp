@@ -172,7 +172,8 @@ private slots:
             QStringLiteral("mmYsInit"),   QStringLiteral("mmYfInit"),   QStringLiteral("mmCustom"),
             QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
             QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH"),     QStringLiteral("mmSXSK"),
-            QStringLiteral("mmCKFK"),     QStringLiteral("mmRs"),       QStringLiteral("mmRf")};
+            QStringLiteral("mmCKFK"),     QStringLiteral("mmRs"),       QStringLiteral("mmRf"),
+            QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -366,7 +367,7 @@ private slots:
                        [] { return makePage(QStringLiteral("采购退货单管理")); });
         QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
         QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
-        QVERIFY(!w.menuAction(QStringLiteral("mmRKDJ"))->isEnabled());  // allowed, but not available yet
+        QVERIFY(!w.menuAction(QStringLiteral("mmKCPD"))->isEnabled());  // allowed, but not available yet
 
         // The reminder panel's links go through the same items.
         ReminderPanel* panel = w.reminderPanel();
@@ -377,7 +378,7 @@ private slots:
         emit panel->openModule(QStringLiteral("mmCKTH"));
         QVERIFY(p.messages.isEmpty());
         QVERIFY(w.page(QStringLiteral("TfrmCKTH")));
-        emit panel->openModule(QStringLiteral("mmRKDJ"));
+        emit panel->openModule(QStringLiteral("mmKCPD"));
         QCOMPARE(p.texts(), QStringList{kNotYet});
         // Receipts and payments open their lists.
         p.clear();

@@ -254,6 +254,44 @@ private slots:
         QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
     }
 
+    // Other stock-in and stock-out from files: the movement type is required, amounts are quantity times
+    // price without discount, and the audit moves the stock.
+    void stockBills_data() { commands_data(); }
+    void stockBills() {
+        QFETCH(bool, server);
+        prepareSet(server, QStringLiteral("stock"));
+        if (QTest::currentTestFailed()) return;
+        Run r = save(
+            QStringLiteral("SPRK"),
+            R"({"header": {"RKMan": "张三"}, "lines": [{"SpCode": "S001", "SpQty": 2, "SpPrice": 10}]})");
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("请选择入库类型。")), qPrintable(r.err));
+        r = save(QStringLiteral("SPRK"),
+                 R"({"header": {"RKMan": "张三", "InOutType": "赠品", "RKRemark": "样品"},
+                     "lines": [{"SpCode": "S001", "SpQty": 2, "SpPrice": "10.005"}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString code = r.out.trimmed();
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("SPRK"), code});
+        const QJsonObject bill = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(bill.value(QStringLiteral("header")).toObject().value(QStringLiteral("RKRemark")).toString(),
+                 QStringLiteral("样品"));
+        QCOMPARE(bill.value(QStringLiteral("lines"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("SpMoney"))
+                     .toString(),
+                 QStringLiteral("20.01"));
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SPRK"), code}).code, 0);
+        QCOMPARE(
+            sqlv::toMoney(db->scalar(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'"))),
+            Money::fromUnits(2));
+        r = save(QStringLiteral("SPCK"),
+                 R"({"header": {"CKMan": "张三", "InOutType": "报损", "BillMoney": 1}})");
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("header.BillMoney：此列由程序填写")),
+                 qPrintable(r.err));
+        QCOMPARE(ctl({QStringLiteral("check")}).code, 0);
+    }
+
     void advances_data() { commands_data(); }
 
     // Advances from files: the names of the partner and the account come from their records, the

@@ -1,6 +1,7 @@
 #include "bills/ui/EntryForms.h"
 
 #include "bills/ui/TfrmSettleBillInput.h"
+#include "bills/ui/TfrmStockBillInput.h"
 #include "bills/ui/TfrmTradeBillInput.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "schema/BillKinds.h"
@@ -23,6 +24,7 @@ const QList<std::pair<QString, Maker>>& forms() {
     static const QList<std::pair<QString, Maker>> all{
         {QStringLiteral("CKJH"), maker<TfrmCKJHBill>()}, {QStringLiteral("CKTH"), maker<TfrmCKTHBill>()},
         {QStringLiteral("SXCH"), maker<TfrmSXCHBill>()}, {QStringLiteral("SXTH"), maker<TfrmSXTHBill>()},
+        {QStringLiteral("SPRK"), maker<TfrmSPRKBill>()}, {QStringLiteral("SPCK"), maker<TfrmSPCKBill>()},
         {QStringLiteral("SXSK"), maker<TfrmSXSKBill>()}, {QStringLiteral("JHFK"), maker<TfrmJHFKBill>()},
     };
     return all;

@@ -683,8 +683,12 @@ void TfrmBaseBillInput::clearCustomer() {
     refresh();
 }
 
-bool TfrmBaseBillInput::enterInCell(int, int) {
-    return false;
+bool TfrmBaseBillInput::enterInCell(int row, int column) {
+    if (column != 1 || kind_->columnOfField(QStringLiteral("SpCode")) != 1) return false;
+    const QString key = flow_->grid.code(row);
+    if (key.isEmpty() || !flow_->buttons().grid) return false;
+    pickGoods(masterdata::goodsSearch(key));
+    return true;
 }
 
 void TfrmBaseBillInput::gridEnter() {
@@ -826,6 +830,9 @@ void TfrmBaseBillInput::btnSaveClick() {
                     break;
                 case CheckFault::Field::Account:
                     focusAccount();
+                    break;
+                case CheckFault::Field::Type:
+                    focusType();
                     break;
                 case CheckFault::Field::Advance:
                     focusAdvance();

@@ -110,7 +110,8 @@ protected:
     virtual void readHeader();
     // Shows the totals of the lines (the kinds with a totals panel).
     virtual void showTotals();
-    // Enter in a grid cell before the Enter order moves on; true when the kind handled it.
+    // Enter in a grid cell before the Enter order moves on; true when the kind handled it. By default a
+    // key typed into the goods code searches the goods picker for it.
     virtual bool enterInCell(int row, int column);
     // The kind's lines from their picker (see openLinePicker): by default the goods picker on every goods.
     virtual int pickLines() { return pickGoods(); }
@@ -121,6 +122,7 @@ protected:
     // after a check refused them.
     virtual void focusDiscount() {}
     virtual void focusAccount() {}
+    virtual void focusType() {}
     virtual void focusAdvance() {}
     // The kind's partner box, nullptr when the kind has none.
     QWidget* partnerBox() const { return edtCustomName; }

@@ -126,14 +126,6 @@ void TfrmTradeBillInput::showTotals() {
     }
 }
 
-bool TfrmTradeBillInput::enterInCell(int row, int column) {
-    if (column != 1) return false;
-    const QString key = flow_->grid.code(row);
-    if (key.isEmpty() || !flow_->buttons().grid) return false;
-    pickGoods(masterdata::goodsSearch(key));
-    return true;
-}
-
 void TfrmTradeBillInput::setHeaderEditable(bool on) {
     TfrmBaseBillInput::setHeaderEditable(on);
     cbbMoneyType->setEnabled(on);

@@ -8,7 +8,7 @@ namespace zv::bills {
 
 // The entry form of the goods trade bills (purchase-in, purchase return, sales-out, sales return): the
 // settlement method, the order number, the invoice number, the
-// whole bill's discount and the totals; the code column searches the goods by a typed key.
+// whole bill's discount and the totals.
 class TfrmTradeBillInput : public TfrmBaseBillInput {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ protected:
     void showHeader() override;
     void readHeader() override;
     void showTotals() override;
-    bool enterInCell(int row, int column) override;
     void setHeaderEditable(bool on) override;
     void focusDiscount() override;
     QList<QWidget*> enterChain() const override;

@@ -1,0 +1,133 @@
+#include "bills/ui/TfrmStockBillInput.h"
+
+#include "services/Error.h"
+#include "services/Prompter.h"
+#include "services/ui/RefillingComboBox.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace zv::bills {
+
+TfrmStockBillInput::TfrmStockBillInput(const BillContext& context, const EntryKind& kind, QWidget* parent)
+    : TfrmBaseBillInput(context, kind, parent) {
+    // The summary keeps its place; the kind's own names: edtNote for it, edtRemark for the second remark.
+    edtRemark->setObjectName(QStringLiteral("edtNote"));
+    auto* types = new RefillingComboBox(this);
+    types->setRefill([this] { fillTypes(); });
+    cbbType = types;
+    cbbType->setObjectName(kind.code == QLatin1String("SPRK") ? QStringLiteral("cbbRkType")
+                                                              : QStringLiteral("cbbCkType"));
+    cbbType->setEditable(false);
+    cbbType->setMinimumWidth(160);
+    addHeaderField(kind.typeLabel, cbbType, 1, 0);
+    edtSummary = new QLineEdit(this);
+    edtSummary->setObjectName(QStringLiteral("edtRemark"));
+    addHeaderField(kind.summaryLabel, edtSummary, 4, 0, 3);
+
+    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
+    const auto total = [this, bottom](const char* name, const QString& caption) {
+        auto* e = new QLineEdit(QStringLiteral("0"), pnlSn);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+        auto* l = new QLabel(caption, pnlSn);
+        l->setBuddy(e);
+        e->setAccessibleName(caption);
+        bottom->addWidget(l);
+        bottom->addWidget(e);
+        return e;
+    };
+    edtQty = total("edtQty", QStringLiteral("单据数量"));
+    edtMoney = total("edtMoney", QStringLiteral("单据金额"));
+
+    connect(cbbType, &QComboBox::activated, this, [this] { flow_->changed(); });
+    connect(edtSummary, &QLineEdit::textEdited, this, [this] { flow_->changed(); });
+    edtSummary->installEventFilter(this);
+    fillTypes();
+}
+
+void TfrmStockBillInput::fillTypes() {
+    const QString chosen = cbbType->currentText();
+    QStringList types;
+    try {
+        QSqlQuery q = ctx_.db->exec(QStringLiteral("SELECT ClassName FROM ZlInOutType ORDER BY ClassName"));
+        while (q.next()) types << q.value(0).toString().trimmed();
+    } catch (const Error& e) {
+        prompter().ShowError(e.message(), kCaptionError);
+        return;
+    }
+    const QSignalBlocker quiet(cbbType);
+    cbbType->clear();
+    cbbType->addItems(types);
+    // A stored type since removed from the list still shows as the bill names it.
+    if (!chosen.isEmpty() && !types.contains(chosen)) cbbType->insertItem(0, chosen);
+    cbbType->setCurrentIndex(cbbType->findText(chosen));
+}
+
+void TfrmStockBillInput::showHeader() {
+    TfrmBaseBillInput::showHeader();
+    const EntryHeader& h = flow_->header;
+    {
+        const QSignalBlocker quiet(cbbType);
+        fillTypes();
+        if (!h.inOutType.trimmed().isEmpty() && cbbType->findText(h.inOutType.trimmed()) < 0)
+            cbbType->insertItem(0, h.inOutType.trimmed());
+        cbbType->setCurrentIndex(h.inOutType.trimmed().isEmpty() ? -1
+                                                                 : cbbType->findText(h.inOutType.trimmed()));
+    }
+    edtSummary->setText(h.summary);
+}
+
+void TfrmStockBillInput::readHeader() {
+    TfrmBaseBillInput::readHeader();
+    flow_->header.inOutType = cbbType->currentIndex() < 0 ? QString() : cbbType->currentText();
+    flow_->header.summary = edtSummary->text();
+}
+
+void TfrmStockBillInput::showTotals() {
+    const EntryFormats& f = flow_->formats();
+    try {
+        const EntryGrid::Totals t = flow_->totals();
+        edtQty->setText(t.quantity.format(f.count));
+        edtMoney->setText(t.money.format(f.money));
+    } catch (const MoneyError&) {
+        edtQty->clear();
+        edtMoney->clear();
+    }
+}
+
+void TfrmStockBillInput::setHeaderEditable(bool on) {
+    TfrmBaseBillInput::setHeaderEditable(on);
+    cbbType->setEnabled(on);
+    edtSummary->setReadOnly(!on);
+}
+
+void TfrmStockBillInput::focusType() {
+    cbbType->setFocus();
+}
+
+QList<QWidget*> TfrmStockBillInput::enterChain() const {
+    return {edtEmp, cbbType, edtRemark, edtSummary};
+}
+
+QList<QWidget*> TfrmStockBillInput::bottomFields() const {
+    return {edtQty, edtMoney};
+}
+
+namespace {
+const EntryKind& kindOf(const char* code) {
+    return *entryKind(QString::fromLatin1(code));
+}
+}  // namespace
+
+TfrmSPRKBill::TfrmSPRKBill(const BillContext& context, QWidget* parent)
+    : TfrmStockBillInput(context, kindOf("SPRK"), parent) {}
+TfrmSPCKBill::TfrmSPCKBill(const BillContext& context, QWidget* parent)
+    : TfrmStockBillInput(context, kindOf("SPCK"), parent) {}
+
+}  // namespace zv::bills
