@@ -5,6 +5,7 @@
 #include "bills/EntryBill.h"
 #include "bills/EntryGrid.h"
 #include "bills/EntryKinds.h"
+#include "bills/EntryRules.h"
 #include "bills/EntrySave.h"
 #include "bills/EntrySettlement.h"
 #include "schema/BillKinds.h"
@@ -90,24 +91,30 @@ std::optional<BillFileResult> tradeLines(const BillContext& ctx, const EntryKind
         put("SpColor", goods ? goods->color : QString());
         put("SpKg", goods ? goods->kg : QString());
         put("SpDw", goods ? goods->dw : QString());
-        if (l.has(QStringLiteral("SpQty")))
-            grid.setText(row, ek->quantityColumn, l.money(QStringLiteral("SpQty")).toString());
+        // The quantity and the price by the kind's fields: SpQty and SpPrice, or on the stock-take the
+        // counted SpPdQty and the system's SpSysQty (its SpQty, the difference, is the program's).
+        const QString qtyField = ek->columns.at(ek->quantityColumn).field;
+        const QString priceField = ek->columns.at(ek->priceColumn).field;
+        if (ek->family == EntryFamily::StockTake && l.has(QStringLiteral("SpQty")))
+            return invalid(QStringLiteral("%1.SpQty：此列由程序填写，不能在文件中给出。").arg(where));
+        if (l.has(qtyField)) grid.setText(row, ek->quantityColumn, l.money(qtyField).toString());
         grid.setText(row, ek->priceColumn,
-                     l.has(QStringLiteral("SpPrice")) ? l.money(QStringLiteral("SpPrice")).toString()
-                     : goods                          ? pricer(*goods).toString()
-                                                      : QString());
+                     l.has(priceField) ? l.money(priceField).toString()
+                     : goods           ? pricer(*goods).toString()
+                                       : QString());
         grid.setText(row, ek->discountColumn,
                      l.has(QStringLiteral("JK")) ? l.money(QStringLiteral("JK")).toString()
                                                  : header.partner.discount.toString());
         put("SpNote", goods ? goods->note : QString());
     }
-    if (const std::optional<AmountFault> fault = amountOverflow(*ek, grid, header, formats))
+    const EntryRules& rules = entryRules(*ek);
+    if (const std::optional<AmountFault> fault = rules.overflow(*ek, grid, header, formats))
         return invalid(fault->row > 0
                            ? QStringLiteral("lines[%1].%2：%3超出金额的范围。")
                                  .arg(fault->row - 1)
                                  .arg(fault->field, fault->what)
                            : QStringLiteral("header.%1：%2超出金额的范围。").arg(fault->field, fault->what));
-    grid.recalculate(formats);
+    rules.recalculate(grid, formats);
     // Amounts given by the file must be the ones the form computes.
     for (qsizetype i = 0; i < d.lines.size(); ++i) {
         const Row& l = d.lines.at(i).values;
@@ -202,6 +209,7 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
     const QStringList headerColumns =
         settlement ? QStringList{QStringLiteral("dDate"), QStringLiteral("UnitCode"),
                                  QStringLiteral("TheUnit"), QStringLiteral("BankID"), side->advanceFlag}
+        : ek->family == EntryFamily::StockTake ? QStringList{QStringLiteral("dDate"), bk->remarkColumn}
         : !ek->typeLabel.isEmpty()
             ? QStringList{QStringLiteral("dDate"), QStringLiteral("InOutType"), bk->remarkColumn}
             : kHeaderColumns;

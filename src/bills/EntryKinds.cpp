@@ -53,7 +53,15 @@ EntryKind finished(EntryKind k) {
                                                                          : QStringLiteral("SpMoney"));
     k.noteColumn = k.columnOfField(k.family == EntryFamily::Settlement ? QStringLiteral("GetNote")
                                                                        : QStringLiteral("SpNote"));
-    if (k.family == EntryFamily::Settlement) {
+    if (k.family == EntryFamily::StockTake) {
+        // Counted, the system's stock proposed like a price, and the difference in the amount's place.
+        k.quantityColumn = k.columnOfField(QStringLiteral("SpPdQty"));
+        k.priceColumn = k.columnOfField(QStringLiteral("SpSysQty"));
+        k.amountColumn = k.columnOfField(QStringLiteral("SpQty"));
+        k.requiredColumns = columnsOf(k, "SpName SpPdQty SpSysQty SpQty");
+        k.numericColumns = columnsOf(k, "SpPdQty SpSysQty SpQty");
+        k.totalColumns = columnsOf(k, "SpPdQty SpSysQty SpQty");
+    } else if (k.family == EntryFamily::Settlement) {
         k.requiredColumns = columnsOf(k, "BillType BillMoney NotGetMoney GetPay GetedMoney NoPay ThisGet");
         k.numericColumns = columnsOf(k, "ThisGet");
         k.totalColumns = columnsOf(k, "BillType GetPay GetedMoney NoPay ThisGet");
@@ -121,6 +129,40 @@ EntryKind stock(bool in) {
     return finished(k);
 }
 
+// The stock-take: goods picked without a kind, counted from 0 against the stock they had when picked;
+// the difference is what the audit adds to the stock.
+EntryKind stockTake() {
+    const auto t = [](const char* text) { return QString::fromUtf8(text); };
+    const auto c = [](const char* title, CellKeys k, const char* field) {
+        return EntryColumn{QString::fromUtf8(title), k, QString::fromLatin1(field)};
+    };
+    EntryKind k;
+    k.family = EntryFamily::StockTake;
+    k.code = QStringLiteral("KCPD");
+    k.formName = QStringLiteral("frmKCPDBill");
+    k.billType = QStringLiteral("PD");
+    k.addCaption = t("新建商品盘点单");
+    k.editCaption = t("编辑商品盘点单");
+    k.viewCaption = t("浏览商品盘点单");
+    k.columns = {c("序号", CellKeys::None, "SH"),
+                 c("商品编码", CellKeys::Any, "SpCode"),
+                 c("商品名称", CellKeys::None, "SpName"),
+                 c("颜色", CellKeys::None, "SpColor"),
+                 c("规格型号", CellKeys::None, "SpKg"),
+                 c("单位", CellKeys::None, "SpDw"),
+                 c("实际库存", CellKeys::Numeric, "SpPdQty"),
+                 c("系统库存", CellKeys::None, "SpSysQty"),
+                 c("损溢数量", CellKeys::None, "SpQty"),
+                 c("备注", CellKeys::Any, "SpNote")};
+    k.columns[7].number = k.columns[8].number = true;
+    k.enterGroup = EnterGroup::StockTake;
+    k.priceSource = PriceSource::Stock;
+    k.pickedQuantity = QStringLiteral("0");
+    k.linesIncomplete = t("表格中的商品资料填写不完整。如：数量等信息");
+    k.summaryLabel = t("盘点说明");
+    return finished(k);
+}
+
 // A receipt (the customer's side) or a payment (the supplier's): ten columns, of which the amount
 // settled and the note are typed; the rest come from the bill selection.
 EntryKind settlement(bool receipt) {
@@ -184,6 +226,7 @@ QList<EntryKind> makeKinds() {
               "请选择销退的客户名称。", "表格中的商品资料填写不完整。如数量、单价等"),
         stock(true),
         stock(false),
+        stockTake(),
         settlement(true),
         settlement(false),
     };

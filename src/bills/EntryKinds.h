@@ -34,6 +34,7 @@ enum class EnterGroup {
 enum class EntryFamily {
     Trade,       // goods lines priced and discounted; the partner's discount and the bill's discount
     Settlement,  // lines that settle open bills of the partner, from a fund account or the advance
+    StockTake,   // goods counted against the system's stock; the difference is computed
 };
 
 // The price a goods line starts with in column 7.

@@ -60,7 +60,7 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
   bill save KIND FILE       按单据窗口的检查把 JSON 文件 FILE（- 为标准输入）中的单据存为草稿，
                             输出单据编号；窗口保存时会提出的询问一律按“否”回答并列出（单据不保存）；
-                            目前支持 CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、SXSK、JHFK 和 YSYF（预收款、预付款：表头
+                            目前支持 CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、KCPD、SXSK、JHFK 和 YSYF（预收款、预付款：表头
                             BillType 为 1 或 2，另有 dDate、CusCode、BankID、yyMan、yyMoney、yyNote，无明细）
   bill show KIND CODE       把单据 CODE 的表头和明细写成 JSON（金额为精确的十进制文本）
   bill delete KIND CODE     删除未审核的单据 CODE 及其明细

@@ -401,6 +401,21 @@ void takeList(BillKind& k) {
     k.listColumns << auditColumns() << col("SHMan", "审核人");
     k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
                       {k.handlerColumn, QStringLiteral("经手人")}};
+    k.listCaption = QStringLiteral("商品库存盘点单管理");
+    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
+                         NumberFormat format = NumberFormat::None) {
+        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
+    };
+    k.lineColumns = {line("SH", "序号", F::Integer),
+                     line("SpCode", "商品编码"),
+                     line("SpName", "商品名称"),
+                     line("SpKg", "规格型号"),
+                     line("SpColor", "颜色"),
+                     line("SpDw", "单位"),
+                     line("SpPdQty", "实际数量", F::Money, NumberFormat::Count),
+                     line("SpSysQty", "库存数量", F::Money, NumberFormat::Count),
+                     line("SpQty", "损溢数量", F::Money, NumberFormat::Count),
+                     line("SpNote", "备注")};
 }
 
 // Daily income (SRDJ) and expense (ZCDJ): an amount through one fund account.

@@ -173,7 +173,7 @@ private slots:
             QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
             QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH"),     QStringLiteral("mmSXSK"),
             QStringLiteral("mmCKFK"),     QStringLiteral("mmRs"),       QStringLiteral("mmRf"),
-            QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ")};
+            QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ"),     QStringLiteral("mmKCPD")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -367,7 +367,7 @@ private slots:
                        [] { return makePage(QStringLiteral("采购退货单管理")); });
         QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
         QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
-        QVERIFY(!w.menuAction(QStringLiteral("mmKCPD"))->isEnabled());  // allowed, but not available yet
+        QVERIFY(!w.menuAction(QStringLiteral("mmSRDJ"))->isEnabled());  // allowed, but not available yet
 
         // The reminder panel's links go through the same items.
         ReminderPanel* panel = w.reminderPanel();
@@ -379,7 +379,7 @@ private slots:
         QVERIFY(p.messages.isEmpty());
         QVERIFY(w.page(QStringLiteral("TfrmCKTH")));
         emit panel->openModule(QStringLiteral("mmKCPD"));
-        QCOMPARE(p.texts(), QStringList{kNotYet});
+        QVERIFY2(p.messages.isEmpty(), qPrintable(p.texts().join(u'\n')));
         // Receipts and payments open their lists.
         p.clear();
         emit panel->openModule(QStringLiteral("mmSXSK"));

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "bills/BillActions.h"
 #include "bills/EntryFlow.h"
+#include "bills/EntryGrid.h"
 #include "bills/Recount.h"
 #include "bills/ui/TfrmStockBillInput.h"
 
@@ -146,6 +147,52 @@ private slots:
         QCOMPARE(view.grid.code(1), QStringLiteral("S001"));
         QCOMPARE(view.grid.text(1, 8), QStringLiteral("165.00"));
         QVERIFY(actions->reverse(ctx.op, QStringLiteral("SPCK"), g.header.billCode).ok());
+    }
+
+    // A stock-take of goods with 12 in stock counted as 10 records -2; audited after the stock became 15,
+    // it leaves 13 (the recorded difference, not the count). A count that is not a number is refused.
+    void stockTakeRecordsTheDifference() {
+        ScriptedPrompter p;
+        db->exec(QStringLiteral(
+            "INSERT INTO ZlSpInfo (SpCode, SpName, SpState) VALUES ('T001', '盘点品', '启用')"));
+        const auto stockIn = [&](const char* qty) {
+            const ActionResult r =
+                actions->add(ctx.op, QStringLiteral("SPRK"),
+                             zvbills::draftOf(QStringLiteral("SPRK"),
+                                              {QStringLiteral("T001:%1:0").arg(QLatin1String(qty))}));
+            QVERIFY(r.ok() && actions->audit(ctx.op, QStringLiteral("SPRK"), r.billCode).ok());
+        };
+        stockIn("12");
+        EntryFlow f(ctx, *entryKind(QStringLiteral("KCPD")), p);
+        QVERIFY(f.newBill());
+        const std::optional<GoodsChoice> g = goodsByCode(*db, QStringLiteral("T001"));
+        QCOMPARE(f.grid.fillFromPicker({*g}, 1, goodsPricer(f.kind(), false, db.get()), Money()).status,
+                 GridFill::Status::Filled);
+        QCOMPARE(f.grid.text(1, 6), QStringLiteral("0"));
+        QCOMPARE(f.grid.text(1, 7), QStringLiteral("12"));
+        f.grid.setText(1, 6, QStringLiteral("1x"));
+        f.recalculate();
+        f.changed();
+        QVERIFY(!f.save());
+        QCOMPARE(f.lastFault()->text, QStringLiteral("表格中的商品资料填写不完整。如：数量等信息"));
+        f.grid.setText(1, 6, QStringLiteral("10"));
+        f.recalculate();
+        QCOMPARE(f.grid.text(1, 8), QStringLiteral("-2"));
+        p.yesNo = {false};  // no audit yet
+        QVERIFY(f.save());
+        stockIn("3");
+        QCOMPARE(goods(QStringLiteral("T001")), QStringLiteral("15 0 15"));
+        QVERIFY(actions->audit(ctx.op, QStringLiteral("KCPD"), f.header.billCode).ok());
+        QCOMPARE(goods(QStringLiteral("T001")), QStringLiteral("13 0 15"));
+        checkBooks();
+        EntryFlow view(ctx, *entryKind(QStringLiteral("KCPD")), p);
+        QVERIFY(view.open(TOpType::otView, f.header.billCode));
+        QCOMPARE(view.grid.text(1, 6), QStringLiteral("10"));
+        QCOMPARE(view.grid.text(1, 8), QStringLiteral("-2"));
+        TfrmKCPDBill form(ctx);
+        QVERIFY(form.prepare(TOpType::otAdd, {}));
+        QCOMPARE(form.windowTitle(), QStringLiteral("新建商品盘点单"));
+        QVERIFY(!form.cbbType && !form.edtQty && !form.edtSn->isVisible());
     }
 
     // The forms carry the kinds' names and captions, and the type box offers the movement types.

@@ -285,6 +285,23 @@ private slots:
         QCOMPARE(
             sqlv::toMoney(db->scalar(QStringLiteral("SELECT SpCount FROM ZlSpInfo WHERE SpCode = 'S001'"))),
             Money::fromUnits(2));
+        // A stock-take: the system's stock proposed from the goods, the difference computed.
+        r = save(QStringLiteral("KCPD"), R"({"header": {"PDMan": "张三", "PDRemark": "月末"},
+                                             "lines": [{"SpCode": "S001", "SpPdQty": 5}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = ctl({QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("KCPD"), r.out.trimmed()});
+        const QJsonObject take = QJsonDocument::fromJson(r.out.toUtf8())
+                                     .object()
+                                     .value(QStringLiteral("lines"))
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+        QCOMPARE(take.value(QStringLiteral("SpSysQty")).toString(), QStringLiteral("2"));
+        QCOMPARE(take.value(QStringLiteral("SpQty")).toString(), QStringLiteral("3"));
+        r = save(QStringLiteral("KCPD"),
+                 R"({"header": {"PDMan": "张三"}, "lines": [{"SpCode": "S001", "SpQty": 1}]})");
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("lines[0].SpQty：此列由程序填写")),
+                 qPrintable(r.err));
         r = save(QStringLiteral("SPCK"),
                  R"({"header": {"CKMan": "张三", "InOutType": "报损", "BillMoney": 1}})");
         QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("header.BillMoney：此列由程序填写")),

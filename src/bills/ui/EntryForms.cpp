@@ -25,7 +25,8 @@ const QList<std::pair<QString, Maker>>& forms() {
         {QStringLiteral("CKJH"), maker<TfrmCKJHBill>()}, {QStringLiteral("CKTH"), maker<TfrmCKTHBill>()},
         {QStringLiteral("SXCH"), maker<TfrmSXCHBill>()}, {QStringLiteral("SXTH"), maker<TfrmSXTHBill>()},
         {QStringLiteral("SPRK"), maker<TfrmSPRKBill>()}, {QStringLiteral("SPCK"), maker<TfrmSPCKBill>()},
-        {QStringLiteral("SXSK"), maker<TfrmSXSKBill>()}, {QStringLiteral("JHFK"), maker<TfrmJHFKBill>()},
+        {QStringLiteral("KCPD"), maker<TfrmKCPDBill>()}, {QStringLiteral("SXSK"), maker<TfrmSXSKBill>()},
+        {QStringLiteral("JHFK"), maker<TfrmJHFKBill>()},
     };
     return all;
 }

@@ -16,14 +16,17 @@ TfrmStockBillInput::TfrmStockBillInput(const BillContext& context, const EntryKi
     : TfrmBaseBillInput(context, kind, parent) {
     // The summary keeps its place; the kind's own names: edtNote for it, edtRemark for the second remark.
     edtRemark->setObjectName(QStringLiteral("edtNote"));
-    auto* types = new RefillingComboBox(this);
-    types->setRefill([this] { fillTypes(); });
-    cbbType = types;
-    cbbType->setObjectName(kind.code == QLatin1String("SPRK") ? QStringLiteral("cbbRkType")
-                                                              : QStringLiteral("cbbCkType"));
-    cbbType->setEditable(false);
-    cbbType->setMinimumWidth(160);
-    addHeaderField(kind.typeLabel, cbbType, 1, 0);
+    if (!kind.typeLabel.isEmpty()) {
+        auto* types = new RefillingComboBox(this);
+        types->setRefill([this] { fillTypes(); });
+        cbbType = types;
+        cbbType->setObjectName(kind.code == QLatin1String("SPRK") ? QStringLiteral("cbbRkType")
+                                                                  : QStringLiteral("cbbCkType"));
+        cbbType->setEditable(false);
+        cbbType->setMinimumWidth(160);
+        addHeaderField(kind.typeLabel, cbbType, 1, 0);
+        connect(cbbType, &QComboBox::activated, this, [this] { flow_->changed(); });
+    }
     edtSummary = new QLineEdit(this);
     edtSummary->setObjectName(QStringLiteral("edtRemark"));
     addHeaderField(kind.summaryLabel, edtSummary, 4, 0, 3);
@@ -42,16 +45,18 @@ TfrmStockBillInput::TfrmStockBillInput(const BillContext& context, const EntryKi
         bottom->addWidget(e);
         return e;
     };
-    edtQty = total("edtQty", QStringLiteral("单据数量"));
-    edtMoney = total("edtMoney", QStringLiteral("单据金额"));
+    if (kind.showsTotals) {
+        edtQty = total("edtQty", QStringLiteral("单据数量"));
+        edtMoney = total("edtMoney", QStringLiteral("单据金额"));
+    }
 
-    connect(cbbType, &QComboBox::activated, this, [this] { flow_->changed(); });
     connect(edtSummary, &QLineEdit::textEdited, this, [this] { flow_->changed(); });
     edtSummary->installEventFilter(this);
     fillTypes();
 }
 
 void TfrmStockBillInput::fillTypes() {
+    if (!cbbType) return;
     const QString chosen = cbbType->currentText();
     QStringList types;
     try {
@@ -72,6 +77,8 @@ void TfrmStockBillInput::fillTypes() {
 void TfrmStockBillInput::showHeader() {
     TfrmBaseBillInput::showHeader();
     const EntryHeader& h = flow_->header;
+    edtSummary->setText(h.summary);
+    if (!cbbType) return;
     {
         const QSignalBlocker quiet(cbbType);
         fillTypes();
@@ -85,11 +92,12 @@ void TfrmStockBillInput::showHeader() {
 
 void TfrmStockBillInput::readHeader() {
     TfrmBaseBillInput::readHeader();
-    flow_->header.inOutType = cbbType->currentIndex() < 0 ? QString() : cbbType->currentText();
+    flow_->header.inOutType = !cbbType || cbbType->currentIndex() < 0 ? QString() : cbbType->currentText();
     flow_->header.summary = edtSummary->text();
 }
 
 void TfrmStockBillInput::showTotals() {
+    if (!edtQty) return;
     const EntryFormats& f = flow_->formats();
     try {
         const EntryGrid::Totals t = flow_->totals();
@@ -103,19 +111,21 @@ void TfrmStockBillInput::showTotals() {
 
 void TfrmStockBillInput::setHeaderEditable(bool on) {
     TfrmBaseBillInput::setHeaderEditable(on);
-    cbbType->setEnabled(on);
+    if (cbbType) cbbType->setEnabled(on);
     edtSummary->setReadOnly(!on);
 }
 
 void TfrmStockBillInput::focusType() {
-    cbbType->setFocus();
+    if (cbbType) cbbType->setFocus();
 }
 
 QList<QWidget*> TfrmStockBillInput::enterChain() const {
+    if (!cbbType) return {edtEmp, edtRemark, edtSummary};
     return {edtEmp, cbbType, edtRemark, edtSummary};
 }
 
 QList<QWidget*> TfrmStockBillInput::bottomFields() const {
+    if (!edtQty) return {};
     return {edtQty, edtMoney};
 }
 
@@ -129,5 +139,7 @@ TfrmSPRKBill::TfrmSPRKBill(const BillContext& context, QWidget* parent)
     : TfrmStockBillInput(context, kindOf("SPRK"), parent) {}
 TfrmSPCKBill::TfrmSPCKBill(const BillContext& context, QWidget* parent)
     : TfrmStockBillInput(context, kindOf("SPCK"), parent) {}
+TfrmKCPDBill::TfrmKCPDBill(const BillContext& context, QWidget* parent)
+    : TfrmStockBillInput(context, kindOf("KCPD"), parent) {}
 
 }  // namespace zv::bills

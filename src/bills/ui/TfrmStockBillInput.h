@@ -43,5 +43,11 @@ class TfrmSPCKBill : public TfrmStockBillInput {
 public:
     explicit TfrmSPCKBill(const BillContext& context, QWidget* parent = nullptr);
 };
+// The stock-take: no movement type and no totals; its second remark is 盘点说明.
+class TfrmKCPDBill : public TfrmStockBillInput {
+    Q_OBJECT
+public:
+    explicit TfrmKCPDBill(const BillContext& context, QWidget* parent = nullptr);
+};
 
 }  // namespace zv::bills
