@@ -1,5 +1,6 @@
 #include "bills/BillFile.h"
 
+#include "bills/Advances.h"
 #include "bills/BillData.h"
 #include "bills/BillJson.h"
 #include "bills/EntryBill.h"
@@ -134,6 +135,46 @@ std::optional<BillFileResult> tradeLines(const BillContext& ctx, const EntryKind
     return std::nullopt;
 }
 
+// The account of a bill file's header by its id, with its name and number from the account.
+std::optional<BillFileResult> accountOf(Db& db, const Row& h, EntryHeader& header) {
+    if (!h.has(QStringLiteral("BankID"))) return std::nullopt;
+    const qint64 id = h.integer(QStringLiteral("BankID"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT BankName, BankCode FROM ZlBank WHERE iID = ?"), {id});
+    if (!q.next()) return invalid(QStringLiteral("header.BankID：结算帐户 %1 不存在。").arg(id));
+    header.account = EntryAccount{id, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    return std::nullopt;
+}
+
+// An income or expense bill's account, remark and fee lines from a file: each line a fee item of the
+// fee list by name with its amount.
+std::optional<BillFileResult> cashLines(Db& db, const EntryKind& kind, const BillDraft& d,
+                                        EntryHeader& header, EntryGrid& grid) {
+    const schema::BillKind* bk = schema::billKindByCode(kind.code);
+    if (const std::optional<BillFileResult> fault = accountOf(db, d.header, header)) return fault;
+    header.summary = d.header.text(bk->remarkColumn);
+    for (qsizetype i = 0; i < d.lines.size(); ++i) {
+        const BillLine& line = d.lines.at(i);
+        const Row& l = line.values;
+        const int row = static_cast<int>(i) + 1;
+        const QString where = QStringLiteral("lines[%1]").arg(i);
+        for (auto it = l.values().constBegin(); it != l.values().constEnd(); ++it)
+            if (kind.columnOfField(it.key()) < 1)
+                return invalid(QStringLiteral("%1.%2：此列由程序填写，不能在文件中给出。")
+                                   .arg(where, columnName(bk->lineTable, it.key())));
+        const QString fee = l.text(QStringLiteral("FeeName")).trimmed();
+        if (!fee.isEmpty() && !db.exists(QStringLiteral("SELECT 1 FROM ZlFeeClass WHERE FeeName = ?"), {fee}))
+            return invalid(QStringLiteral("%1.FeeName：费用项目“%2”不存在。").arg(where, fee));
+        if (line.sh > 0) grid.setText(row, 0, QString::number(line.sh));
+        const GridFill fill = fillFeeLine(grid, fee, row);
+        if (fill.status == GridFill::Status::Duplicate)
+            return invalid(QStringLiteral("%1.FeeName：%2").arg(where, fill.warning));
+        if (l.has(QStringLiteral("FeeMoney")))
+            grid.setText(row, kind.amountColumn, l.money(QStringLiteral("FeeMoney")).toString());
+        grid.setText(row, kind.noteColumn, l.text(bk->lineNoteColumn));
+    }
+    return std::nullopt;
+}
+
 // A receipt's or payment's account, advance flag and lines from a file: each line names an open bill of
 // the partner (the bills the form's selection offers) by its number; its figures come from that bill,
 // its amount is ThisGet (the whole open amount when left out).
@@ -142,12 +183,7 @@ std::optional<BillFileResult> settlementLines(Db& db, const EntryKind& kind,
                                               const EntryFormats& formats, EntryHeader& header,
                                               EntryGrid& grid) {
     const Row& h = d.header;
-    if (h.has(QStringLiteral("BankID"))) {
-        const qint64 id = h.integer(QStringLiteral("BankID"));
-        QSqlQuery q = db.exec(QStringLiteral("SELECT BankName, BankCode FROM ZlBank WHERE iID = ?"), {id});
-        if (!q.next()) return invalid(QStringLiteral("header.BankID：结算帐户 %1 不存在。").arg(id));
-        header.account = EntryAccount{id, q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-    }
+    if (const std::optional<BillFileResult> fault = accountOf(db, h, header)) return fault;
     header.fromAdvance = h.flag(side.advanceFlag);
     const QList<OpenBill> open =
         header.partner.isEmpty() ? QList<OpenBill>{} : openBills(db, side, header.partner.code);
@@ -188,11 +224,15 @@ std::optional<BillFileResult> settlementLines(Db& db, const EntryKind& kind,
 }  // namespace
 
 bool acceptsBillFiles(const QString& kindCode) {
-    return entryKind(kindCode) != nullptr;
+    return entryKind(kindCode) != nullptr ||
+           kindCode.compare(QLatin1String("YSYF"), Qt::CaseInsensitive) == 0;
 }
 
 BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, const QByteArray& file,
                             const QDate& today) {
+    // Advances have no lines and a dialog of their own: their file is checked as that dialog checks.
+    if (kindCode.compare(QLatin1String("YSYF"), Qt::CaseInsensitive) == 0)
+        return saveAdvanceFile(ctx, file, today);
     const EntryKind* ek = entryKind(kindCode);
     const schema::BillKind* bk = schema::billKindByCode(kindCode);
     if (!ek || !bk) return invalid(QStringLiteral("这类单据不能从文件保存：") + kindCode);
@@ -210,6 +250,8 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
         settlement ? QStringList{QStringLiteral("dDate"), QStringLiteral("UnitCode"),
                                  QStringLiteral("TheUnit"), QStringLiteral("BankID"), side->advanceFlag}
         : ek->family == EntryFamily::StockTake ? QStringList{QStringLiteral("dDate"), bk->remarkColumn}
+        : ek->family == EntryFamily::Cash
+            ? QStringList{QStringLiteral("dDate"), QStringLiteral("BankID"), bk->remarkColumn}
         : !ek->typeLabel.isEmpty()
             ? QStringList{QStringLiteral("dDate"), QStringLiteral("InOutType"), bk->remarkColumn}
             : kHeaderColumns;
@@ -252,8 +294,9 @@ BillFileResult saveBillFile(const BillContext& ctx, const QString& kindCode, con
     const EntryFormats formats = EntryFormats::of(ctx.settings);
     EntryGrid grid(*ek);
     const std::optional<BillFileResult> fault =
-        settlement ? settlementLines(db, *ek, *side, d, formats, header, grid)
-                   : tradeLines(ctx, *ek, d, formats, header, grid);
+        ek->family == EntryFamily::Cash ? cashLines(db, *ek, d, header, grid)
+        : settlement                    ? settlementLines(db, *ek, *side, d, formats, header, grid)
+                                        : tradeLines(ctx, *ek, d, formats, header, grid);
     if (fault) return *fault;
 
     // The form's save from here on; every line's goods was read above (an unknown code is refused

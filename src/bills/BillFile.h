@@ -25,7 +25,7 @@ struct BillFileResult {
     bool ok() const { return status == Status::Saved; }
 };
 
-// The kinds whose bills can be handed in as files: those with an entry form built.
+// The kinds whose bills can be handed in as files: those with entry rules, and the advances.
 bool acceptsBillFiles(const QString& kindCode);
 
 // Saves a draft bill from a JSON file ({"header": {column: value}, "lines": [{column: value}, ...]}) as

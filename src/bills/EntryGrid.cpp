@@ -233,6 +233,22 @@ GridFill EntryGrid::addScanned(const GoodsChoice& goods, const GoodsPricer& pric
     return out;
 }
 
+GridFill fillFeeLine(EntryGrid& grid, const QString& feeName, int currentRow) {
+    GridFill out;
+    const QString name = feeName.trimmed();
+    if (name.isEmpty() || currentRow < 1 || currentRow > EntryGrid::kLines) return out;
+    for (int r = 1; r <= EntryGrid::kLines; ++r)
+        if (r != currentRow && grid.code(r) == name) {
+            out.status = GridFill::Status::Duplicate;
+            out.warning = grid.kind().duplicateLine;
+            return out;
+        }
+    grid.setText(currentRow, 1, name);
+    out.status = GridFill::Status::Filled;
+    out.row = currentRow;
+    return out;
+}
+
 void EntryGrid::codeEdited(int row) {
     for (int c = 2; c <= 5 && c < columnCount(); ++c) setText(row, c, QString());
 }

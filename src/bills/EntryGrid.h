@@ -133,6 +133,10 @@ private:
     QList<QStringList> rows_;  // rows_[0] is line row 1
 };
 
+// Puts the fee item from the fee picker on the current row (replacing its item); refused with the kind's
+// duplicateLine text when another row has it already.
+GridFill fillFeeLine(EntryGrid& grid, const QString& feeName, int currentRow);
+
 // A value shown in a display pattern ("0.00"), unless the pattern would drop digits the value has: a
 // proposed price of 3.125 shows as 3.125, since the cell's text is what the line stores.
 QString patternText(Money value, const QString& pattern);

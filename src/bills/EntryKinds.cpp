@@ -53,7 +53,11 @@ EntryKind finished(EntryKind k) {
                                                                          : QStringLiteral("SpMoney"));
     k.noteColumn = k.columnOfField(k.family == EntryFamily::Settlement ? QStringLiteral("GetNote")
                                                                        : QStringLiteral("SpNote"));
-    if (k.family == EntryFamily::StockTake) {
+    if (k.family == EntryFamily::Cash) {
+        k.amountColumn = k.columnOfField(QStringLiteral("FeeMoney"));
+        k.noteColumn = k.columnOfField(QStringLiteral("FeeNote"));
+        k.requiredColumns = k.numericColumns = k.totalColumns = columnsOf(k, "FeeMoney");
+    } else if (k.family == EntryFamily::StockTake) {
         // Counted, the system's stock proposed like a price, and the difference in the amount's place.
         k.quantityColumn = k.columnOfField(QStringLiteral("SpPdQty"));
         k.priceColumn = k.columnOfField(QStringLiteral("SpSysQty"));
@@ -163,6 +167,36 @@ EntryKind stockTake() {
     return finished(k);
 }
 
+// Daily income (in) or expense: fee items from the fee picker with their amounts, through one account.
+EntryKind cash(bool income) {
+    const auto t = [](const char* text) { return QString::fromUtf8(text); };
+    const auto c = [](const char* title, CellKeys k, const char* field) {
+        return EntryColumn{QString::fromUtf8(title), k, QString::fromLatin1(field)};
+    };
+    EntryKind k;
+    k.family = EntryFamily::Cash;
+    k.code = income ? QStringLiteral("SRDJ") : QStringLiteral("ZCDJ");
+    k.formName = QStringLiteral("frm") + k.code + QStringLiteral("Bill");
+    k.billType = income ? QStringLiteral("SR") : QStringLiteral("ZC");
+    const QString w = income ? t("日常收入单") : t("日常支出单");
+    k.addCaption = t("新建") + w + t("据");
+    k.editCaption = t("编辑") + w + t("据");
+    k.viewCaption = t("浏览") + w;
+    k.columns = {c("序号", CellKeys::None, "SH"), c("费用项目(科目)", CellKeys::None, "FeeName"),
+                 c(income ? "收入金额" : "支出金额", CellKeys::Numeric, "FeeMoney"),
+                 c("备注", CellKeys::Any, "FeeNote")};
+    k.enterGroup = EnterGroup::Cash;
+    k.showsTotals = true;
+    k.totalLabel = t("单据金额");
+    k.linesIncomplete = t("表格中的费用项目资料填写不完整。");
+    k.accountLabel = t("结算帐户");
+    k.accountMissing = income ? t("请选择收入帐户") : t("请选择支出帐户。");
+    k.summaryLabel = income ? t("收入说明") : t("支出说明");
+    k.moneyZero = t("本次发生的单据金额为0,请正确填写。");
+    k.duplicateLine = t("表格中已存在相同的行信息，请重新选择。");
+    return finished(k);
+}
+
 // A receipt (the customer's side) or a payment (the supplier's): ten columns, of which the amount
 // settled and the note are typed; the rest come from the bill selection.
 EntryKind settlement(bool receipt) {
@@ -227,6 +261,8 @@ QList<EntryKind> makeKinds() {
         stock(true),
         stock(false),
         stockTake(),
+        cash(true),
+        cash(false),
         settlement(true),
         settlement(false),
     };

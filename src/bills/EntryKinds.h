@@ -35,6 +35,7 @@ enum class EntryFamily {
     Trade,       // goods lines priced and discounted; the partner's discount and the bill's discount
     Settlement,  // lines that settle open bills of the partner, from a fund account or the advance
     StockTake,   // goods counted against the system's stock; the difference is computed
+    Cash,        // fee items with amounts, through one fund account
 };
 
 // The price a goods line starts with in column 7.
@@ -91,6 +92,8 @@ struct EntryKind {
     QString selectNoPartner;   // the bill selection without a partner
     QString duplicateBill;     // "...单号：" + the number already on another line
     QString selectionTooLong;  // more bills chosen than empty rows
+    QString moneyZero;         // income and expense: the lines sum to 0
+    QString duplicateLine;     // income and expense: a fee item already on another line
     QString readFailed;        // the bill to change or view is not stored: "获取该收款单据失败。"
     QString newFailed;  // no number for a new bill: "新建单据失败。原因：生成单据出错。"
     // Columns (by their fields) that a line with a key in column 1 must fill before it is saved.

@@ -155,13 +155,103 @@ public:
     }
 };
 
+// Income and expense: fee items with amounts through one fund account; the total may not be 0, a line
+// may be negative.
+class CashRules : public EntryRules {
+public:
+    std::optional<AmountFault> overflow(const EntryKind& kind, const EntryGrid& grid, const EntryHeader&,
+                                        const EntryFormats&) const override {
+        Money total;
+        for (int r : grid.goodsRows()) {
+            const std::optional<Money> amount = Money::parse(grid.text(r, kind.amountColumn));
+            if (!amount) continue;
+            try {
+                total += *amount;
+            } catch (const MoneyError&) {
+                return AmountFault{r, kind.amountColumn, QStringLiteral("FeeMoney"),
+                                   QStringLiteral("加上这一行，单据的金额合计")};
+            }
+        }
+        return std::nullopt;
+    }
+    void recalculate(EntryGrid&, const EntryFormats&) const override {}
+    std::optional<CheckFault> check(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
+                                    const std::function<bool(const QString&)>&) const override {
+        using F = CheckFault::Field;
+        if (header.billCode.trimmed().isEmpty()) return CheckFault{F::Code, 0, 0, kind.codeMissing};
+        if (header.handler.trimmed().isEmpty()) return CheckFault{F::Handler, 0, 0, kind.handlerMissing};
+        if (header.account.isEmpty()) return CheckFault{F::Account, 0, 0, kind.accountMissing};
+        if (grid.totals().money.isZero()) return CheckFault{F::Cell, 1, kind.amountColumn, kind.moneyZero};
+        const QList<int> rows = grid.goodsRows();
+        if (rows.isEmpty()) return CheckFault{F::Cell, 1, 1, kind.linesIncomplete};
+        for (int r : rows)
+            if (!Money::parse(grid.text(r, kind.amountColumn)))
+                return CheckFault{F::Cell, r, kind.amountColumn, kind.linesIncomplete};
+        return std::nullopt;
+    }
+    BillDraft draft(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
+                    const EntryFormats&) const override {
+        const schema::BillKind* bk = schema::billKindByCode(kind.code);
+        BillDraft d;
+        Row& h = d.header;
+        h.setDate(QStringLiteral("dDate"), header.date);
+        h.setText(bk->handlerColumn, header.handler.trimmed());
+        h.setText(bk->noteColumn, header.remark.trimmed());
+        h.setText(bk->remarkColumn, header.summary.trimmed());
+        h.setInteger(QStringLiteral("BankID"), header.account.id);
+        h.setText(QStringLiteral("BankName"), header.account.name.trimmed());
+        h.setText(QStringLiteral("BankCode"), header.account.code.trimmed());
+        for (int r : grid.goodsRows()) {
+            const std::optional<Money> amount = Money::parse(grid.text(r, kind.amountColumn));
+            if (!amount) continue;
+            BillLine line;
+            line.sh = grid.text(r, 0).toInt();
+            line.values.setText(QStringLiteral("FeeName"), grid.code(r));
+            line.values.setMoney(QStringLiteral("FeeMoney"), *amount);
+            line.values.setText(bk->lineNoteColumn, grid.text(r, kind.noteColumn).trimmed());
+            d.lines << line;
+        }
+        return d;
+    }
+    void load(Db&, const EntryKind& kind, const StoredBill& bill, const EntryFormats& formats,
+              EntryHeader& header, EntryGrid& grid) const override {
+        const schema::BillKind* bk = schema::billKindByCode(kind.code);
+        const Row& h = bill.header;
+        header = EntryHeader{};
+        header.billCode = bill.billCode;
+        header.date = h.date(QStringLiteral("dDate"));
+        header.handler = h.text(bk->handlerColumn);
+        header.remark = h.text(bk->noteColumn);
+        header.summary = h.text(bk->remarkColumn);
+        header.account =
+            EntryAccount{h.has(QStringLiteral("BankID")) ? h.integer(QStringLiteral("BankID")) : -1,
+                         h.text(QStringLiteral("BankName")), h.text(QStringLiteral("BankCode"))};
+        grid.clear();
+        int row = 1, lastSh = 0;
+        for (const BillLine& line : bill.lines) {
+            if (row > EntryGrid::kLines) break;
+            grid.setText(row, 0, QString::number(line.sh));
+            grid.setText(row, 1, line.values.text(QStringLiteral("FeeName")));
+            grid.setText(row, kind.amountColumn,
+                         patternText(line.values.money(QStringLiteral("FeeMoney")), formats.money));
+            grid.setText(row, kind.noteColumn, line.values.text(bk->lineNoteColumn));
+            lastSh = std::max(lastSh, line.sh);
+            ++row;
+        }
+        grid.numberOnFrom(row, lastSh + 1);
+    }
+};
+
 }  // namespace
 
 const EntryRules& entryRules(const EntryKind& kind) {
     static const TradeRules trade;
     static const SettlementRules settlement;
     static const StockTakeRules stockTake;
+    static const CashRules cash;
     switch (kind.family) {
+        case EntryFamily::Cash:
+            return cash;
         case EntryFamily::Settlement:
             return settlement;
         case EntryFamily::StockTake:

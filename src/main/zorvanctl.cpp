@@ -60,8 +60,9 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   unaudit KIND CODE         去审单据 CODE，撤回它的过帐
   bill save KIND FILE       按单据窗口的检查把 JSON 文件 FILE（- 为标准输入）中的单据存为草稿，
                             输出单据编号；窗口保存时会提出的询问一律按“否”回答并列出（单据不保存）；
-                            目前支持 CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、KCPD、SXSK、JHFK 和 YSYF（预收款、预付款：表头
-                            BillType 为 1 或 2，另有 dDate、CusCode、BankID、yyMan、yyMoney、yyNote，无明细）
+                            支持全部单据类别：CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、KCPD、SRDJ、ZCDJ、
+                            SXSK、JHFK，以及 YSYF（预收款、预付款：表头 BillType 为 1 或 2，
+                            另有 dDate、CusCode、BankID、yyMan、yyMoney、yyNote，无明细）
   bill show KIND CODE       把单据 CODE 的表头和明细写成 JSON（金额为精确的十进制文本）
   bill delete KIND CODE     删除未审核的单据 CODE 及其明细
   recount stock|cost|bank   按已审核单据重新核算商品库存数量（stock）、库存成本（cost）或
@@ -488,8 +489,7 @@ int main(int argc, char** argv) {
             const zv::schema::BillKind* kind = zv::schema::billKindByCode(o.positional.at(1));
             if (!kind || kind->code != o.positional.at(1).toUpper() || kind->code == QLatin1String("INIT"))
                 return usage(QStringLiteral("未知的单据类别 %1。").arg(o.positional.at(1)));
-            const bool advance = kind->code == QLatin1String("YSYF");
-            if (sub == QLatin1String("save") && !advance && !zv::bills::acceptsBillFiles(kind->code))
+            if (sub == QLatin1String("save") && !zv::bills::acceptsBillFiles(kind->code))
                 return usage(QStringLiteral("%1 类单据暂不能从文件保存。").arg(kind->code));
             const QString code = o.positional.at(2).trimmed();
             QByteArray file;
@@ -519,8 +519,7 @@ int main(int argc, char** argv) {
                 ctx.op = *oper;
                 ctx.settings = ini.values();
                 const zv::bills::BillFileResult r =
-                    advance ? zv::bills::saveAdvanceFile(ctx, file, QDate::currentDate())
-                            : zv::bills::saveBillFile(ctx, kind->code, file, QDate::currentDate());
+                    zv::bills::saveBillFile(ctx, kind->code, file, QDate::currentDate());
                 if (!r.ok()) {
                     for (const QString& q : r.questions)
                         err(QStringLiteral("询问：") + q + QStringLiteral(" —— 否"));

@@ -433,6 +433,11 @@ void cashList(BillKind& k, bool income) {
     k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
                       {k.handlerColumn, QStringLiteral("经手人")}};
     k.footerTitles = {QStringLiteral("单据金额")};
+    k.listCaption = income ? QStringLiteral("日常收入管理") : QStringLiteral("日常支出管理");
+    k.lineColumns = {{s("SH"), QStringLiteral("序号"), F::Integer},
+                     {s("FeeName"), QStringLiteral("费用项目")},
+                     {s("FeeMoney"), QStringLiteral("金额"), F::Money, false, NumberFormat::Money},
+                     {s("FeeNote"), QStringLiteral("备注")}};
 }
 
 // Receipts (SXSK) and payments (JHFK): the amount settled with a customer or supplier.

@@ -12,6 +12,8 @@
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmShowStockWarning.h"
 #include "app/ui/TfrmStartTip.h"
+#include "bills/BillFile.h"
+#include "bills/EntryKinds.h"
 #include "bills/ui/TfrmTradeList.h"
 #include "masterdata/AttributeLists.h"
 #include "masterdata/ui/TfrmEditSpClass.h"
@@ -20,6 +22,8 @@
 #include "masterdata/ui/TfrmZlCustom.h"
 #include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
+#include "printing/ReportKinds.h"
+#include "schema/BillKinds.h"
 #include "schema/Modules.h"
 #include "schema/Schema.h"
 #include "services/Common.h"
@@ -173,7 +177,8 @@ private slots:
             QStringLiteral("mmEmp"),      QStringLiteral("mmCKJH"),     QStringLiteral("mmCKTH"),
             QStringLiteral("mmSXCH"),     QStringLiteral("mmSXTH"),     QStringLiteral("mmSXSK"),
             QStringLiteral("mmCKFK"),     QStringLiteral("mmRs"),       QStringLiteral("mmRf"),
-            QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ"),     QStringLiteral("mmKCPD")};
+            QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ"),     QStringLiteral("mmKCPD"),
+            QStringLiteral("mmSRDJ"),     QStringLiteral("mmZCDJ")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
@@ -367,7 +372,7 @@ private slots:
                        [] { return makePage(QStringLiteral("采购退货单管理")); });
         QVERIFY(!w.menuAction(QStringLiteral("mmCKJH"))->isEnabled());
         QVERIFY(w.menuAction(QStringLiteral("mmCKTH"))->isEnabled());
-        QVERIFY(!w.menuAction(QStringLiteral("mmSRDJ"))->isEnabled());  // allowed, but not available yet
+        QVERIFY(!w.menuAction(QStringLiteral("mmYSCount"))->isEnabled());  // allowed, but not available yet
 
         // The reminder panel's links go through the same items.
         ReminderPanel* panel = w.reminderPanel();
@@ -603,6 +608,29 @@ private slots:
             QVERIFY2(cells.value(QString::fromLatin1(ref)).number, ref);
         QCOMPARE(cells.value(QStringLiteral("I2")).value, QStringLiteral("2"));
         QCOMPARE(cells.value(QStringLiteral("I2")).numberFormat, QStringLiteral("0"));  // CountSet "0."
+    }
+
+    // Every bill kind reaches the user and the shell: its list's menu item opens a page of its kind, its
+    // entry form exists, zorvanctl takes its bill files, and it prints with a template of its own.
+    void everyBillKindIsReachable() {
+        TfrmMain w;
+        for (const schema::BillKind& kind : schema::billKinds()) {
+            if (kind.code == QLatin1String("INIT")) continue;  // opening balances: master data
+            const QByteArray name = kind.code.toLatin1();
+            QVERIFY2(bills::acceptsBillFiles(kind.code), name);
+            if (kind.directions.isEmpty()) {
+                QAction* item = w.menuAction(kind.listModule);
+                QVERIFY2(item && !item->property("zvUnavailable").toBool(), name);
+                QVERIFY2(bills::entryKind(kind.code), name);
+                const std::optional<print::TBillType> type = print::billTypeByName(kind.reportKind);
+                QVERIFY2(type && !print::templateFileName(*type).isEmpty(), name);
+            } else {
+                for (const schema::BillDirection& d : kind.directions) {
+                    QAction* item = w.menuAction(d.listModule);
+                    QVERIFY2(item && !item->property("zvUnavailable").toBool(), qPrintable(d.listModule));
+                }
+            }
+        }
     }
 
     void manualOpens() {

@@ -302,6 +302,17 @@ private slots:
                  R"({"header": {"PDMan": "张三"}, "lines": [{"SpCode": "S001", "SpQty": 1}]})");
         QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("lines[0].SpQty：此列由程序填写")),
                  qPrintable(r.err));
+        // Income into a fund account by fee item.
+        db->exec(QStringLiteral("INSERT INTO ZlFeeClass (FeeName) VALUES ('房租')"));
+        r = save(QStringLiteral("SRDJ"), R"({"header": {"SRMan": "张三", "BankID": 1},
+                                             "lines": [{"FeeName": "房租", "FeeMoney": "100.5"}]})");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(ctl({QStringLiteral("audit"), QStringLiteral("SRDJ"), r.out.trimmed()}).code, 0);
+        QCOMPARE(sqlv::toMoney(db->scalar(QStringLiteral("SELECT BankMoney FROM ZlBank WHERE iID = 1"))),
+                 zvbills::money(QStringLiteral("100.5")));
+        r = save(QStringLiteral("ZCDJ"), R"({"header": {"ZCMan": "张三", "BankID": 1},
+                                             "lines": [{"FeeName": "电费", "FeeMoney": 1}]})");
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("费用项目“电费”不存在")), qPrintable(r.err));
         r = save(QStringLiteral("SPCK"),
                  R"({"header": {"CKMan": "张三", "InOutType": "报损", "BillMoney": 1}})");
         QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("header.BillMoney：此列由程序填写")),

@@ -1,5 +1,6 @@
 #include "bills/ui/EntryForms.h"
 
+#include "bills/ui/TfrmCashBillInput.h"
 #include "bills/ui/TfrmSettleBillInput.h"
 #include "bills/ui/TfrmStockBillInput.h"
 #include "bills/ui/TfrmTradeBillInput.h"
@@ -25,7 +26,8 @@ const QList<std::pair<QString, Maker>>& forms() {
         {QStringLiteral("CKJH"), maker<TfrmCKJHBill>()}, {QStringLiteral("CKTH"), maker<TfrmCKTHBill>()},
         {QStringLiteral("SXCH"), maker<TfrmSXCHBill>()}, {QStringLiteral("SXTH"), maker<TfrmSXTHBill>()},
         {QStringLiteral("SPRK"), maker<TfrmSPRKBill>()}, {QStringLiteral("SPCK"), maker<TfrmSPCKBill>()},
-        {QStringLiteral("KCPD"), maker<TfrmKCPDBill>()}, {QStringLiteral("SXSK"), maker<TfrmSXSKBill>()},
+        {QStringLiteral("KCPD"), maker<TfrmKCPDBill>()}, {QStringLiteral("SRDJ"), maker<TfrmSRDJBill>()},
+        {QStringLiteral("ZCDJ"), maker<TfrmZCDJBill>()}, {QStringLiteral("SXSK"), maker<TfrmSXSKBill>()},
         {QStringLiteral("JHFK"), maker<TfrmJHFKBill>()},
     };
     return all;
