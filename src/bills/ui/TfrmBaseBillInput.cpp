@@ -295,8 +295,9 @@ void TfrmBaseBillInput::buildGrid() {
         kind_->billType == QLatin1String("PD"))
         strGrid->setToolTip(kGridHint);
     // Designed widths: narrow line number, code and unit columns, a wide name and bill number.
-    const QList<std::pair<const char*, int>> widths = {{"SH", 40},   {"SpCode", 96},       {"SpName", 150},
-                                                       {"SpDw", 48}, {"BusBillCode", 150}, {"BillType", 90}};
+    const QList<std::pair<const char*, int>> widths = {
+        {"SH", 40},       {"SpCode", 96},   {"SpName", 150},   {"SpDw", 48},    {"BusBillCode", 150},
+        {"BillType", 90}, {"FeeName", 220}, {"FeeMoney", 110}, {"FeeNote", 300}};
     for (int c = 0; c < columns; ++c) {
         int width = c == kind_->noteColumn ? 110 : 72;
         for (const auto& [field, w] : widths)
