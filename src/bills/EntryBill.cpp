@@ -125,6 +125,33 @@ std::optional<AmountFault> amountOverflow(const EntryKind& kind, const EntryGrid
     return std::nullopt;
 }
 
+std::optional<AmountFault> linesTotalOverflow(const EntryKind& kind, const EntryGrid& grid) {
+    Money total;
+    for (int r : grid.goodsRows()) {
+        const std::optional<Money> amount = Money::parse(grid.text(r, kind.amountColumn));
+        if (!amount) continue;
+        try {
+            total += *amount;
+        } catch (const MoneyError&) {
+            return AmountFault{r, kind.amountColumn, kind.columns.at(kind.amountColumn).field,
+                               QStringLiteral("加上这一行，单据的金额合计")};
+        }
+    }
+    return std::nullopt;
+}
+
+EntryHeader storedHeader(const EntryKind& kind, const StoredBill& bill) {
+    const schema::BillKind* bk = schema::billKindByCode(kind.code);
+    const Row& h = bill.header;
+    EntryHeader header;
+    header.billCode = bill.billCode;
+    header.date = h.date(QStringLiteral("dDate"));
+    header.handler = h.text(bk->handlerColumn);
+    header.remark = h.text(bk->noteColumn);
+    if (!bk->remarkColumn.isEmpty()) header.summary = h.text(bk->remarkColumn);
+    return header;
+}
+
 QList<StockQuestion> stockQuestions(Db& db, const EntryKind& kind, const EntryGrid& grid, bool noOutStock) {
     QList<StockQuestion> out;
     if (!kind.stockQuestion || !noOutStock || kind.quantityColumn < 0) return out;
@@ -193,11 +220,7 @@ void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFor
                    EntryHeader& header, EntryGrid& grid) {
     const schema::BillKind* bk = schema::billKindByCode(kind.code);
     const Row& h = bill.header;
-    header = EntryHeader{};
-    header.billCode = bill.billCode;
-    header.date = h.date(QStringLiteral("dDate"));
-    header.handler = h.text(bk->handlerColumn);
-    header.remark = h.text(bk->noteColumn);
+    header = storedHeader(kind, bill);
     header.fpCode = h.text(QStringLiteral("FpCode"));
     header.partner.code = h.text(QStringLiteral("UnitCode"));
     header.partner.name = h.text(QStringLiteral("TheUnit"));
@@ -208,7 +231,6 @@ void loadTradeBill(const EntryKind& kind, const StoredBill& bill, const EntryFor
     header.orderCode = h.text(QStringLiteral("DBillCode"));
     header.discountText = exactShown(h.money(QStringLiteral("NotGetMoney")), formats.money);
     header.inOutType = h.text(QStringLiteral("InOutType"));
-    if (!bk->remarkColumn.isEmpty()) header.summary = h.text(bk->remarkColumn);
 
     grid.clear();
     int row = 1;

@@ -94,6 +94,14 @@ struct AmountFault {
 std::optional<AmountFault> amountOverflow(const EntryKind& kind, const EntryGrid& grid,
                                           const EntryHeader& header, const EntryFormats& formats);
 
+// The first line whose amount (the kind's amount column) takes the bill's total beyond the range of
+// amounts; nullopt when none. For the kinds whose lines carry a typed amount (receipts, fee lines).
+std::optional<AmountFault> linesTotalOverflow(const EntryKind& kind, const EntryGrid& grid);
+
+// The header fields every kind has, from a stored bill: number, date, handler, summary (the kind's note
+// column) and the second remark where the kind has one.
+EntryHeader storedHeader(const EntryKind& kind, const StoredBill& bill);
+
 // The questions the save asks before storing: with NoOutStock on and for kinds that ask, one per row
 // with a code and a quantity whose goods has less stock than the quantity, in row order.
 struct StockQuestion {

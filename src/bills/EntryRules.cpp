@@ -43,7 +43,7 @@ class SettlementRules : public EntryRules {
 public:
     std::optional<AmountFault> overflow(const EntryKind& kind, const EntryGrid& grid, const EntryHeader&,
                                         const EntryFormats&) const override {
-        return settlementOverflow(kind, grid);
+        return linesTotalOverflow(kind, grid);
     }
     void recalculate(EntryGrid&, const EntryFormats&) const override {}
     std::optional<CheckFault> check(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
@@ -126,13 +126,7 @@ public:
     void load(Db&, const EntryKind& kind, const StoredBill& bill, const EntryFormats& formats,
               EntryHeader& header, EntryGrid& grid) const override {
         const schema::BillKind* bk = schema::billKindByCode(kind.code);
-        const Row& h = bill.header;
-        header = EntryHeader{};
-        header.billCode = bill.billCode;
-        header.date = h.date(QStringLiteral("dDate"));
-        header.handler = h.text(bk->handlerColumn);
-        header.remark = h.text(bk->noteColumn);
-        header.summary = h.text(bk->remarkColumn);
+        header = storedHeader(kind, bill);
         grid.clear();
         int row = 1, lastSh = 0;
         for (const BillLine& line : bill.lines) {
@@ -161,18 +155,7 @@ class CashRules : public EntryRules {
 public:
     std::optional<AmountFault> overflow(const EntryKind& kind, const EntryGrid& grid, const EntryHeader&,
                                         const EntryFormats&) const override {
-        Money total;
-        for (int r : grid.goodsRows()) {
-            const std::optional<Money> amount = Money::parse(grid.text(r, kind.amountColumn));
-            if (!amount) continue;
-            try {
-                total += *amount;
-            } catch (const MoneyError&) {
-                return AmountFault{r, kind.amountColumn, QStringLiteral("FeeMoney"),
-                                   QStringLiteral("加上这一行，单据的金额合计")};
-            }
-        }
-        return std::nullopt;
+        return linesTotalOverflow(kind, grid);
     }
     void recalculate(EntryGrid&, const EntryFormats&) const override {}
     std::optional<CheckFault> check(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid,
@@ -217,12 +200,7 @@ public:
               EntryHeader& header, EntryGrid& grid) const override {
         const schema::BillKind* bk = schema::billKindByCode(kind.code);
         const Row& h = bill.header;
-        header = EntryHeader{};
-        header.billCode = bill.billCode;
-        header.date = h.date(QStringLiteral("dDate"));
-        header.handler = h.text(bk->handlerColumn);
-        header.remark = h.text(bk->noteColumn);
-        header.summary = h.text(bk->remarkColumn);
+        header = storedHeader(kind, bill);
         header.account =
             EntryAccount{h.has(QStringLiteral("BankID")) ? h.integer(QStringLiteral("BankID")) : -1,
                          h.text(QStringLiteral("BankName")), h.text(QStringLiteral("BankCode"))};

@@ -166,7 +166,7 @@ std::optional<CheckFault> checkSettlement(const EntryKind& kind, const EntryHead
         try {
             total = grid.totals().money;
         } catch (const MoneyError&) {
-            // Beyond the range of amounts: settlementOverflow names the line.
+            // Beyond the range of amounts: linesTotalOverflow names the line.
         }
         if (total > balance) return CheckFault{F::Advance, 0, 0, kind.advanceTooLow};
     }
@@ -184,21 +184,6 @@ std::optional<CheckFault> checkSettlement(const EntryKind& kind, const EntryHead
             if (blank(grid.text(r, c))) return CheckFault{F::Cell, r, c, kind.linesIncomplete};
         for (int c : kind.numericColumns)
             if (!Money::parse(grid.text(r, c))) return CheckFault{F::Cell, r, c, kind.linesIncomplete};
-    }
-    return std::nullopt;
-}
-
-std::optional<AmountFault> settlementOverflow(const EntryKind& kind, const EntryGrid& grid) {
-    Money total;
-    for (int r : grid.goodsRows()) {
-        const std::optional<Money> amount = Money::parse(grid.text(r, kind.amountColumn));
-        if (!amount) continue;
-        try {
-            total += *amount;
-        } catch (const MoneyError&) {
-            return AmountFault{r, kind.amountColumn, QStringLiteral("ThisGet"),
-                               QStringLiteral("加上这一行，单据的金额合计")};
-        }
     }
     return std::nullopt;
 }
@@ -237,11 +222,7 @@ void loadSettlement(Db& db, const EntryKind& kind, const StoredBill& bill, const
     const schema::BillKind* bk = schema::billKindByCode(kind.code);
     const schema::SettlementSide& side = sideOf(kind);
     const Row& h = bill.header;
-    header = EntryHeader{};
-    header.billCode = bill.billCode;
-    header.date = h.date(QStringLiteral("dDate"));
-    header.handler = h.text(bk->handlerColumn);
-    header.remark = h.text(bk->noteColumn);
+    header = storedHeader(kind, bill);
     header.partner.code = h.text(QStringLiteral("UnitCode"));
     header.partner.name = h.text(QStringLiteral("TheUnit"));
     if (const std::optional<EntryPartner> p = partnerInfo(db, header.partner.code)) {

@@ -71,8 +71,6 @@ QList<EntryAccount> fundAccounts(Db& db);
 // amount not a number refuses with the kind's completeness text, as does a grid without any number.
 std::optional<CheckFault> checkSettlement(const EntryKind& kind, const EntryHeader& header,
                                           const EntryGrid& grid);
-// The first amount whose running total the arithmetic cannot hold; nullopt when none.
-std::optional<AmountFault> settlementOverflow(const EntryKind& kind, const EntryGrid& grid);
 // The draft: the header's date, handler, partner, account, note and advance flag; one line per row with
 // a number and an amount: the number, its kind's text, the amount exactly as typed and the note.
 BillDraft settlementDraft(const EntryKind& kind, const EntryHeader& header, const EntryGrid& grid);
