@@ -259,6 +259,22 @@ ListColumn col(const char* field, const char* title, FieldKind kind = FieldKind:
             money ? NumberFormat::Money : NumberFormat::None};
 }
 
+// A column of a list's line grid.
+ListColumn lineCol(const char* field, const char* title, FieldKind kind = FieldKind::Text,
+                   NumberFormat format = NumberFormat::None) {
+    return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
+}
+
+// The goods columns every goods bill's line grid starts with.
+QList<ListColumn> goodsLineHead() {
+    return {lineCol("SH", "序号", FieldKind::Integer),
+            lineCol("SpCode", "商品编码"),
+            lineCol("SpName", "商品名称"),
+            lineCol("SpKg", "规格型号"),
+            lineCol("SpColor", "颜色"),
+            lineCol("SpDw", "单位")};
+}
+
 // The list page of a purchase or sales bill: the partner is a supplier or a customer, and the amounts
 // are paid, received or refunded.
 void tradeList(BillKind& k, bool purchase, bool returns) {
@@ -322,22 +338,13 @@ void tradeList(BillKind& k, bool purchase, bool returns) {
                                             : QStringList{a, g, o, d, n, q};
     k.unsorted = {QStringLiteral("GetPay"), QStringLiteral("NoPay")};
     k.hasInvoice = true;
-    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
-                         NumberFormat format = NumberFormat::None) {
-        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
-    };
-    k.lineColumns = {line("SH", "序号", F::Integer),
-                     line("SpCode", "商品编码"),
-                     line("SpName", "商品名称"),
-                     line("SpKg", "规格型号"),
-                     line("SpColor", "颜色"),
-                     line("SpDw", "单位"),
-                     line("SpQty", "数量", F::Money, NumberFormat::Count),
-                     line("SpPrice", "单价", F::Money, NumberFormat::Price),
-                     line("JK", "折扣", F::Money),
-                     line("JKPrice", "折后价", F::Money, NumberFormat::Price),
-                     line("SpMoney", "金额", F::Money, NumberFormat::Money),
-                     line(k.lineNoteColumn.toLatin1().constData(), "备注")};
+    k.lineColumns =
+        goodsLineHead() << QList<ListColumn>{lineCol("SpQty", "数量", F::Money, NumberFormat::Count),
+                                             lineCol("SpPrice", "单价", F::Money, NumberFormat::Price),
+                                             lineCol("JK", "折扣", F::Money),
+                                             lineCol("JKPrice", "折后价", F::Money, NumberFormat::Price),
+                                             lineCol("SpMoney", "金额", F::Money, NumberFormat::Money),
+                                             lineCol(k.lineNoteColumn.toLatin1().constData(), "备注")};
 }
 
 // The columns every other list ends its shared part with: audit state, print flag, operator, times.
@@ -374,20 +381,10 @@ void stockList(BillKind& k, bool in) {
                       {k.handlerColumn, QStringLiteral("经手人")},
                       {s("InOutType"), type}};
     k.footerTitles = {QStringLiteral("单据金额"), QStringLiteral("单据数量")};
-    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
-                         NumberFormat format = NumberFormat::None) {
-        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
-    };
-    k.lineColumns = {line("SH", "序号", F::Integer),
-                     line("SpCode", "商品编码"),
-                     line("SpName", "商品名称"),
-                     line("SpKg", "规格型号"),
-                     line("SpColor", "颜色"),
-                     line("SpDw", "单位"),
-                     line("SpQty", "数量", F::Money, NumberFormat::Count),
-                     line("SpPrice", "单价", F::Money, NumberFormat::Price),
-                     line("SpMoney", "金额", F::Money, NumberFormat::Money),
-                     line("SpNote", "备注")};
+    k.lineColumns = goodsLineHead() << QList<ListColumn>{
+                        lineCol("SpQty", "数量", F::Money, NumberFormat::Count),
+                        lineCol("SpPrice", "单价", F::Money, NumberFormat::Price),
+                        lineCol("SpMoney", "金额", F::Money, NumberFormat::Money), lineCol("SpNote", "备注")};
 }
 
 // Stock-take (KCPD): no amount or quantity on the header, so no footer.
@@ -402,20 +399,11 @@ void takeList(BillKind& k) {
     k.searchFields = {{s("BillCode"), QStringLiteral("单据编号")},
                       {k.handlerColumn, QStringLiteral("经手人")}};
     k.listCaption = QStringLiteral("商品库存盘点单管理");
-    const auto line = [](const char* field, const char* title, FieldKind kind = FieldKind::Text,
-                         NumberFormat format = NumberFormat::None) {
-        return ListColumn{s(field), QString::fromUtf8(title), kind, false, format};
-    };
-    k.lineColumns = {line("SH", "序号", F::Integer),
-                     line("SpCode", "商品编码"),
-                     line("SpName", "商品名称"),
-                     line("SpKg", "规格型号"),
-                     line("SpColor", "颜色"),
-                     line("SpDw", "单位"),
-                     line("SpPdQty", "实际数量", F::Money, NumberFormat::Count),
-                     line("SpSysQty", "库存数量", F::Money, NumberFormat::Count),
-                     line("SpQty", "损溢数量", F::Money, NumberFormat::Count),
-                     line("SpNote", "备注")};
+    k.lineColumns =
+        goodsLineHead() << QList<ListColumn>{lineCol("SpPdQty", "实际数量", F::Money, NumberFormat::Count),
+                                             lineCol("SpSysQty", "库存数量", F::Money, NumberFormat::Count),
+                                             lineCol("SpQty", "损溢数量", F::Money, NumberFormat::Count),
+                                             lineCol("SpNote", "备注")};
 }
 
 // Daily income (SRDJ) and expense (ZCDJ): an amount through one fund account.

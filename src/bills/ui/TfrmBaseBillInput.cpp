@@ -266,6 +266,22 @@ QLabel* TfrmBaseBillInput::addHeaderField(const QString& caption, QWidget* input
     return label;
 }
 
+QLineEdit* TfrmBaseBillInput::addTotalBox(const char* name, const QString& caption, bool editable) {
+    auto* e = new QLineEdit(QStringLiteral("0"), pnlSn);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(!editable);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    auto* l = new QLabel(caption, pnlSn);
+    l->setBuddy(e);
+    QString accessible = caption;
+    e->setAccessibleName(accessible.remove(u' '));
+    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
+    bottom->addWidget(l);
+    bottom->addWidget(e);
+    return e;
+}
+
 void TfrmBaseBillInput::buildGrid() {
     const int columns = kind_->columnCount();
     strGrid = new QTableWidget(EntryGrid::kLines, columns, this);

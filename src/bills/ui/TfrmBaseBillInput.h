@@ -144,6 +144,9 @@ protected:
     // Opens the goods picker on the rows the conditions select (empty: every goods), then fills lines
     // and puts the focus on the quantity; the row filled last, 0 when nothing was filled.
     int pickGoods(const Conditions& where = {});
+    // A total on the bottom panel after the scan box: a right-aligned box starting at "0", read-only
+    // unless editable, with its label as buddy and accessible name.
+    QLineEdit* addTotalBox(const char* name, const QString& caption, bool editable = false);
     // A label and an input in the header grid.
     QLabel* addHeaderField(const QString& caption, QWidget* input, int row, int column, int span = 1);
 

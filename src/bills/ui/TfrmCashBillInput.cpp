@@ -23,17 +23,7 @@ TfrmCashBillInput::TfrmCashBillInput(const BillContext& context, const EntryKind
     edtSummary->setObjectName(QStringLiteral("edtRemark"));
     addHeaderField(kind.summaryLabel, edtSummary, 4, 0, 3);
 
-    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
-    edtMoney = new QLineEdit(QStringLiteral("0"), pnlSn);
-    edtMoney->setObjectName(QStringLiteral("edtMoney"));
-    edtMoney->setReadOnly(true);
-    edtMoney->setAlignment(Qt::AlignRight);
-    edtMoney->setMaximumWidth(130);
-    auto* label = new QLabel(kind.totalLabel, pnlSn);
-    label->setBuddy(edtMoney);
-    edtMoney->setAccessibleName(kind.totalLabel);
-    bottom->addWidget(label);
-    bottom->addWidget(edtMoney);
+    edtMoney = addTotalBox("edtMoney", kind.totalLabel);
 
     strGrid->setToolTip(QStringLiteral("在费用项目栏按回车或双击选择费用项目"));
     connect(cbbBank, &QComboBox::activated, this, [this] { flow_->changed(); });

@@ -46,17 +46,7 @@ TfrmSettleBillInput::TfrmSettleBillInput(const BillContext& context, const Entry
     btnAdvance->setObjectName(advanceName(kind, "btn", "Money"));
     headerGrid()->addWidget(btnAdvance, 2, 2, 1, 4);
 
-    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
-    edtMoney = new QLineEdit(QStringLiteral("0"), pnlSn);
-    edtMoney->setObjectName(QStringLiteral("edtMoney"));
-    edtMoney->setReadOnly(true);
-    edtMoney->setAlignment(Qt::AlignRight);
-    edtMoney->setMaximumWidth(130);
-    auto* totalLabel = new QLabel(kind.totalLabel, pnlSn);
-    totalLabel->setBuddy(edtMoney);
-    edtMoney->setAccessibleName(kind.totalLabel);
-    bottom->addWidget(totalLabel);
-    bottom->addWidget(edtMoney);
+    edtMoney = addTotalBox("edtMoney", kind.totalLabel);
 
     strGrid->setToolTip(QStringLiteral("在业务单号栏按回车或双击可选择待结算的业务单据"));
     connect(cbbBank, &QComboBox::activated, this, [this] { flow_->changed(); });

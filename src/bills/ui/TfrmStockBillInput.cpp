@@ -31,23 +31,9 @@ TfrmStockBillInput::TfrmStockBillInput(const BillContext& context, const EntryKi
     edtSummary->setObjectName(QStringLiteral("edtRemark"));
     addHeaderField(kind.summaryLabel, edtSummary, 4, 0, 3);
 
-    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
-    const auto total = [this, bottom](const char* name, const QString& caption) {
-        auto* e = new QLineEdit(QStringLiteral("0"), pnlSn);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-        auto* l = new QLabel(caption, pnlSn);
-        l->setBuddy(e);
-        e->setAccessibleName(caption);
-        bottom->addWidget(l);
-        bottom->addWidget(e);
-        return e;
-    };
     if (kind.showsTotals) {
-        edtQty = total("edtQty", QStringLiteral("单据数量"));
-        edtMoney = total("edtMoney", QStringLiteral("单据金额"));
+        edtQty = addTotalBox("edtQty", QStringLiteral("单据数量"));
+        edtMoney = addTotalBox("edtMoney", QStringLiteral("单据金额"));
     }
 
     connect(edtSummary, &QLineEdit::textEdited, this, [this] { flow_->changed(); });

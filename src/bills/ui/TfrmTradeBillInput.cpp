@@ -32,25 +32,10 @@ TfrmTradeBillInput::TfrmTradeBillInput(const BillContext& context, const EntryKi
     addHeaderField(QStringLiteral("订货单号"), edtDBillCode, 2, 0);
 
     // The totals on the bottom panel.
-    auto* bottom = static_cast<QHBoxLayout*>(pnlSn->layout());
-    const auto total = [this, bottom](const char* name, const QString& caption, bool editable) {
-        auto* e = new QLineEdit(QStringLiteral("0"), pnlSn);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(!editable);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(110);
-        auto* l = new QLabel(caption, pnlSn);
-        l->setBuddy(e);
-        QString n = caption;
-        e->setAccessibleName(n.remove(u' '));
-        bottom->addWidget(l);
-        bottom->addWidget(e);
-        return e;
-    };
-    edtQty = total("edtQty", QStringLiteral("合计数量"), false);
-    edtMoney = total("edtMoney", QStringLiteral("合计金额"), false);
-    edtYhMoney = total("edtYhMoney", QStringLiteral("优惠金额"), true);
-    edtGetPay = total("edtGetPay", kind.totalLabel, false);
+    edtQty = addTotalBox("edtQty", QStringLiteral("合计数量"));
+    edtMoney = addTotalBox("edtMoney", QStringLiteral("合计金额"));
+    edtYhMoney = addTotalBox("edtYhMoney", QStringLiteral("优惠金额"), true);
+    edtGetPay = addTotalBox("edtGetPay", kind.totalLabel);
     edtYhMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edtYhMoney));
 
