@@ -11,7 +11,11 @@
 #include "masterdata/Recode.h"
 #include "printing/Export.h"
 #include "printing/ReportKinds.h"
+#include "printing/ShippedTemplates.h"
 #include "printing/Template.h"
+#include "reports/Catalog.h"
+#include "reports/Periods.h"
+#include "reports/ReportEngine.h"
 #include "schema/BillKinds.h"
 #include "schema/InitialRows.h"
 #include "schema/Schema.h"
@@ -75,6 +79,14 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
                             FILE，或每页一张 PNG 图片 PREFIX-1.png、PREFIX-2.png……；模板取主目录
                             Reports/ 中该类单据的模板（如 销售出货.fr3），--template 改用 Reports/
                             中的另一个模板（如 销售出货单二），NAME 含 / 时为模板文件的路径
+  report NAME [--from DATE] [--to DATE] [--filter 条件=值]... [--audit all|audited|draft]
+         (--csv FILE | --xlsx FILE | --pdf FILE)
+                            按报表窗口同样的统计生成报表 NAME（窗口类名，如 TfrmMonthSale），写成
+                            CSV（首行为窗口的列标题，数字为精确值）、Excel 工作簿或按报表模板排版的
+                            PDF；日期为 yyyy-MM-dd，缺省为窗口打开时的期间；条件为窗口左侧的条件名
+                            及其值（如 --filter 往来单位=K00001、--filter 报表类型=按商品统计）；
+                            --audit 为审核状态（缺省同窗口）。zorvanctl report --help 列出全部报表
+                            及其条件
   check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
                             往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
                             退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
@@ -174,6 +186,12 @@ struct Options {
     QString pdf;
     QString png;
     QString templateName;
+    QString from;
+    QString to;
+    QStringList filters;
+    QString audit;
+    QString csv;
+    QString xlsx;
     bool askPassword = false;
     bool help = false;
     QStringList positional;
@@ -210,6 +228,20 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
             if (!value(&o->png)) return false;
         } else if (a == QLatin1String("--template")) {
             if (!value(&o->templateName)) return false;
+        } else if (a == QLatin1String("--from")) {
+            if (!value(&o->from)) return false;
+        } else if (a == QLatin1String("--to")) {
+            if (!value(&o->to)) return false;
+        } else if (a == QLatin1String("--filter")) {
+            QString f;
+            if (!value(&f)) return false;
+            o->filters << f;
+        } else if (a == QLatin1String("--audit")) {
+            if (!value(&o->audit)) return false;
+        } else if (a == QLatin1String("--csv")) {
+            if (!value(&o->csv)) return false;
+        } else if (a == QLatin1String("--xlsx")) {
+            if (!value(&o->xlsx)) return false;
         } else if (a == QLatin1String("--password"))
             o->askPassword = true;
         else if (a.startsWith(QLatin1String("--"))) {
@@ -297,10 +329,11 @@ QString printTemplatePath(const zv::AppPaths& paths, zv::print::TBillType kind, 
 bool wantsPrint(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "print") return true;
+        if (a == "print" || a == "report") return true;
         if (!a.startsWith("--")) return false;  // the command is the first word that is no option
         if (a == "--home" || a == "--set" || a == "--server" || a == "--user" || a == "--note" ||
-            a == "--operator" || a == "--pdf" || a == "--png" || a == "--template")
+            a == "--operator" || a == "--pdf" || a == "--png" || a == "--template" || a == "--from" ||
+            a == "--to" || a == "--filter" || a == "--audit" || a == "--csv" || a == "--xlsx")
             ++i;
     }
     return false;
@@ -319,6 +352,140 @@ void provideRuntimeDir() {
     qputenv("XDG_RUNTIME_DIR", dir);
 }
 
+// zorvanctl report --help: every report with its choices and filters.
+QString reportsHelp() {
+    namespace rp = zv::reports;
+    QStringList lines{QStringLiteral("报表（zorvanctl report NAME …）：")};
+    for (const rp::Report& r : rp::catalog()) {
+        lines << QStringLiteral("  %1  %2").arg(r.name, r.caption);
+        QStringList shapes;
+        for (const rp::Shape& s : r.shapes) shapes << s.name;
+        if (shapes.size() > 1) lines << QStringLiteral("      %1：%2").arg(r.shapeTitle, shapes.join(u'、'));
+        QStringList filters;
+        for (const rp::Filter& f : r.filters) filters << f.label;
+        if (!filters.isEmpty()) lines << QStringLiteral("      条件：") + filters.join(u'、');
+        if (r.audit == rp::AuditChoice::Radios)
+            lines << QStringLiteral("      --audit：audited（缺省）、draft、all");
+        const QDate today = QDate::currentDate();
+        const rp::Period p = rp::defaultPeriod(r, today);
+        lines << QStringLiteral("      缺省期间：%1 至 %2")
+                     .arg(p.first.toString(Qt::ISODate), p.second.toString(Qt::ISODate));
+    }
+    return lines.join(u'\n');
+}
+
+// report NAME …: the rows of a report through the same declaration and engine as its window.
+int runReport(const Options& o, const zv::ServerTarget* server, const zv::AppPaths& paths) {
+    namespace rp = zv::reports;
+    namespace pr = zv::print;
+    if (o.positional.size() != 1)
+        return usage(QStringLiteral("report 需要一个报表名称（zorvanctl report --help 列出全部报表）。"));
+    const rp::Report* report = rp::reportNamed(o.positional.at(0));
+    if (!report)
+        return usage(
+            QStringLiteral("未知的报表 %1。zorvanctl report --help 列出全部报表。").arg(o.positional.at(0)));
+    if (int(!o.csv.isEmpty()) + int(!o.xlsx.isEmpty()) + int(!o.pdf.isEmpty()) != 1)
+        return usage(QStringLiteral("report 需要 --csv FILE、--xlsx FILE 或 --pdf FILE 中的一个。"));
+
+    rp::FilterState state;
+    const rp::Period period = rp::defaultPeriod(*report, QDate::currentDate());
+    state.from = period.first;
+    state.to = period.second;
+    for (const auto& [text, date] : {std::pair{o.from, &state.from}, std::pair{o.to, &state.to}}) {
+        if (text.isEmpty()) continue;
+        const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (!d.isValid()) return usage(QStringLiteral("日期 %1 无效，应为 yyyy-MM-dd。").arg(text));
+        *date = d;
+    }
+    for (const QString& f : o.filters) {
+        const qsizetype eq = f.indexOf(u'=');
+        if (eq <= 0) return usage(QStringLiteral("--filter 的值应为 条件=值：%1").arg(f));
+        const QString label = f.left(eq).trimmed();
+        const QString value = f.mid(eq + 1).trimmed();
+        if (!report->shapeTitle.isEmpty() && label == report->shapeTitle)
+            state.shape = value;
+        else
+            state.values.insert(label, value);
+    }
+    if (!o.audit.isEmpty()) {
+        const QString a = o.audit.trimmed().toLower();
+        const bool radios = report->audit == rp::AuditChoice::Radios;
+        const bool combo = report->filter(QStringLiteral("审核状态")) != nullptr;
+        if (!radios && !combo) return usage(QStringLiteral("报表 %1 没有审核状态可选。").arg(report->name));
+        if (a != QLatin1String("all") && a != QLatin1String("audited") && a != QLatin1String("draft"))
+            return usage(QStringLiteral("--audit 的值应为 all、audited 或 draft。"));
+        if (radios) {
+            state.audit = a == QLatin1String("all")     ? zv::AuditState::All
+                          : a == QLatin1String("draft") ? zv::AuditState::Draft
+                                                        : zv::AuditState::Audited;
+        } else if (a != QLatin1String("all")) {
+            state.values.insert(QStringLiteral("审核状态"), a == QLatin1String("draft")
+                                                                ? QStringLiteral("未审核")
+                                                                : QStringLiteral("已审核"));
+        }
+    }
+
+    std::optional<pr::TBillType> kind;
+    QString templateFile;
+    if (!o.pdf.isEmpty()) {
+        kind = pr::billTypeByName(report->printKind);
+        templateFile = kind ? pr::templateFilePath(paths.reportsDir(), *kind) : QString();
+        // A home that never ran the program (a server set administered from elsewhere) has no Reports
+        // folder: the template the program ships serves.
+        if (kind && !QFileInfo(templateFile).isFile() &&
+            !pr::shippedTemplate(pr::templateFileName(*kind)).isEmpty())
+            templateFile = QStringLiteral(":/zorvan/templates/") + pr::templateFileName(*kind);
+        if (templateFile.isEmpty() || !QFileInfo(templateFile).isFile()) {
+            err(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(templateFile)));
+            return Refused;
+        }
+    }
+
+    auto db = openSet(o, server, paths, zv::SetOpen::Work);
+    rp::Result result;
+    try {
+        result = rp::run(*db, *report, state);
+    } catch (const rp::FilterError& e) {
+        return usage(e.message());
+    } catch (const zv::DbError& e) {
+        err(rp::failureText(*report, e.message()));
+        return Refused;
+    }
+    const pr::Dataset data = rp::dataset(result);
+    try {
+        if (!o.csv.isEmpty()) pr::exportCsv(data, o.csv);
+        if (!o.xlsx.isEmpty()) pr::exportXlsx(data, o.xlsx, report->caption);
+        if (!o.pdf.isEmpty()) {
+            pr::ReportVariables vars = pr::companyVariables(*db);
+            vars.beginDate = state.from;
+            vars.endDate = state.to;
+            const pr::ReportJob job = pr::preparePrint2(*kind, data, data, vars);
+            const pr::Template t = pr::Template::load(templateFile);
+            pr::checkFields(t, job.data);
+            pr::printPdf(t, job.data, job.variables, o.pdf, report->caption);
+        }
+    } catch (const pr::TemplateError& e) {
+        err(QStringLiteral("报表模板无法使用：") + e.message());
+        return Refused;
+    } catch (const pr::LayoutError& e) {
+        err(QStringLiteral("报表模板无法使用：") + e.message());
+        return Refused;
+    } catch (const pr::ExportError& e) {
+        err(e.message());
+        return Refused;
+    }
+    QStringList totals;
+    for (int c = 0; c < result.columns.size(); ++c)
+        if (result.totals.value(c)) totals << result.columns[c].title + u' ' + result.totals[c]->toString();
+    const QString file = !o.csv.isEmpty() ? o.csv : !o.xlsx.isEmpty() ? o.xlsx : o.pdf;
+    out(QStringLiteral("已写出 %1（%2 行%3）")
+            .arg(QDir::toNativeSeparators(file))
+            .arg(result.rows.size())
+            .arg(totals.isEmpty() ? QString()
+                                  : QStringLiteral("；合计 ") + totals.join(QStringLiteral("，"))));
+    return Ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +502,10 @@ int main(int argc, char** argv) {
     Options o;
     QString problem;
     if (!parse(app.arguments(), &o, &problem)) return usage(problem);
+    if (o.help && o.positional.value(0) == QLatin1String("report")) {
+        out(reportsHelp());
+        return Ok;
+    }
     if (o.help) {
         std::fputs(kHelp, stdout);
         return Ok;
@@ -673,6 +844,7 @@ int main(int argc, char** argv) {
             }
             return Ok;
         }
+        if (cmd == QLatin1String("report")) return runReport(o, onServer ? &server : nullptr, paths);
         if (cmd == QLatin1String("check")) {
             if (!o.positional.isEmpty()) return usage(QStringLiteral("check 不接受参数。"));
             auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Check);

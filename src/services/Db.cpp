@@ -280,6 +280,31 @@ QString Dialect::monthOf(const QString& column) const {
     return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(column);
 }
 
+QString Dialect::dayText(const QString& column) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+    return QStringLiteral("strftime('%Y-%m-%d', %1)").arg(column);
+}
+
+QString Dialect::yearMonthText(const QString& column) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+    return QStringLiteral("strftime('%Y-%m', %1)").arg(column);
+}
+
+QString Dialect::yearText(const QString& column) const {
+    if (type_ == DbType::PostgreSQL) return QStringLiteral("to_char(%1, 'YYYY')").arg(column);
+    return QStringLiteral("strftime('%Y', %1)").arg(column);
+}
+
+QString Dialect::roundedQuotient(const QString& n, const QString& d) {
+    // q = n / d truncated; the remainder r = n % d has the sign of n. Away from zero by one when |r| is
+    // more than half of |d|, or exactly half and q is odd.
+    return QStringLiteral(
+               "(CASE WHEN 2 * ABS(%1 % %2) > ABS(%2) OR (2 * ABS(%1 % %2) = ABS(%2) AND "
+               "(%1 / %2) % 2 <> 0) THEN %1 / %2 + (CASE WHEN (%1 < 0) = (%2 < 0) THEN 1 ELSE -1 "
+               "END) ELSE %1 / %2 END)")
+        .arg(n, d);
+}
+
 QString Dialect::moneyAsReal(const QString& expr) const {
     if (type_ == DbType::PostgreSQL)
         return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) / 10000.0)").arg(expr);

@@ -85,6 +85,16 @@ public:
     // Calendar parts of a date-time column as integers.
     QString yearOf(const QString& column) const;
     QString monthOf(const QString& column) const;
+    // The calendar day, the year and month, and the year of a date-time column as texts "2026-12-14",
+    // "2026-12", "2026": report groups that sort and read the same on both engines.
+    QString dayText(const QString& column) const;
+    QString yearMonthText(const QString& column) const;
+    QString yearText(const QString& column) const;
+    // n / d over whole numbers of type BIGINT (a SUM on PostgreSQL is NUMERIC: cast it) (two plain column
+    // names or parenthesised expressions, each named once per use), rounded half to even as Money's quotient
+    // rounds; d must not be 0. Both engines divide whole numbers truncating toward zero, so the same text
+    // gives the same result on either.
+    static QString roundedQuotient(const QString& n, const QString& d);
     // A money column or expression as a floating-point number of units, for ratios that a report
     // shows; never written back.
     QString moneyAsReal(const QString& expr) const;

@@ -25,6 +25,9 @@ QString resultName(const QString& column) {
 Select::Select(const Dialect& dialect, QString base, QList<Field> fields)
     : dialect_(dialect), base_(std::move(base)), fields_(std::move(fields)) {}
 
+Select::Select(const Dialect& dialect, QString base, QList<Field> fields, QVariantList baseBinds)
+    : dialect_(dialect), base_(std::move(base)), fields_(std::move(fields)), binds_(std::move(baseBinds)) {}
+
 Select::Select(const Dialect& dialect, const QString& selectList, QString from, QList<Field> fields,
                QString key)
     : dialect_(dialect),

@@ -46,6 +46,9 @@ public:
 class Select {
 public:
     Select(const Dialect& dialect, QString base, QList<Field> fields);
+    // The same over a base that holds '?' parameters of its own (a derived table whose conditions
+    // were bound inside it): their values come first, before those of the conditions added here.
+    Select(const Dialect& dialect, QString base, QList<Field> fields, QVariantList baseBinds);
     // The same with the base in its parts, "SELECT selectList FROM from", and the column that tells
     // the rows of `from` apart. A limited statement then sorts and cuts the keys alone and looks the
     // chosen rows up by key afterwards, so that sorting a wide table by a column without an index

@@ -98,8 +98,22 @@ Select SqlListModel::ordered() const {
     const QString field = orderField();
     if (field.isEmpty()) return s;
     const bool byKey = field.compare(key_, Qt::CaseInsensitive) == 0;
-    s.orderBy(field, orderDirection(), byKey || key_.isEmpty() ? QString() : key_);
+    if (!key_.isEmpty()) {
+        s.orderBy(field, orderDirection(), byKey ? QString() : key_);
+        return s;
+    }
+    QStringList ties;
+    for (const QString& t : tieBreakers_)
+        if (t.compare(field, Qt::CaseInsensitive) != 0) ties << s.field(t)->column;
+    s.orderBy(field, orderDirection(), ties.join(QStringLiteral(", ")));
     return s;
+}
+
+void SqlListModel::setTieBreakers(const QStringList& fields) {
+    for (const QString& f : fields)
+        if (!base_.field(f))
+            throw FieldError(QStringLiteral("不能按字段“%1”排序：它不在本页的字段列表中。").arg(f));
+    tieBreakers_ = fields;
 }
 
 void SqlListModel::setConditions(Conditions where) {
@@ -177,6 +191,50 @@ void SqlListModel::appendChunk(Read&& read) {
 }
 
 SqlListModel::Read SqlListModel::readRows(int after, int offset, int want) const {
+    return readRows(db_, after, offset, want);
+}
+
+struct SqlListModel::FirstRead {
+    Read read;
+    bool atEnd = true;
+    std::optional<qint64> total;
+    QHash<QString, Money> sums;
+};
+
+std::shared_ptr<SqlListModel::FirstRead> SqlListModel::readFirst(Db& other) const {
+    auto first = std::make_shared<FirstRead>();
+    const int want = rowLimit_ > 0 ? std::min(chunk_, rowLimit_) : chunk_;
+    first->read = readRows(other, -1, 0, want);
+    first->atEnd = !first->read.more || (rowLimit_ > 0 && first->read.rows.size() >= rowLimit_);
+    if (first->atEnd || rowLimit_ > 0) return first;
+    const Select s = statement();
+    first->total = s.count(other);
+    QStringList ask;
+    for (const QString& f : sumFields_) {
+        const int c = columnOf(f);
+        if (c >= 0 && columns_[c].kind == FieldKind::Money) ask << f;
+    }
+    const QList<Money> values = s.sums(other, ask);
+    for (int i = 0; i < ask.size() && i < values.size(); ++i) first->sums.insert(ask[i].toLower(), values[i]);
+    return first;
+}
+
+void SqlListModel::adopt(const FirstRead& first) {
+    beginResetModel();
+    clearRows();
+    lastError_.clear();
+    active_ = true;
+    atEnd_ = first.atEnd;
+    if (!first.read.rows.isEmpty()) {
+        Read copy = first.read;
+        appendChunk(std::move(copy));
+    }
+    total_ = first.total;
+    sums_ = first.sums;
+    endResetModel();
+}
+
+SqlListModel::Read SqlListModel::readRows(Db& db, int after, int offset, int want) const {
     Select s = ordered();
     const QString field = orderField();
     if (after >= 0 && chunks_[after].hasCursor)
@@ -185,7 +243,7 @@ SqlListModel::Read SqlListModel::readRows(int after, int offset, int want) const
         s.offset(offset);
     // One row more than wanted tells whether anything follows.
     s.limit(want + 1);
-    QSqlQuery q = s.run(db_);
+    QSqlQuery q = s.run(db);
     const QSqlRecord record = q.record();
     QVector<int> at(columns_.size(), -1);
     for (int c = 0; c < columns_.size(); ++c)

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -84,6 +85,9 @@ public:
     int rowLimit() const { return rowLimit_; }
     // The order used until a title is clicked (and after sort(-1)); the key when none is set.
     void setDefaultOrder(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    // For a list without a key (the rows of a report): the fields that follow the sorted one in every
+    // order, so that rows tied on it keep one order from chunk to chunk. Each must be a field.
+    void setTieBreakers(const QStringList& fields);
     // The display pattern of a column's numbers (see formatCell); empty removes it.
     void setColumnPattern(int column, const QString& pattern);
     // The Money fields whose sums one query computes together (others are asked one by one).
@@ -97,6 +101,13 @@ public:
     void setConditionsKeeping(Conditions where);
     // Runs the statement again with the current conditions and order. Throws DbError.
     void reload();
+    // What reload() reads before the view shows anything (the first chunk, and for a list longer than
+    // that the row count and the sums of the sum fields), read through another connection so that a
+    // slow statement can run on another thread: read() may be called there while nothing else uses the
+    // model; adopt() then shows the result on the model's own thread, as reload() would have.
+    struct FirstRead;
+    std::shared_ptr<FirstRead> readFirst(Db& other) const;
+    void adopt(const FirstRead& first);
     // Columns a sort request leaves alone (computed columns a list never orders by): sort() on them keeps
     // the current order.
     void setUnsortedFields(const QStringList& fields) { unsorted_ = fields; }
@@ -181,6 +192,7 @@ private:
     // Reads want rows in the current order after the cursor of chunk `after` (-1: from the first row;
     // offset when that chunk has no cursor). Throws DbError.
     Read readRows(int after, int offset, int want) const;
+    Read readRows(Db& db, int after, int offset, int want) const;
     // The cells of a loaded row, reading its chunk again when they were dropped; nullptr when that
     // read fails (reported queued).
     const Row* rowAt(int row) const;
@@ -208,6 +220,7 @@ private:
     int maxResident_ = kDefaultMaxResidentRows;
     QStringList sumFields_;
     QStringList unsorted_;
+    QStringList tieBreakers_;
     QHash<int, QString> patterns_;
 
     mutable QList<Chunk> chunks_;
