@@ -2,6 +2,7 @@
 #include "app/AccountSets.h"
 #include "app/AppPaths.h"
 #include "app/Connections.h"
+#include "app/Generate.h"
 #include "app/SetAdmin.h"
 #include "bills/Advances.h"
 #include "bills/BillActions.h"
@@ -26,10 +27,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QMap>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -90,6 +93,14 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   check                     先做完整性检查，再核对账套：库存数量与成本、帐户余额、单据已结算金额、
                             往来单位预收预付余额是否与已审核单据一致，列出每一处不一致（有不一致时
                             退出码为 1）；只读取，不写入账套，旧版本的账套须先 upgrade
+  generate [--goods N] [--partners N] [--lines N] [--years N] [--seed S] [--end DATE]
+                            在空账套（没有商品、往来单位和单据）中生成一家商贸公司的模拟数据：三级商品
+                            分类、带条码和拼音简码的商品（默认 100000 个）、客户、供应商和其它往来单位
+                            （默认 20000 个）、职员、资金帐户、费用项目、应收应付期初，以及截至 DATE
+                            （yyyy-MM-dd，默认今天）的 N 年（默认 10）中全部类别的已审核单据，明细共约
+                            N 行（默认 1000000）：先进货后销售、每月盘点、日常收支、预收预付，大部分购销
+                            单据已收付款。同样的 --seed（默认 1）和选项生成同样的数据。整个过程在一个
+                            事务中完成，进度写到标准错误；完成后账套数据与已审核单据一致（见 check）
 
 选项:
   --home DIR                程序主目录（同 zorvan --home；也可用环境变量 ZORVAN_HOME）
@@ -98,7 +109,7 @@ const char* kHelp = R"(用法: zorvanctl [选项] 命令 [参数]
   --user USER               服务器登录用户；密码取自环境变量 PGPASSWORD 或 libpq 的密码文件
   --operator CODE           执行 audit、unaudit、recount、recode、bill save、bill delete 的操作员
                             编码，默认为 admin；按程序中同样的操作权限检查，审核人和操作员记为该
-                            操作员的名称
+                            操作员的名称（generate 生成的单据也记为由该操作员录入和审核）
   --help                    显示本说明
 
 退出码: 0 成功，1 被拒绝或失败（原因写到标准错误；check 发现不一致），2 用法错误。
@@ -176,6 +187,10 @@ QString readPassword(const QString& prompt) {
     return QString::fromStdString(line).trimmed();
 }
 
+const QStringList kGenerateOptions{QStringLiteral("--goods"), QStringLiteral("--partners"),
+                                   QStringLiteral("--lines"), QStringLiteral("--years"),
+                                   QStringLiteral("--seed"),  QStringLiteral("--end")};
+
 struct Options {
     QString home;
     QString set = zv::kDefaultAccountSetName;
@@ -192,6 +207,8 @@ struct Options {
     QString audit;
     QString csv;
     QString xlsx;
+    // generate: the counts, the seed and the last day, as typed.
+    QMap<QString, QString> generate;
     bool askPassword = false;
     bool help = false;
     QStringList positional;
@@ -242,6 +259,8 @@ bool parse(const QStringList& args, Options* o, QString* problem) {
             if (!value(&o->csv)) return false;
         } else if (a == QLatin1String("--xlsx")) {
             if (!value(&o->xlsx)) return false;
+        } else if (kGenerateOptions.contains(a)) {
+            if (!value(&o->generate[a])) return false;
         } else if (a == QLatin1String("--password"))
             o->askPassword = true;
         else if (a.startsWith(QLatin1String("--"))) {
@@ -333,7 +352,8 @@ bool wantsPrint(int argc, char** argv) {
         if (!a.startsWith("--")) return false;  // the command is the first word that is no option
         if (a == "--home" || a == "--set" || a == "--server" || a == "--user" || a == "--note" ||
             a == "--operator" || a == "--pdf" || a == "--png" || a == "--template" || a == "--from" ||
-            a == "--to" || a == "--filter" || a == "--audit" || a == "--csv" || a == "--xlsx")
+            a == "--to" || a == "--filter" || a == "--audit" || a == "--csv" || a == "--xlsx" ||
+            kGenerateOptions.contains(QString::fromLatin1(a)))
             ++i;
     }
     return false;
@@ -855,6 +875,83 @@ int main(int argc, char** argv) {
                 return Refused;
             }
             out(QStringLiteral("账套数据与已审核单据一致。"));
+            return Ok;
+        }
+        if (cmd == QLatin1String("generate")) {
+            if (!o.positional.isEmpty()) return usage(QStringLiteral("generate 不接受参数。"));
+            zv::GenerateOptions g;
+            g.end = QDate::currentDate();
+            for (auto it = o.generate.cbegin(); it != o.generate.cend(); ++it) {
+                bool ok = false;
+                const QString& v = it.value();
+                if (it.key() == QLatin1String("--end")) {
+                    g.end = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
+                    ok = g.end.isValid();
+                } else if (it.key() == QLatin1String("--seed")) {
+                    g.seed = v.toULongLong(&ok);
+                } else {
+                    const qint64 n = v.toLongLong(&ok);
+                    ok = ok && n > 0 && n <= 1000000000LL;
+                    if (it.key() == QLatin1String("--goods")) g.goods = static_cast<int>(n);
+                    if (it.key() == QLatin1String("--partners")) g.partners = static_cast<int>(n);
+                    if (it.key() == QLatin1String("--lines")) g.lines = n;
+                    if (it.key() == QLatin1String("--years")) g.years = static_cast<int>(n);
+                }
+                if (!ok) return usage(QStringLiteral("%1 的值 %2 无效。").arg(it.key(), v));
+            }
+            try {
+                zv::checkGenerateOptions(g);
+            } catch (const zv::GenerateRefused& e) {
+                return usage(e.message());
+            }
+            auto db = openSet(o, onServer ? &server : nullptr, paths, zv::SetOpen::Work);
+            const auto oper = zv::Operator::load(*db, o.oper);
+            if (!oper) {
+                err(QStringLiteral("操作员不存在或已停用：") + o.oper);
+                return Refused;
+            }
+            g.operatorName = oper->name;
+            QElapsedTimer timer;
+            timer.start();
+            int shown = -1;
+            const auto progress = [&](int percent) {
+                if (percent / 5 == shown) return;
+                shown = percent / 5;
+                err(percent < 100
+                        ? QStringLiteral("已生成 %1% 的单据（%2 秒）")
+                              .arg(percent)
+                              .arg(timer.elapsed() / 1000)
+                        : QStringLiteral("单据已全部写入（%1 秒），正在核算库存、成本、帐户余额和往来款……")
+                              .arg(timer.elapsed() / 1000));
+            };
+            zv::GenerateReport r;
+            try {
+                r = zv::generateCompany(*db, g, progress);
+            } catch (const zv::GenerateRefused& e) {
+                err(QStringLiteral("账套“%1”：").arg(o.set) + e.message());
+                return Refused;
+            }
+            int bills = 0;
+            QStringList kinds;
+            for (auto it = r.bills.cbegin(); it != r.bills.cend(); ++it) {
+                bills += it.value();
+                kinds << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+            }
+            out(QStringLiteral(
+                    "已生成：商品分类 %1 个，商品 %2 个，往来单位 %3 个，职员 %4 名，资金帐户 %5 个，"
+                    "费用项目 %6 个，应收应付期初 %7 笔。")
+                    .arg(r.classes)
+                    .arg(r.goods)
+                    .arg(r.partners)
+                    .arg(r.employees)
+                    .arg(r.accounts)
+                    .arg(r.feeItems)
+                    .arg(r.openingBalances));
+            out(QStringLiteral("单据 %1 张（%2），明细 %3 行；用时 %4 秒。")
+                    .arg(bills)
+                    .arg(kinds.join(QStringLiteral("，")))
+                    .arg(r.lines)
+                    .arg(QString::number(timer.elapsed() / 1000.0, 'f', 1)));
             return Ok;
         }
         return usage(QStringLiteral("未知命令 %1。").arg(cmd));
