@@ -3,6 +3,7 @@
 #include "printing/Layout.h"
 #include "printing/Render.h"
 #include "printing/Template.h"
+#include "printing/ui/ChartView.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,6 +178,7 @@ private slots:
     void emptyOrCrampedChartSaysNoData();
     void layoutNamesTheMissingColumn_data();
     void layoutNamesTheMissingColumn();
+    void widgetDrawsTheSameChart();
 };
 
 void TestChart::sumsPerCategoryInFirstSeenOrder_data() {
@@ -418,6 +420,33 @@ void TestChart::layoutNamesTheMissingColumn() {
                  qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
     }
+}
+
+void TestChart::widgetDrawsTheSameChart() {
+    ChartView view;
+    view.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    view.setData(salesSpec(), rowsOf(kThreeDays));
+    QCOMPARE(view.accessibleName(), QStringLiteral("图表：每日销售"));
+    QVERIFY(view.fault().isEmpty());
+    view.resize(640, 360);
+    const QImage wide = view.grab().toImage();
+    verifySalesBars(wide, wide.rect());
+
+    // Narrower: drawn again to the new width.
+    view.resize(420, 360);
+    const QImage narrow = view.grab().toImage();
+    verifySalesBars(narrow, narrow.rect());
+    QVERIFY(barsIn(narrow, belowLegend(narrow, narrow.rect())).last().right <
+            barsIn(wide, belowLegend(wide, wide.rect())).last().right);
+
+    // Data the chart does not fit: the reason instead of bars.
+    ChartSpec wrong = salesSpec();
+    wrong.bars = QStringLiteral("销售额");
+    view.setData(wrong, rowsOf(kThreeDays));
+    QVERIFY(view.fault().contains(QStringLiteral("没有列“销售额”")));
+    const QImage fault = view.grab().toImage();
+    QCOMPARE(countColor(fault, fault.rect(), chartBarColor()), 0);
+    QVERIFY(countInk(fault, fault.rect()) > 0);
 }
 
 QTEST_MAIN(TestChart)
