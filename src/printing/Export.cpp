@@ -77,6 +77,23 @@ QString textStyle(const DrawItem& d) {
     return s;
 }
 
+// A chart as a picture in the page, drawn by the same painter path as on paper.
+QString htmlChart(const DrawItem& d) {
+    if (!d.chart) return {};
+    DrawItem alone = d;
+    alone.rect.moveTopLeft(QPointF(0, 0));
+    const QImage image = renderPageImage(LaidOutPage{{alone}}, d.rect.size(), 150);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral(
+               "<img class=\"i\" src=\"data:image/png;base64,%1\" "
+               "style=\"left:%2;top:%3;width:%4;height:%5\">\n")
+        .arg(QString::fromLatin1(png.toBase64()), mm(d.rect.left()), mm(d.rect.top()), mm(d.rect.width()),
+             mm(d.rect.height()));
+}
+
 QString htmlItem(const DrawItem& d) {
     switch (d.kind) {
         case DrawItem::Kind::Text:
@@ -119,6 +136,8 @@ QString htmlItem(const DrawItem& d) {
                 .arg(url.toString().toHtmlEscaped(), mm(d.rect.left()), mm(d.rect.top()), mm(d.rect.width()),
                      mm(d.rect.height()), d.keepAspect ? QStringLiteral("object-fit:contain;") : QString());
         }
+        case DrawItem::Kind::Chart:
+            return htmlChart(d);
     }
     return {};
 }

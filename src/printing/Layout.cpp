@@ -314,7 +314,30 @@ private:
             case Item::Kind::Columns:
                 emitColumns(b, it, origin, c);
                 return;
+            case Item::Kind::Chart:
+                d.kind = DrawItem::Kind::Chart;
+                d.chart = chartOf(b, it);
+                push(b, it, std::move(d));
+                return;
         }
+    }
+
+    // A chart's sums once per item: a band that prints once needs them once, and the counting pass
+    // of a streamed layout need not sum at all.
+    std::shared_ptr<const ChartPicture> chartOf(const Band& b, const Item& it) {
+        if (counting_) return {};
+        auto found = charts_.constFind(&it);
+        if (found != charts_.cend()) return *found;
+        const Dataset& ds = it.chart.dataset == DatasetId::Main ? d_.main : d_.detail;
+        auto picture = std::make_shared<ChartPicture>();
+        picture->spec = it.chart;
+        try {
+            picture->series = chartSeries(it.chart, ds);
+        } catch (const ChartError& e) {
+            raise(t_, b, &it, e.message());
+        }
+        countText(b, it, picture->series.categories.join(QString()).size());
+        return *charts_.insert(&it, std::move(picture));
     }
 
     // The dataset's columns once per layout: printed width from the longest title or value.
@@ -464,6 +487,7 @@ private:
     QHash<const Item*, QList<AutoColumn>> itemColumns_;
     QString columnFormat_;
     QHash<qsizetype, Money> totals_;
+    QHash<const Item*, std::shared_ptr<const ChartPicture>> charts_;
 };
 
 }  // namespace
@@ -486,6 +510,15 @@ void checkFields(const Template& report, const PrintData& data) {
             for (const QString& name : it.excludedColumns) {
                 if (data.detail.columnIndex(name) < 0)
                     raise(report, b, &it, QStringLiteral("数据集“从表”中没有列“%1”").arg(name));
+            }
+            if (it.kind == Item::Kind::Chart) {
+                const Dataset& ds = it.chart.dataset == DatasetId::Main ? data.main : data.detail;
+                for (const QString& name : {it.chart.category, it.chart.bars, it.chart.line}) {
+                    if (!name.isEmpty() && ds.columnIndex(name) < 0)
+                        raise(report, b, &it,
+                              QStringLiteral("数据集“%1”中没有列“%2”")
+                                  .arg(datasetName(it.chart.dataset), name));
+                }
             }
         }
     }

@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace zv::print {
 
@@ -39,8 +40,14 @@ inline constexpr qint64 kMaxDrawItems = 1000000;
 inline constexpr qint64 kMaxTextChars = 50000000;
 inline constexpr qint64 kMaxFillRows = 10000;
 
+// A chart as it prints: its columns and the sums it draws, taken from the data when laid out.
+struct ChartPicture {
+    ChartSpec spec;
+    ChartSeries series;
+};
+
 struct DrawItem {
-    enum class Kind { Text, Line, Rect, Image, Barcode };
+    enum class Kind { Text, Line, Rect, Image, Barcode, Chart };
     Kind kind = Kind::Text;
     // Page coordinates in millimetres; a line runs from rect.topLeft() to rect.bottomRight().
     QRectF rect;
@@ -56,6 +63,7 @@ struct DrawItem {
     bool keepAspect = true;
     QString barcodeType;
     bool showText = true;
+    std::shared_ptr<const ChartPicture> chart;  // charts; drawn with paintChart in the item's font
 };
 
 struct LaidOutPage {
@@ -98,8 +106,9 @@ using PageSink =
 qsizetype layoutReportPages(const Template& report, const PrintData& data, const ReportVariables& variables,
                             const PageSink& sink, const QDate& today = {});
 
-// Checks that every field a template names exists in the data, before anything is laid out. Throws
-// LayoutError naming the template, band and item of the first missing column.
+// Checks that every field a template names (in expressions, excluded columns and charts) exists in the
+// data, before anything is laid out. Throws LayoutError naming the template, band and item of the first
+// missing column.
 void checkFields(const Template& report, const PrintData& data);
 
 }  // namespace zv::print

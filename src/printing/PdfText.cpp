@@ -298,8 +298,13 @@ std::optional<QByteArray> applyReplacements(const QByteArray& pdf, const Xref& x
 
 void TextDrawn::add(const LaidOutPage& page) {
     for (const DrawItem& d : page.items) {
-        if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Barcode) continue;
-        for (char32_t c : d.text.toUcs4()) characters_.insert(c);
+        if (d.kind != DrawItem::Kind::Text && d.kind != DrawItem::Kind::Barcode &&
+            d.kind != DrawItem::Kind::Chart)
+            continue;
+        const QString text = d.kind == DrawItem::Kind::Chart && d.chart
+                                 ? chartCharacters(d.chart->spec, d.chart->series)
+                                 : d.text;
+        for (char32_t c : text.toUcs4()) characters_.insert(c);
         const QString key = QStringLiteral("%1|%2|%3").arg(d.font.family).arg(d.font.bold).arg(d.font.italic);
         if (fontKeys_.contains(key)) continue;
         fontKeys_.insert(key);

@@ -1,6 +1,7 @@
 #include "printing/Render.h"
 
 #include "printing/Barcode.h"
+#include "printing/Chart.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -49,6 +50,13 @@ public:
                 return;
             case DrawItem::Kind::Barcode:
                 drawBarcode(d);
+                return;
+            case DrawItem::Kind::Chart:
+                if (!d.chart) return;
+                p_.save();
+                p_.setFont(font(d.font));
+                paintChart(p_, rect(d.rect), d.chart->spec, d.chart->series);
+                p_.restore();
                 return;
         }
     }

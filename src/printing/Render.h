@@ -13,7 +13,8 @@ namespace zv::print {
 // Draws page `page` of doc so that the whole page fills target (device coordinates of the
 // painter). Fonts are sized from the page scale and the device's resolution, so a page looks the same
 // on every device. Barcodes are drawn as
-// symbols (see Barcode.h); a payload that cannot be encoded prints a red crossed frame with the reason.
+// symbols (see Barcode.h) and charts with paintChart (see Chart.h); a payload that cannot be encoded prints a
+// red crossed frame with the reason.
 void renderPage(QPainter& painter, const Document& doc, qsizetype page, const QRectF& target);
 
 // The same for one page of the given size in millimetres (a page laid out on its own).

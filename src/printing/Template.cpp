@@ -482,7 +482,8 @@ private:
         const QString fallbackName = QStringLiteral("第%1项").arg(index);
         static const QSet<QString> known = {QStringLiteral("text"),    QStringLiteral("line"),
                                             QStringLiteral("rect"),    QStringLiteral("image"),
-                                            QStringLiteral("barcode"), QStringLiteral("columns")};
+                                            QStringLiteral("barcode"), QStringLiteral("columns"),
+                                            QStringLiteral("chart")};
         if (!known.contains(it.element))
             fail(QStringLiteral("未知的元素 <%1>").arg(shownText(it.element)), shownText(it.element),
                  bandName, fallbackName);
@@ -512,6 +513,8 @@ private:
             it.rect.setHeight(
                 a.number(u"height", columns ? std::optional<double>(b.height - it.rect.y()) : std::nullopt));
         }
+
+        if (it.element == u"chart") readChart(a, b, it);
 
         if (it.element == u"text" || it.element == u"columns") {
             readFontAttrs(a, it.font, u"font-family", u"font-size");
@@ -610,6 +613,31 @@ private:
             skipItemEnd(it, bandName);
         }
         return it;
+    }
+
+    // <chart>: one picture of all rows of a dataset, so only in a band that prints once.
+    void readChart(Attrs& a, const Band& b, Item& it) {
+        it.kind = Item::Kind::Chart;
+        if (b.type != BandType::ReportTitle && b.type != BandType::Summary)
+            a.fail(QStringLiteral("图表只能放在 reportTitle 或 summary 带区"));
+        readFontAttrs(a, it.font, u"font-family", u"font-size");
+        const QString dataset = a.text(u"dataset", QStringLiteral("从表"));
+        if (dataset != u"主表" && dataset != u"从表")
+            a.fail(QStringLiteral("未知的数据集“%1”（只有“主表”和“从表”）").arg(shownText(dataset)));
+        it.chart.dataset = dataset == u"主表" ? DatasetId::Main : DatasetId::Detail;
+        const auto column = [&a](const char16_t* name, bool required) {
+            const std::optional<QString> v =
+                required ? std::optional<QString>(a.required(name)) : a.text(name);
+            if (v && v->trimmed().isEmpty())
+                a.fail(QStringLiteral("属性 %1 不能为空").arg(QStringView(name)));
+            return v.value_or(QString()).trimmed();
+        };
+        it.chart.category = column(u"category", true);
+        it.chart.bars = column(u"bars", true);
+        it.chart.line = column(u"line", false);
+        it.chart.title = a.text(u"title", {});
+        if (it.chart.title.size() > kMaxFormatLength)
+            a.fail(QStringLiteral("属性 title 过长（至多 %1 个字符）").arg(kMaxFormatLength));
     }
 
     void skipItemEnd(const Item& it, const QString& bandName) {

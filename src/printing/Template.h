@@ -12,7 +12,8 @@
 //                 pageFooter|summary" height="..."> items </band>          in this order, each once
 //   </report>
 //
-// Items: <text>, <line>, <rect>, <image>, <barcode> and <columns> (automatic columns of a list). The
+// Items: <text>, <line>, <rect>, <image>, <barcode>, <columns> (automatic columns of a list) and <chart>
+// (bars per category of a dataset, optionally with a line; see Chart.h). The
 // content of <text> and <barcode> is literal text in which "[...]" holds an expression (see Expr.h):
 // "单号：[主表.单据编号]", "合计 [SUM([从表.金额])]" or "[[从表.数量] * 2]"; the expression ends at the
 // "]" that matches its "[" (brackets inside quoted texts do not count). "\[", "\]" and "\\" print a
@@ -21,6 +22,7 @@
 // expression, bands out of order, another version) fails to load with the file, the line, the element
 // and, for items, the band and the item.
 
+#include "printing/Chart.h"
 #include "printing/Expr.h"
 
 #include "services/Error.h"
@@ -84,7 +86,7 @@ struct TextPart {
 };
 
 struct Item {
-    enum class Kind { Text, Line, Rect, Image, Barcode, Columns };
+    enum class Kind { Text, Line, Rect, Image, Barcode, Columns, Chart };
     Kind kind = Kind::Text;
     QString element;  // the XML element name
     QString name;     // the name attribute, or "第N项" (position within the band)
@@ -108,6 +110,9 @@ struct Item {
     QString barcodeType;  // code128, ean13, code39, qrcode
     bool showText = true;
     QStringList excludedColumns;  // <columns>: dataset columns left out
+    // <chart>: the columns it draws, summed per category over all rows of its dataset. Allowed in the
+    // reportTitle and summary bands, which print once and see every row.
+    ChartSpec chart;
 
     bool usesPageCount() const;
 };

@@ -63,6 +63,19 @@ const QStringList kListFiles{
     "销售出库统计.fr3", "销售退货统计.fr3", "其它入库统计.fr3",   "其它出库统计.fr3",
     "收款统计.fr3",     "付款统计.fr3"};
 
+// The sales reports chart their rows (by 日期, 月份, 年份 and 客户名称): the categories the chart of
+// the 150 rows below has.
+struct ChartedReport {
+    const char* file;
+    int categories;
+};
+const ChartedReport kChartedReports[] = {
+    {"日销售报表.fr3", 150},  // one row a day
+    {"月度销售报表.fr3", 5},  // 150 days from January: January to May
+    {"年终销售报表.fr3", 1},
+    {"客户销售排行榜.fr3", 9},  // 客户0 to 客户8
+};
+
 bool isNumberColumn(const QString& c) {
     static const QSet<QString> text{"商品编码", "商品名称", "规格型号", "单位",       "颜色",    "条码",
                                     "品牌",     "备注",     "费用项目", "业务单据号", "单据类型"};
@@ -281,12 +294,28 @@ void TestShippedTemplates::listsPrintTitleColumnsTotalsAndPages() {
             {Value::date(QDate(2026, 1, 1).addDays(i)), Value::text(QStringLiteral("XS%1").arg(i)),
              Value::text(QStringLiteral("客户%1").arg(i % 9)), Value::text(QStringLiteral("商品%1").arg(i)),
              Value::number(Money::fromUnits(2)), Value::number(Money::fromUnits(10))});
+    // The columns the sales reports' charts read besides 日期 and 客户名称.
+    Dataset charted = rows;
+    charted.columns << "总销售金额"
+                    << "月份"
+                    << "年份"
+                    << "销售额";
+    charted.types << T::Number << T::Text << T::Text << T::Number;
+    for (QList<Value>& row : charted.rows) {
+        const QDate day = row[0].asDate();
+        row << Value::number(Money::fromUnits(10)) << Value::text(day.toString(QStringLiteral("yyyy-MM")))
+            << Value::text(QString::number(day.year())) << Value::number(Money::fromUnits(10));
+    }
     ReportVariables vars = companyVariables();
     vars.beginDate = QDate(2026, 1, 1);
     vars.endDate = QDate(2026, 12, 31);
     for (const QString& file : kListFiles) {
         const Template t = shipped(file);
-        PrintData data{rows, 0, rows};
+        int categories = 0;  // of the report's chart; 0: it has none
+        for (const ChartedReport& c : kChartedReports)
+            if (file == QString::fromUtf8(c.file)) categories = c.categories;
+        const Dataset& chosen = categories > 0 ? charted : rows;
+        PrintData data{chosen, 0, chosen};
         const Document doc = layoutReport(t, data, vars, QDate(2026, 12, 13));
         QVERIFY2(doc.pages.size() >= 2, qPrintable(file));
         verifyInsideMargins(doc, t);
@@ -303,6 +332,12 @@ void TestShippedTemplates::listsPrintTitleColumnsTotalsAndPages() {
         const QStringList last = pageTexts(doc.pages.last());
         QVERIFY2(last.contains(QStringLiteral("合计")) && last.contains(QStringLiteral("1,500.00")),
                  qPrintable(file));
+        // The chart follows the totals on the last page.
+        const DrawItem* chart = nullptr;
+        for (const DrawItem& d : doc.pages.last().items)
+            if (d.kind == DrawItem::Kind::Chart) chart = &d;
+        QVERIFY2((chart != nullptr) == (categories > 0), qPrintable(file));
+        if (chart) QCOMPARE(chart->chart->series.categories.size(), categories);
     }
 }
 

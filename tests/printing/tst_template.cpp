@@ -254,6 +254,32 @@ void TestTemplate::loadFails_data() {
         << "summary"
         << "第1项"
         << "属性 border 的值“LX”无效";
+    const auto chart = [](const char* band, const char* attributes) {
+        return report(
+            QStringLiteral("<band type=\"%1\" height=\"50\">\n<chart name=\"销售图\" x=\"0\" y=\"0\" "
+                           "width=\"100\" height=\"50\" %2/></band>")
+                .arg(QString::fromUtf8(band), QString::fromUtf8(attributes))
+                .toUtf8()
+                .constData());
+    };
+    const struct {
+        const char* name;
+        const char* band;
+        const char* attributes;
+        const char* reason;
+    } chartRows[] = {
+        {"chart in the detail band", "detailData", R"(category="日期" bars="金额")",
+         "图表只能放在 reportTitle 或 summary 带区"},
+        {"chart without bars", "summary", R"(category="日期")", "缺少属性 bars"},
+        {"chart with an empty category", "summary", R"(category=" " bars="金额")", "属性 category 不能为空"},
+        {"chart of an unknown dataset", "summary", R"(dataset="客户" category="日期" bars="金额")",
+         "未知的数据集“客户”"},
+        {"chart with an unknown attribute", "reportTitle", R"(category="日期" bars="金额" colour="red")",
+         "未知的属性 colour"},
+    };
+    for (const auto& c : chartRows)
+        QTest::newRow(c.name) << chart(c.band, c.attributes) << 4 << "chart" << c.band << "销售图"
+                              << c.reason;
 }
 
 void TestTemplate::loadFails() {
