@@ -1,12 +1,11 @@
 #include "bills/ui/TfrmBaseDataLeftManager.h"
 
-#include "masterdata/ListPage.h"
-#include "masterdata/ui/TfrmBaseBaseInfoLeftManager.h"
 #include "printing/ReportKinds.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/FieldComboBox.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/KeyEvents.h"
 #include "services/ui/TfrmProcess.h"
