@@ -143,13 +143,9 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
         DBGridDetail = new DataGrid(this);
         DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
         DBGridDetail->setModel(detailModel);
-        DBGridDetail->setFontSize(context.settings.FontSize);
+        formatGrid(DBGridDetail, kind.lineColumns, context.settings);
         DBGridDetail->view()->setSortingEnabled(false);
         DBGridDetail->view()->setAccessibleName(QStringLiteral("单据明细"));
-        for (int c = 0; c < kind.lineColumns.size(); ++c) {
-            const QString pattern = numberPattern(kind.lineColumns[c].format, context.settings);
-            if (!pattern.isEmpty()) DBGridDetail->setColumnPattern(c, pattern);
-        }
         connect(this, &TfrmBaseDataManager::currentBillChanged, this, [this] { loadDetail(); });
     }
 
