@@ -1,12 +1,16 @@
 // The list-page shell a report window is built on, over a plain item model: the grid it makes, the row
-// commands, the first show and the kept layout.
+// commands, the first show and the kept layout; and the audit radio group.
 #include "services/SysSettings.h"
+#include "services/ui/AuditOptions.h"
 #include "services/ui/DataGrid.h"
 #include "services/ui/GridDelegate.h"
 #include "services/ui/TfrmListPage.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QHeaderView>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -66,7 +70,20 @@ protected:
     }
 };
 
+AuditOptions* reportOptions(QWidget* parent) {
+    return new AuditOptions(QStringLiteral("状态选项"),
+                            {QStringLiteral("RadioButton1"), QStringLiteral("统计已审核单据")},
+                            {QStringLiteral("RadioButton2"), QStringLiteral("统计未审核单据")},
+                            {QStringLiteral("RadioButton3"), QStringLiteral("统计全部单据")}, parent);
+}
+
+void clickRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(zv::AuditState)
 
 class TestListPage : public QObject {
     Q_OBJECT
@@ -122,6 +139,63 @@ private slots:
         ReportPage again(gridDbDir);
         again.show();
         QCOMPARE(again.grid->view()->columnWidth(0), 233);
+    }
+
+    // Each state checks its radio without a signal; the operator's click reports the state.
+    void auditStates_data() {
+        QTest::addColumn<AuditState>("state");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("audited") << AuditState::Audited << "RadioButton1"
+                                 << "统计已审核单据";
+        QTest::newRow("draft") << AuditState::Draft << "RadioButton2"
+                               << "统计未审核单据";
+        QTest::newRow("all") << AuditState::All << "RadioButton3"
+                             << "统计全部单据";
+    }
+    void auditStates() {
+        QFETCH(AuditState, state);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QWidget window;
+        AuditOptions* options = reportOptions(&window);
+        window.show();
+        QCOMPARE(options->title(), QStringLiteral("状态选项"));
+        QRadioButton* radio = options->radio(state);
+        QCOMPARE(radio->objectName(), name);
+        QCOMPARE(radio->text(), caption);
+
+        QSignalSpy changed(options, &AuditOptions::changed);
+        options->setState(state);
+        QVERIFY(radio->isChecked());
+        QCOMPARE(options->state(), state);
+        QCOMPARE(changed.size(), 0);
+
+        // Another radio first, so that the click changes the choice.
+        options->setState(state == AuditState::All ? AuditState::Audited : AuditState::All);
+        clickRadio(radio);
+        QCOMPARE(options->state(), state);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<AuditState>(), state);
+    }
+
+    // A radio the page adds joins the exclusive group: choosing it leaves no audit radio checked.
+    void addedRadio() {
+        QWidget window;
+        AuditOptions* options = reportOptions(&window);
+        QRadioButton* invoiced =
+            options->addRadio(QStringLiteral("btnIsFp"), QStringLiteral("查看已开票单据"));
+        window.show();
+        options->setState(AuditState::Draft);
+        QSignalSpy changed(options, &AuditOptions::changed);
+        QSignalSpy clicked(options, &AuditOptions::clicked);
+        clickRadio(invoiced);
+        QVERIFY(invoiced->isChecked() && !options->radio(AuditState::Draft)->isChecked());
+        QCOMPARE(options->state(), AuditState::All);
+        QCOMPARE(options->group()->buttons().size(), 4);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<QRadioButton*>(), invoiced);
     }
 };
 
