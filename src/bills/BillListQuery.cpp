@@ -59,7 +59,7 @@ Select BillListQuery::select(const Dialect& dialect, const BillSearch& search,
         const std::optional<QString> w = applySearch(s, field, search.value, search.exact);
         if (warning) *warning = w;
     }
-    if (search.audit != AuditFilter::All) s.flag(kind_.auditColumn, search.audit == AuditFilter::Audited);
+    if (search.audit != AuditState::All) s.flag(kind_.auditColumn, search.audit == AuditState::Audited);
     if (search.invoice != InvoiceFilter::Any) {
         if (!kind_.hasInvoice) throw FieldError(QStringLiteral("单据类型“%1”没有开票状态。").arg(kind_.code));
         s.flag(QStringLiteral("IsFp"), search.invoice == InvoiceFilter::Invoiced);

@@ -2,6 +2,7 @@
 
 #include "bills/ListPeriod.h"
 #include "schema/BillKinds.h"
+#include "services/AuditState.h"
 #include "services/Db.h"
 #include "services/Money.h"
 #include "services/Select.h"
@@ -14,7 +15,6 @@
 
 namespace zv::bills {
 
-enum class AuditFilter { Audited, NotAudited, All };
 enum class InvoiceFilter { Any, Invoiced, NotInvoiced };
 
 // What one bill list shows: the period, an optional field search and the audit and invoice filters.
@@ -23,14 +23,14 @@ struct BillSearch {
     QString field;       // the column searched; empty: no field search
     QString value;       // the value searched for; blank: no field search
     bool exact = false;  // equality instead of contains
-    AuditFilter audit = AuditFilter::All;
+    AuditState audit = AuditState::All;
     InvoiceFilter invoice = InvoiceFilter::Any;
 
     // The state a list opens with and 刷新 returns to: the month of today, every bill, no field search.
     static BillSearch monthOf(const QDate& today);
     // The audit and invoice radios are one group: an audit choice drops the invoice filter, an invoice
     // choice keeps the audit filter chosen before.
-    void chooseAudit(AuditFilter a) {
+    void chooseAudit(AuditState a) {
         audit = a;
         invoice = InvoiceFilter::Any;
     }

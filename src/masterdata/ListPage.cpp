@@ -254,20 +254,6 @@ QString rowLimitNotice(qint64 matching, int limit) {
     return QStringLiteral("共 %1 条，仅显示前 %2 条，请用分类或查询缩小范围").arg(matching).arg(limit);
 }
 
-QString numberPattern(NumberFormat format, const settings::Values& settings) {
-    switch (format) {
-        case NumberFormat::Price:
-            return settings.PriceSet;
-        case NumberFormat::Count:
-            return settings.CountSet;
-        case NumberFormat::Money:
-            return settings.MoneySet;
-        case NumberFormat::None:
-            break;
-    }
-    return {};
-}
-
 bool recordInUse(Db& db, const ListPageDef& page, const QString& key) {
     return inUse(db, page, key);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/Db.h"
+#include "services/PageContext.h"
 #include "services/Select.h"
 #include "services/SqlListModel.h"
 #include "services/SysSettings.h"
@@ -59,21 +60,6 @@ struct ListPageDef {
     const ListColumn* column(const QString& field) const;
 };
 
-// What a list page needs of the program: the account set's connection, the settings (number patterns,
-// font size, automatic codes), the folder grid layouts are kept in and the name of the operator, which
-// the page's dialogs write into the records they store (OperMan).
-struct PageContext {
-    Db* db = nullptr;
-    settings::Values settings;
-    QString gridDbDir;
-    QString operName;
-    // The session's default handler (the employee name bills propose), read when a dialog needs it, and
-    // how to make a name the default: stored in the settings file and taken over by the session; throws
-    // when the settings file cannot be written. Unset: the settings' DefaultEmp, and no way to change it.
-    std::function<QString()> defaultHandler;
-    std::function<void(const QString& name)> setDefaultHandler;
-};
-
 // The goods page: the first 50 goods of the selection in code order.
 const ListPageDef& goodsListPage();
 // The partner page: every partner in code order.
@@ -84,9 +70,6 @@ const ListPageDef& employeeListPage();
 // What a page that shows at most limit rows says when the conditions select more (matching): "共 N 条，
 // 仅显示前 50 条，请用分类或查询缩小范围"; empty when every row is shown or the page has no limit.
 QString rowLimitNotice(qint64 matching, int limit);
-
-// The number pattern of a column's format from the settings; empty for NumberFormat::None.
-QString numberPattern(NumberFormat format, const settings::Values& settings);
 
 // True when a table of the page's in-use list names the key (checked in order; the first hit answers).
 // Throws DbError; std::invalid_argument when the page names a table or column the schema does not have.

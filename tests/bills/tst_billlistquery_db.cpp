@@ -158,16 +158,16 @@ private slots:
     void radios() {
         BillSearch s = BillSearch::monthOf(QDate(2015, 6, 1));
         s.period = monthItemPeriod(int(MonthItem::Whole), s.period);
-        s.chooseAudit(AuditFilter::Audited);
+        s.chooseAudit(AuditState::Audited);
         QCOMPARE(codes(s), (QStringList{"JH.01", "JH.03", "JH.05"}));
         s.chooseInvoice(InvoiceFilter::Invoiced);
         QCOMPARE(codes(s), (QStringList{"JH.03", "JH.05"}));
-        s.chooseAudit(AuditFilter::NotAudited);
+        s.chooseAudit(AuditState::Draft);
         QCOMPARE(s.invoice, InvoiceFilter::Any);
         QCOMPARE(codes(s), (QStringList{"JH.02", "JH.04"}));
         s.chooseInvoice(InvoiceFilter::NotInvoiced);
         QCOMPARE(codes(s), (QStringList{"JH.04"}));
-        s.chooseAudit(AuditFilter::All);
+        s.chooseAudit(AuditState::All);
         s.chooseInvoice(InvoiceFilter::NotInvoiced);
         QCOMPARE(codes(s), (QStringList{"JH.01", "JH.04"}));
     }

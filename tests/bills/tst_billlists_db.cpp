@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(p_.messages.first().kind, ScriptedPrompter::Kind::Error);
         QCOMPARE(codesOf(page->model()), QStringList{code});
         QVERIFY(page->btnAll->isChecked());
-        QCOMPARE(page->shownSearch().audit, AuditFilter::All);
+        QCOMPARE(page->shownSearch().audit, AuditState::All);
     }
 
     // Without the right to audit, the button, Ctrl+S and the menu item do nothing; without N19 the

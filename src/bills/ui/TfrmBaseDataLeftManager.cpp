@@ -1,12 +1,12 @@
 #include "bills/ui/TfrmBaseDataLeftManager.h"
 
-#include "masterdata/ListPage.h"
-#include "masterdata/ui/TfrmBaseBaseInfoLeftManager.h"
 #include "printing/ReportKinds.h"
 #include "services/Error.h"
 #include "services/Prompter.h"
 #include "services/SqlListModel.h"
+#include "services/ui/AuditOptions.h"
 #include "services/ui/DataGrid.h"
+#include "services/ui/FieldComboBox.h"
 #include "services/ui/GridLayout.h"
 #include "services/ui/KeyEvents.h"
 #include "services/ui/TfrmProcess.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,18 +95,17 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setAutoDefault(false);
 
-    grpOptions = new QGroupBox(QStringLiteral("选项"), sheet);
+    grpOptions = new AuditOptions(QStringLiteral("选项"),
+                                  {QStringLiteral("btnShed"), QStringLiteral("查看已审核单据")},
+                                  {QStringLiteral("btnNotSh"), QStringLiteral("查看未审核单据")},
+                                  {QStringLiteral("btnAll"), QStringLiteral("查看全部单据")}, sheet);
     grpOptions->setObjectName(QStringLiteral("grpOptions"));
-    new QVBoxLayout(grpOptions);
-    options = new QButtonGroup(this);
-    options->setExclusive(true);
-    using bills::AuditFilter;
-    btnShed = addOption("btnShed", QStringLiteral("查看已审核单据"),
-                        [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::Audited); });
-    btnNotSh = addOption("btnNotSh", QStringLiteral("查看未审核单据"),
-                         [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::NotAudited); });
-    btnAll = addOption("btnAll", QStringLiteral("查看全部单据"),
-                       [](bills::BillSearch& s) { s.chooseAudit(AuditFilter::All); });
+    options = grpOptions->group();
+    btnShed = grpOptions->radio(AuditState::Audited);
+    btnNotSh = grpOptions->radio(AuditState::Draft);
+    btnAll = grpOptions->radio(AuditState::All);
+    for (const AuditState state : {AuditState::Audited, AuditState::Draft, AuditState::All})
+        bindOption(grpOptions->radio(state), [state](bills::BillSearch& s) { s.chooseAudit(state); });
 
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(6, 6, 6, 6);
@@ -144,13 +142,9 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(const schema::BillKind& kind,
         DBGridDetail = new DataGrid(this);
         DBGridDetail->setObjectName(QStringLiteral("DBGridDetail"));
         DBGridDetail->setModel(detailModel);
-        DBGridDetail->setFontSize(context.settings.FontSize);
+        formatGrid(DBGridDetail, kind.lineColumns, context.settings);
         DBGridDetail->view()->setSortingEnabled(false);
         DBGridDetail->view()->setAccessibleName(QStringLiteral("单据明细"));
-        for (int c = 0; c < kind.lineColumns.size(); ++c) {
-            const QString pattern = numberPattern(kind.lineColumns[c].format, context.settings);
-            if (!pattern.isEmpty()) DBGridDetail->setColumnPattern(c, pattern);
-        }
         connect(this, &TfrmBaseDataManager::currentBillChanged, this, [this] { loadDetail(); });
     }
 
@@ -181,17 +175,19 @@ void TfrmBaseDataLeftManager::FormShow() {
 
 QRadioButton* TfrmBaseDataLeftManager::addOption(const char* name, const QString& caption,
                                                  const std::function<void(bills::BillSearch&)>& choose) {
-    auto* radio = new QRadioButton(caption, grpOptions);
-    radio->setObjectName(QString::fromLatin1(name));
-    grpOptions->layout()->addWidget(radio);
-    options->addButton(radio);
+    QRadioButton* radio = grpOptions->addRadio(QString::fromLatin1(name), caption);
+    bindOption(radio, choose);
+    return radio;
+}
+
+void TfrmBaseDataLeftManager::bindOption(QRadioButton* radio,
+                                         const std::function<void(bills::BillSearch&)>& choose) {
     choices_ << qMakePair(radio, choose);
     connect(radio, &QRadioButton::clicked, this, [this, choose] {
         bills::BillSearch search = shown_;
         choose(search);
         SearchRecord(search);
     });
-    return radio;
 }
 
 void TfrmBaseDataLeftManager::FillComboBoxField() {

@@ -7,7 +7,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -17,6 +16,7 @@ class QTabWidget;
 
 namespace zv {
 
+class AuditOptions;
 class FieldComboBox;
 
 // A bill list with the left page "查询信息": the year and month lists (lsbYear, lsbMonth), the field
@@ -64,7 +64,8 @@ public:
     QLineEdit* edtKey = nullptr;
     QCheckBox* cbxLike = nullptr;
     QPushButton* btnSearch = nullptr;
-    QGroupBox* grpOptions = nullptr;
+    AuditOptions* grpOptions = nullptr;
+    // Every radio of grpOptions.
     QButtonGroup* options = nullptr;
     QRadioButton* btnShed = nullptr;
     QRadioButton* btnNotSh = nullptr;
@@ -87,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Choosing the radio runs choose on the search shown and lists again.
+    void bindOption(QRadioButton* radio, const std::function<void(bills::BillSearch&)>& choose);
     void yearClicked(int item);
     void monthClicked(int item);
 

@@ -5,22 +5,16 @@
 #include "bills/ui/EntryOpener.h"
 #include "printing/ui/TfrmReport.h"
 #include "schema/BillKinds.h"
-#include "services/ui/TfrmBaseManager.h"
-
-#include <QPointer>
+#include "services/ui/TfrmListPage.h"
 
 #include <functional>
 #include <optional>
 
 class QAction;
-class QMenu;
-class QToolBar;
-class QVBoxLayout;
 
 namespace zv {
 
 class DataGrid;
-class ListPageCommands;
 class SqlListModel;
 
 // The bill list page of one bill kind, configured by the kind's descriptor: the toolbar ttBar, the main
@@ -36,7 +30,7 @@ class SqlListModel;
 //
 // The hooks (AddRecord … CancelRecord) are empty here; TfrmBaseDataLeftManager implements them for every
 // kind from its descriptor.
-class TfrmBaseDataManager : public TfrmBaseManager {
+class TfrmBaseDataManager : public TfrmListPage {
     Q_OBJECT
 public:
     TfrmBaseDataManager(const schema::BillKind& kind, const bills::BillContext& context,
@@ -53,12 +47,6 @@ public:
     // Where printing finds its templates and keeps the printer choice.
     void setReportContext(const print::ReportContext& context) { report_ = context; }
 
-    virtual void AddRecord() {}
-    virtual void EditRecord() {}
-    virtual void DelRecord() {}
-    virtual void ViewRecord() {}
-    virtual void RefreshRecord() {}
-    virtual void PrintRecord() {}
     virtual void ConfirRecord() {}
     virtual void CancelRecord() {}
 
@@ -72,24 +60,9 @@ public:
     // nothing for an empty text.
     static void say(const schema::BillText& text, const QString& detail = {});
 
-    QToolBar* ttBar = nullptr;
-    QAction* btnAdd = nullptr;
-    QAction* btnMod = nullptr;
-    QAction* btnDel = nullptr;
-    QAction* btnView = nullptr;
-    QAction* btnRefresh = nullptr;
-    QAction* btnExcel = nullptr;
-    QAction* btnPrint = nullptr;
     QAction* btnSh = nullptr;
     QAction* btnNoSh = nullptr;
-    QAction* btnClose = nullptr;
-    QAction* btnSet = nullptr;
-    QAction* btnFirst = nullptr;
-    QAction* btnUp = nullptr;
-    QAction* btnNext = nullptr;
-    QAction* btnLast = nullptr;
     DataGrid* DBGridMain = nullptr;
-    QMenu* PopupMenu = nullptr;
 
 signals:
     // The current bill changed (another row, or the rows were read again).
@@ -97,14 +70,7 @@ signals:
 
 protected:
     // Runs once, when the page is first shown: rights and the saved grid layout.
-    virtual void FormShow();
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-    // The layout under the toolbar that the page's panels go into.
-    QVBoxLayout* body() const { return body_; }
-    // True when the command may run now: its action is enabled and visible and the operator may use it.
-    bool mayRun(const QAction* command) const;
+    void FormShow() override;
     // Opens the entry form (when there is an opener); the caller reads the list again afterwards.
     void openEntry(bills::TOpType mode, const QString& billCode);
     const print::ReportContext& reportContext() const { return report_; }
@@ -117,11 +83,7 @@ private:
     bills::BillContext context_;
     bills::EntryOpener opener_;
     print::ReportContext report_;
-    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
-    QPointer<ListPageCommands> commands_;
     SqlListModel* model_ = nullptr;
-    QVBoxLayout* body_ = nullptr;
-    bool shown_ = false;
 };
 
 }  // namespace zv

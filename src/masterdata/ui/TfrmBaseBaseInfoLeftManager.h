@@ -1,8 +1,7 @@
 #pragma once
 
 #include "masterdata/ui/TfrmBaseBaseInfoManager.h"
-
-#include <QComboBox>
+#include "services/ui/FieldComboBox.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,21 +9,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace zv {
-
-// The search bar's field list: it cannot be typed into, and it fills itself each time it drops down.
-class FieldComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit FieldComboBox(QWidget* parent = nullptr);
-    void showPopup() override;
-
-signals:
-    // Emitted before the list drops down, once its items were removed.
-    void aboutToDropDown();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
 
 // A master-data list page with a search bar above the grid: the field (cbbField, its items carrying
 // the column in Qt::UserRole), the value (edtKey) and the exact-match switch (cbxLike).

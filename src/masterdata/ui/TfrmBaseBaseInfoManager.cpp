@@ -11,11 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,41 +21,27 @@ namespace zv {
 
 TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const ListPageDef& page, const PageContext& context,
                                                  QWidget* parent)
-    : TfrmBaseManager(parent), page_(page), context_(context) {
+    : TfrmListPage(
+          [this](const QString& control) {
+              if (page_.module.isEmpty()) return true;
+              const Permissions& rights = permissions();
+              return rights.moduleAllowed(page_.module) && rights.controlAllowed(page_.module, control);
+          },
+          parent),
+      page_(page),
+      context_(context) {
     setObjectName(page_.formName);
     setWindowTitle(page_.caption);
-
-    commands_ = new ListPageCommands(this, [this](const QString& control) {
-        if (page_.module.isEmpty()) return true;
-        const Permissions& rights = permissions();
-        return rights.moduleAllowed(page_.module) && rights.controlAllowed(page_.module, control);
-    });
-    ttBar = commands_->toolBar();
-    PopupMenu = commands_->menu();
+    setGridDbDir(context_.gridDbDir);
+    ListPageCommands* cmd = commands();
 
     using C = ListPageCommands::Standard;
-    btnAdd = commands_->standard(C::Add, QStringLiteral("      新增      "));
-    btnMod = commands_->standard(C::Mod);
-    btnDel = commands_->standard(C::Del);
-    btnView = commands_->standard(C::View);
-    btnRefresh = commands_->standard(C::Refresh);
-    btnExcel = commands_->standard(C::Excel, {}, QKeySequence(Qt::CTRL | Qt::Key_E));
-    btnPrint = commands_->standard(C::Print);
-    btnFirst = commands_->standard(C::First);
-    btnUp = commands_->standard(C::Up);
-    btnNext = commands_->standard(C::Next);
-    btnLast = commands_->standard(C::Last);
-    btnClose = commands_->standard(C::Close);
-    btnSet = commands_->standard(C::Set);
-    for (QAction* hidden : {btnView, btnPrint, btnFirst, btnUp, btnNext, btnLast}) hidden->setVisible(false);
+    addRecordCommands(QStringLiteral("      新增      "), QKeySequence(Qt::CTRL | Qt::Key_E));
+    addRowCommands();
+    btnClose = cmd->standard(C::Close);
+    btnSet = cmd->standard(C::Set);
+    for (QAction* hidden : {btnView, btnPrint}) hidden->setVisible(false);
     btnPrint->setEnabled(false);
-
-    commands_->onTriggered(btnAdd, [this] { AddRecord(); });
-    commands_->onTriggered(btnMod, [this] { EditRecord(); });
-    commands_->onTriggered(btnDel, [this] { DelRecord(); });
-    commands_->onTriggered(btnView, [this] { ViewRecord(); });
-    commands_->onTriggered(btnRefresh, [this] { RefreshRecord(); });
-    commands_->onTriggered(btnPrint, [this] { PrintRecord(); });
 
     // The grid over the page's statement.
     model_ =
@@ -67,46 +49,31 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const ListPageDef& page, const 
     model_->setRowLimit(page_.rowLimit);
     model_->setDefaultOrder(page_.orderBy, page_.order);
     model_->setSumFields(page_.footerSums);
-    // Shown once the command that caused it has returned, never from inside a paint or a scroll.
-    connect(
-        model_, &SqlListModel::failed, this,
-        [](const QString& message) { prompter().ShowError(message, kCaptionError); }, Qt::QueuedConnection);
-
-    DBGrid = new DataGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setModel(model_);
-    DBGrid->setFontSize(context_.settings.FontSize);
-    QTableView* view = DBGrid->view();
-    view->setAccessibleName(page_.caption);
     QStringList sumTitles;
-    for (int c = 0; c < page_.columns.size(); ++c) {
-        const ListColumn& column = page_.columns[c];
-        const QString pattern = numberPattern(column.format, context_.settings);
-        if (!pattern.isEmpty()) DBGrid->setColumnPattern(c, pattern);
-        if (column.hidden) view->setColumnHidden(c, true);
+    for (const ListColumn& column : std::as_const(page_.columns))
         if (page_.footerSums.contains(column.field, Qt::CaseInsensitive) && !column.title.trimmed().isEmpty())
             sumTitles << column.title.trimmed();
-    }
-    DBGrid->DBGridEhSum(sumTitles.join(u','));
+    DBGrid = makeGrid("DBGrid", model_, page_.columns, sumTitles, context_.settings);
+    QTableView* view = DBGrid->view();
+    view->setAccessibleName(page_.caption);
     connect(view, &QAbstractItemView::doubleClicked, this,
-            [this] { commands_->run(btnMod, [this] { EditRecord(); }); });
+            [this] { commands()->run(btnMod, [this] { EditRecord(); }); });
 
-    commands_->setList(DBGrid, model_);
+    cmd->setList(DBGrid, model_);
     // What another page, a bill's audit or another dialog changes shows here without 刷新.
-    if (context_.db) commands_->followChanges(*context_.db, {page_.table}, [this] { showRowLimit(); });
-    commands_->menuItem("N1", QStringLiteral("新增记录"), btnAdd, true, QKeySequence(Qt::CTRL | Qt::Key_A));
-    commands_->menuItem("N2", QStringLiteral("修改记录"), btnMod, true, QKeySequence(Qt::CTRL | Qt::Key_M));
-    commands_->menuItem("N3", QStringLiteral("删除记当"), btnDel, true, QKeySequence(Qt::CTRL | Qt::Key_D));
-    commands_->menuItem("N4", QStringLiteral("查看记录"), btnView, false);
-    commands_->menuItem("N5", QStringLiteral("刷新记录"), btnRefresh, true);
-    commands_->menuItem("N6", QStringLiteral("导出EXCEL文件"), btnExcel, true,
-                        QKeySequence(Qt::CTRL | Qt::Key_E));
-    commands_->menuItem("N7", QStringLiteral("打印报表"), btnPrint, false);
-    commands_->menuItem("N8", QStringLiteral("定位到首笔记录"), btnFirst, false);
-    commands_->menuItem("N9", QStringLiteral("定位到上笔记录"), btnUp, false);
-    commands_->menuItem("N10", QStringLiteral("定位到下笔记录"), btnNext, false);
-    commands_->menuItem("N11", QStringLiteral("定位到尾笔记录"), btnLast, false);
-    commands_->menuItem("N12", QStringLiteral("关闭当前窗口"), btnClose, true);
+    if (context_.db) cmd->followChanges(*context_.db, {page_.table}, [this] { showRowLimit(); });
+    cmd->menuItem("N1", QStringLiteral("新增记录"), btnAdd, true, QKeySequence(Qt::CTRL | Qt::Key_A));
+    cmd->menuItem("N2", QStringLiteral("修改记录"), btnMod, true, QKeySequence(Qt::CTRL | Qt::Key_M));
+    cmd->menuItem("N3", QStringLiteral("删除记当"), btnDel, true, QKeySequence(Qt::CTRL | Qt::Key_D));
+    cmd->menuItem("N4", QStringLiteral("查看记录"), btnView, false);
+    cmd->menuItem("N5", QStringLiteral("刷新记录"), btnRefresh, true);
+    cmd->menuItem("N6", QStringLiteral("导出EXCEL文件"), btnExcel, true, QKeySequence(Qt::CTRL | Qt::Key_E));
+    cmd->menuItem("N7", QStringLiteral("打印报表"), btnPrint, false);
+    cmd->menuItem("N8", QStringLiteral("定位到首笔记录"), btnFirst, false);
+    cmd->menuItem("N9", QStringLiteral("定位到上笔记录"), btnUp, false);
+    cmd->menuItem("N10", QStringLiteral("定位到下笔记录"), btnNext, false);
+    cmd->menuItem("N11", QStringLiteral("定位到尾笔记录"), btnLast, false);
+    cmd->menuItem("N12", QStringLiteral("关闭当前窗口"), btnClose, true);
 
     lblLimit = new QLabel(this);
     lblLimit->setObjectName(QStringLiteral("lblLimit"));
@@ -114,47 +81,33 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const ListPageDef& page, const 
     lblLimit->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     lblLimit->hide();
 
-    body_ = commands_->layOut();
-    body_->addWidget(DBGrid, 1);
-    body_->addWidget(lblLimit);
+    body()->addWidget(DBGrid, 1);
+    body()->addWidget(lblLimit);
 }
 
 TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager() = default;
 
-bool TfrmBaseBaseInfoManager::mayRun(const QAction* command) const {
-    return commands_->mayRun(command);
-}
-
 QAction* TfrmBaseBaseInfoManager::addCommand(const char* name, const QString& caption, const QString& hint,
                                              int icon, const QKeySequence& shortcut, const char* menuName,
                                              const QString& menuCaption, std::function<void()> run) {
-    QAction* action = commands_->command(name, caption, hint, icon, shortcut);
-    commands_->onTriggered(action, std::move(run));
-    commands_->menuItem(menuName, menuCaption, action, true, shortcut);
+    QAction* action = commands()->command(name, caption, hint, icon, shortcut);
+    commands()->onTriggered(action, std::move(run));
+    commands()->menuItem(menuName, menuCaption, action, true, shortcut);
     return action;
-}
-
-void TfrmBaseBaseInfoManager::showEvent(QShowEvent* event) {
-    TfrmBaseManager::showEvent(event);
-    if (shown_ || event->spontaneous()) return;
-    shown_ = true;
-    FormShow();
 }
 
 void TfrmBaseBaseInfoManager::FormShow() {
     ModuleIfTrue(page_.module, this);
     LoadData();
-    commands_->restoreGridLayout(context_.gridDbDir);
-    commands_->focusList();
+    TfrmListPage::FormShow();
 }
 
 void TfrmBaseBaseInfoManager::LoadData() {
     RefreshRecord();
 }
 
-void TfrmBaseBaseInfoManager::closeEvent(QCloseEvent* event) {
-    commands_->saveGridLayout(context_.gridDbDir);
-    TfrmBaseManager::closeEvent(event);
+void TfrmBaseBaseInfoManager::RefreshRecord() {
+    RefreshRecord(Conditions{});
 }
 
 void TfrmBaseBaseInfoManager::RefreshRecord(const Conditions& where) {
@@ -171,7 +124,7 @@ void TfrmBaseBaseInfoManager::RefreshRecord(const Conditions& where) {
         }
     }
     QApplication::restoreOverrideCursor();
-    if (model_->rowCount() > 0) commands_->moveTo(0);
+    if (model_->rowCount() > 0) commands()->moveTo(0);
     showRowLimit();
 }
 
@@ -186,7 +139,7 @@ void TfrmBaseBaseInfoManager::showRowLimit() {
 }
 
 int TfrmBaseBaseInfoManager::currentRow() const {
-    return commands_ ? commands_->currentRow() : -1;
+    return commands() ? commands()->currentRow() : -1;
 }
 
 QString TfrmBaseBaseInfoManager::currentKey() const {
@@ -215,7 +168,7 @@ void TfrmBaseBaseInfoManager::openDialog(const std::function<void(TfrmBaseBaseIn
     if (saved > 0) {
         RefreshRecord(where_);
         const int row = model_->rowOfKey(before);
-        if (row >= 0) commands_->moveTo(row);
+        if (row >= 0) commands()->moveTo(row);
     }
 }
 
@@ -261,7 +214,7 @@ void TfrmBaseBaseInfoManager::DelRecord() {
     }
     const int row = model_->rowOfKey(key);
     model_->removeLoadedRow(row);
-    if (model_->rowCount() > 0) commands_->moveTo(std::min(std::max(row, 0), model_->rowCount() - 1));
+    if (model_->rowCount() > 0) commands()->moveTo(std::min(std::max(row, 0), model_->rowCount() - 1));
 }
 
 void TfrmBaseBaseInfoManager::recodeShown(masterdata::RecodeSet set, const QString& noRecord,

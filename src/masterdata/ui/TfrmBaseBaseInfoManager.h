@@ -2,23 +2,18 @@
 
 #include "masterdata/ListPage.h"
 #include "masterdata/Recode.h"
-#include "services/ui/TfrmBaseManager.h"
+#include "services/ui/TfrmListPage.h"
 
 #include <QKeySequence>
-#include <QPointer>
 
 #include <functional>
 
 class QAction;
 class QLabel;
-class QMenu;
-class QToolBar;
-class QVBoxLayout;
 
 namespace zv {
 
 class DataGrid;
-class ListPageCommands;
 class SqlListModel;
 class TfrmBaseBaseInfoInput;
 
@@ -35,7 +30,7 @@ class TfrmBaseBaseInfoInput;
 // The record commands follow the page's description: AddRecord, EditRecord and ViewRecord open the
 // page's record dialog (setRecordDialog), DelRecord checks that nothing refers to the record, asks and
 // deletes it. A concrete page may override any of them.
-class TfrmBaseBaseInfoManager : public TfrmBaseManager {
+class TfrmBaseBaseInfoManager : public TfrmListPage {
     Q_OBJECT
 public:
     using RecordDialogFactory = std::function<TfrmBaseBaseInfoInput*(QWidget* parent)>;
@@ -50,51 +45,30 @@ public:
     // The page's record dialog, created for each add, modify or view; the page owns and frees it.
     void setRecordDialog(RecordDialogFactory factory) { dialog_ = std::move(factory); }
 
-    virtual void AddRecord();
-    virtual void EditRecord();
-    virtual void DelRecord();
-    virtual void ViewRecord();
-    // Lists the rows the conditions select (all rows without), keeping the order the grid shows.
-    virtual void RefreshRecord(const Conditions& where = {});
-    virtual void PrintRecord() {}
+    void AddRecord() override;
+    void EditRecord() override;
+    void DelRecord() override;
+    void ViewRecord() override;
+    // Lists all rows, keeping the order the grid shows.
+    void RefreshRecord() override;
+    // Lists the rows the conditions select, keeping the order the grid shows.
+    virtual void RefreshRecord(const Conditions& where);
 
     // The key of the current row, blanks removed; empty without one.
     QString currentKey() const;
     // The grid's current row; -1 without one.
     int currentRow() const;
 
-    QToolBar* ttBar = nullptr;
-    QAction* btnAdd = nullptr;
-    QAction* btnMod = nullptr;
-    QAction* btnDel = nullptr;
-    QAction* btnView = nullptr;
-    QAction* btnRefresh = nullptr;
-    QAction* btnExcel = nullptr;
-    QAction* btnPrint = nullptr;
-    QAction* btnFirst = nullptr;
-    QAction* btnUp = nullptr;
-    QAction* btnNext = nullptr;
-    QAction* btnLast = nullptr;
-    QAction* btnClose = nullptr;
-    QAction* btnSet = nullptr;
     DataGrid* DBGrid = nullptr;
-    QMenu* PopupMenu = nullptr;
     // Under the grid of a page that shows only the first rows: how many the selection has (hidden while
     // every row is shown).
     QLabel* lblLimit = nullptr;
 
 protected:
     // Runs once, when the page is first shown: rights, data (LoadData), saved grid layout.
-    virtual void FormShow();
+    void FormShow() override;
     // The first load of the page: all rows. A page with a tree loads through it instead.
     virtual void LoadData();
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-    // The layout the search bar and the grid are stacked in.
-    QVBoxLayout* body() const { return body_; }
-    // True when the command may run now: its action is enabled and visible, and the operator may use it.
-    bool mayRun(const QAction* command) const;
     // A command of the concrete page at the end of the toolbar (icon: a QStyle::StandardPixmap), with
     // its shortcut and an item of the context menu (menuCaption). Like every command it runs only while
     // it is enabled and visible and the operator may use the control of that name under the page's
@@ -119,12 +93,8 @@ private:
     ListPageDef page_;
     PageContext context_;
     SqlListModel* model_ = nullptr;
-    // Gone first when the page is torn down; a signal from a child being removed then finds no row.
-    QPointer<ListPageCommands> commands_;
     RecordDialogFactory dialog_;
     Conditions where_;
-    QVBoxLayout* body_ = nullptr;
-    bool shown_ = false;
 };
 
 }  // namespace zv

@@ -101,7 +101,7 @@ QAction* ListPageCommands::standard(Standard which, const QString& caption, cons
             break;
         case Standard::First:
             onTriggered(action, [this] {
-                if (model_->rowCount() > 0 && currentRow() != 0) moveTo(0);
+                if (rows()->rowCount() > 0 && currentRow() != 0) moveTo(0);
             });
             break;
         case Standard::Up:
@@ -111,17 +111,22 @@ QAction* ListPageCommands::standard(Standard which, const QString& caption, cons
             break;
         case Standard::Next:
             onTriggered(action, [this] {
+                QAbstractItemModel* shown = rows();
                 const int row = currentRow();
-                if (row + 1 >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
-                    model_->fetchMore(QModelIndex());
-                if (row >= 0 && row + 1 < model_->rowCount()) moveTo(row + 1);
+                if (row + 1 >= shown->rowCount() && shown->canFetchMore(QModelIndex()))
+                    shown->fetchMore(QModelIndex());
+                if (row >= 0 && row + 1 < shown->rowCount()) moveTo(row + 1);
             });
             break;
         case Standard::Last:
             onTriggered(action, [this] {
-                model_->fetchAll();
-                if (model_->rowCount() > 0 && currentRow() != model_->rowCount() - 1)
-                    moveTo(model_->rowCount() - 1);
+                QAbstractItemModel* shown = rows();
+                if (model_)
+                    model_->fetchAll();
+                else
+                    while (shown->canFetchMore(QModelIndex())) shown->fetchMore(QModelIndex());
+                if (shown->rowCount() > 0 && currentRow() != shown->rowCount() - 1)
+                    moveTo(shown->rowCount() - 1);
             });
             break;
         default:
@@ -162,6 +167,10 @@ void ListPageCommands::onTriggered(QAction* command, std::function<void()> actio
             [this, command, action = std::move(action)] { run(command, action); });
 }
 
+void ListPageCommands::setList(DataGrid* grid) {
+    setList(grid, grid->listModel());
+}
+
 void ListPageCommands::setList(DataGrid* grid, SqlListModel* model) {
     grid_ = grid;
     model_ = model;
@@ -171,8 +180,12 @@ void ListPageCommands::setList(DataGrid* grid, SqlListModel* model) {
             [this, view](const QPoint& at) { menu_->popup(view->viewport()->mapToGlobal(at)); });
 }
 
+QAbstractItemModel* ListPageCommands::rows() const {
+    return grid_->view()->model();
+}
+
 int ListPageCommands::currentRow() const {
-    if (!model_ || !grid_ || model_->rowCount() == 0) return -1;
+    if (!grid_ || !rows() || rows()->rowCount() == 0) return -1;
     const QModelIndex current = grid_->view()->currentIndex();
     // Without a current cell the first row is the current one, as in a dataset.
     return current.isValid() ? current.row() : 0;
@@ -181,7 +194,7 @@ int ListPageCommands::currentRow() const {
 void ListPageCommands::moveTo(int row) {
     QTableView* view = grid_->view();
     const int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
-    const QModelIndex target = model_->index(row, column);
+    const QModelIndex target = rows()->index(row, column);
     view->setCurrentIndex(target);
     view->selectRow(row);
     view->scrollTo(target);
@@ -193,6 +206,7 @@ void ListPageCommands::followChanges(Db& db, const QStringList& tables, std::fun
 }
 
 void ListPageCommands::restoreGridLayout(const QString& gridDbDir) {
+    if (!grid_) return;
     if (!layout_) {
         layout_ = new GridLayoutKeeper(grid_->view(), page_->objectName(), this);
         // A footer total wider than the column's cells is not cut either.
@@ -203,7 +217,7 @@ void ListPageCommands::restoreGridLayout(const QString& gridDbDir) {
 
 void ListPageCommands::saveGridLayout(const QString& gridDbDir) {
     // A layout that cannot be saved is not worth keeping the page open for.
-    if (!model_->isActive() || gridDbDir.isEmpty()) return;
+    if (!grid_ || (model_ && !model_->isActive()) || gridDbDir.isEmpty()) return;
     try {
         if (layout_) layout_->save(gridDbDir);
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -65,6 +66,9 @@ public:
 
     // The grid and its model the commands act on; the context menu opens on the grid.
     void setList(DataGrid* grid, SqlListModel* model);
+    // A grid over any item model: the row commands act on its rows as the grid shows them (over a
+    // SqlListModel, as the overload above); only such a list can follow changes.
+    void setList(DataGrid* grid);
     // The grid's current row; -1 without one. Without a current cell the first row is the current one.
     int currentRow() const;
     // Makes the row current and selected and scrolls to it, keeping the current column.
@@ -86,6 +90,9 @@ public:
     QVBoxLayout* layOut();
 
 private:
+    // The rows as the grid shows them: the SqlListModel itself, or the grid's sorting view of another model.
+    QAbstractItemModel* rows() const;
+
     TfrmBaseManager* page_;
     MayUse mayUse_;
     QToolBar* bar_ = nullptr;
