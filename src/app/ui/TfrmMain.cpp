@@ -1,4 +1,6 @@
 #include "app/ui/TfrmMain.h"
+#include "reports/Catalog.h"
+#include "reports/ui/TfrmBaseQueryLeftManager.h"
 
 #include "app/AppPaths.h"
 #include "app/Backup.h"
@@ -369,6 +371,15 @@ void TfrmMain::wireBuiltInItems() {
                 [](const bills::BillContext& c) -> QWidget* { return new TfrmYsYfMoney(c); });
     advancePage(QStringLiteral("mmRf"), QStringLiteral("TfrmRfMoney"),
                 [](const bills::BillContext& c) -> QWidget* { return new TfrmRfMoney(c); });
+    // The reports: each a declaration shown by the one report window.
+    for (const reports::Report& report : reports::catalog()) {
+        registerPage(report.module, report.name, [&report]() -> QWidget* {
+            Tdm* dm = Tdm::instance();
+            if (!dm || !dm->connected()) return nullptr;
+            const print::ReportContext printing{dm->paths().reportsDir(), &dm->settings(), nullptr};
+            return new TfrmBaseQueryLeftManager(report, dm->billContext(), printing);
+        });
+    }
     registerAction(QStringLiteral("mmCls"), [this] {
         if (Tdm* dm = Tdm::instance(); dm && dm->connected()) {
             TfrmEditSpClass dlg(dm->ADOCon(), this);

@@ -1,12 +1,17 @@
 #include "services/ui/TfrmProcess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
+
+#include <exception>
+#include <thread>
 
 namespace zv {
 
@@ -77,6 +82,32 @@ ProgressScope::~ProgressScope() = default;
 
 void ProgressScope::setText(const QString& text) {
     form_->setText(text);
+}
+
+void runBusy(const QString& text, const std::function<void()>& work) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ProgressScope panel(text);
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, panel.form(), [&] {
+        panel.form()->setText(QStringLiteral("%1（已用 %2 秒）").arg(text).arg(waited.elapsed() / 1000));
+    });
+    tick.start(1000);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -43,5 +44,12 @@ public:
 private:
     std::unique_ptr<TfrmProcess> form_;
 };
+
+// Runs work on another thread while a centred TfrmProcess shows the text and keeps painting (the
+// seconds waited count up beside it), with the wait cursor; input to the program's windows is held
+// back until the work ends. An exception thrown by the work is thrown again here, on the caller's
+// thread. The work must not touch widgets; a database connection it uses must be its own, opened and
+// closed on its thread (Db::openAnother).
+void runBusy(const QString& text, const std::function<void()>& work);
 
 }  // namespace zv
