@@ -23,6 +23,7 @@
 #include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
 #include "printing/ReportKinds.h"
+#include "reports/Catalog.h"
 #include "schema/BillKinds.h"
 #include "schema/Modules.h"
 #include "schema/Schema.h"
@@ -180,6 +181,7 @@ private slots:
             QStringLiteral("mmRKDJ"),     QStringLiteral("mmCKDJ"),     QStringLiteral("mmKCPD"),
             QStringLiteral("mmSRDJ"),     QStringLiteral("mmZCDJ")};
         for (const masterdata::AttributeList& list : masterdata::attributeLists()) usable << list.module;
+        for (const reports::Report& report : reports::catalog()) usable << report.module;
         for (const QString& name : mainMenuItemNames()) {
             const MenuItemDef* def = findMainMenuItem(name);
             QAction* a = w.menuAction(name);

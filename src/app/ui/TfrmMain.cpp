@@ -1,6 +1,4 @@
 #include "app/ui/TfrmMain.h"
-#include "reports/Catalog.h"
-#include "reports/ui/TfrmBaseQueryLeftManager.h"
 
 #include "app/AppPaths.h"
 #include "app/Backup.h"
@@ -28,6 +26,8 @@
 #include "masterdata/ui/TfrmZlCustom.h"
 #include "masterdata/ui/TfrmZlEmployee.h"
 #include "masterdata/ui/TfrmZlSp.h"
+#include "reports/Catalog.h"
+#include "reports/ui/TfrmBaseQueryLeftManager.h"
 #include "schema/Modules.h"
 #include "services/Changes.h"
 #include "services/Common.h"
