@@ -134,7 +134,7 @@ struct TopClass {
     const char* name;
     const char* products;  // the second level: one class per product
     const char* units;
-    const char* specs;
+    const char* kgs;
     int minPrice;  // the cost of one unit of the cheapest grade, in yuan
     int maxPrice;
 };
@@ -196,7 +196,7 @@ QString serial(const QString& prefix, qint64 n, int width) {
 // ---- the company -------------------------------------------------------------------------------
 
 struct Goods {
-    QString code, name, color, spec, unit;
+    QString code, name, color, kg, unit;
     Money cost, out;  // purchase and sales price
     Money stock;
     int stocked = -1;  // position in the list of goods in stock; -1 while none is
@@ -297,15 +297,15 @@ private:
                              .arg(QLatin1String(table), QLatin1String(column)),
                          {n});
         };
-        QStringList units, specs;
+        QStringList units, kgs;
         for (const TopClass& t : kTopClasses) {
             for (const QString& u : words(t.units))
                 if (!units.contains(u)) units << u;
-            for (const QString& s : words(t.specs))
-                if (!specs.contains(s)) specs << s;
+            for (const QString& s : words(t.kgs))
+                if (!kgs.contains(s)) kgs << s;
         }
         list("ZlDW", "DWName", units);
-        list("ZlSpKg", "SpKg", specs);
+        list("ZlSpKg", "SpKg", kgs);
         list("ZlSpColor", "SpColor", words(kColors));
         list("ZlSpPinPai", "SpPinPai", words(kBrands));
         list("ZlMoneyType", "MoneyType", words(kMoneyTypes));
@@ -317,7 +317,7 @@ private:
             const TopClass* top;
             QString product;
             int grade;
-            QStringList units, specs;
+            QStringList units, kgs;
         };
         std::vector<Leaf> leaves;
         const auto addClass = [&](int parent, const QString& name) {
@@ -335,7 +335,7 @@ private:
                 const QStringList grades = words(kGrades);
                 for (int g = 0; g < grades.size(); ++g)
                     leaves.push_back(
-                        {addClass(mid, grades.at(g)), &t, product, g, words(t.units), words(t.specs)});
+                        {addClass(mid, grades.at(g)), &t, product, g, words(t.units), words(t.kgs)});
             }
         }
 
@@ -351,7 +351,7 @@ private:
             const Leaf& leaf = rng_.pick(leaves);
             const QString brand = rng_.pick(brands);
             g.code = serial(QStringLiteral("S"), i + 1, width);
-            g.spec = rng_.pick(leaf.specs);
+            g.kg = rng_.pick(leaf.kgs);
             g.unit = rng_.pick(leaf.units);
             g.color = rng_.percent(40) ? rng_.pick(colors) : QString();
             g.name = brand + leaf.product + QStringLiteral(" ") + QString::number(rng_.range(100, 999)) +
@@ -361,9 +361,9 @@ private:
             // Sold at 25 % to 60 % above cost, to the ten cents.
             g.out = (g.cost * Money::fromRaw(12500 + rng_.below(3500))).roundedHalfEven(1);
             const bool watched = rng_.percent(30);
-            goods.add({g.code, g.name, brand, g.color, g.spec, barcode(i), leaf.id, g.unit,
-                       sqlv::money(g.cost), sqlv::money(g.out), QString(), stamp(setUp), stamp(setUp),
-                       auditor_, masterdata::goodsText::kStateInUse,
+            goods.add({g.code, g.name, brand, g.color, g.kg, barcode(i), leaf.id, g.unit, sqlv::money(g.cost),
+                       sqlv::money(g.out), QString(), stamp(setUp), stamp(setUp), auditor_,
+                       masterdata::goodsText::kStateInUse,
                        sqlv::money(watched ? Money::fromUnits(rng_.range(2, 10)) : Money()),
                        sqlv::money(watched ? Money::fromUnits(rng_.range(200, 900)) : Money()),
                        sqlv::code20(masterdata::mnemonicCode(g.name))});
@@ -648,7 +648,7 @@ private:
             static const int discounts[] = {10000, 10000, 10000, 10000, 10000, 10000, 9800, 9500, 9000, 8800};
             const Money jk = Money::fromRaw(t == Trade::Sale ? discounts[rng_.below(10)] : 10000);
             const bills::TradeLineAmounts a = bills::tradeLineAmounts(q, price, jk, 2, 2);
-            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.spec, g.unit, sqlv::money(q),
+            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.kg, g.unit, sqlv::money(q),
                                 sqlv::money(price), sqlv::money(jk), sqlv::money(a.discountedPrice),
                                 sqlv::money(a.amount), QString()});
             total += a.amount;
@@ -755,7 +755,7 @@ private:
             const Money q = in ? Money::fromUnits(rng_.range(1, 30))
                                : std::min(g.stock, Money::fromUnits(rng_.range(1, 5)));
             const Money amount = (q * g.cost).roundedHalfEven(2);
-            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.spec, g.unit, sqlv::money(q),
+            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.kg, g.unit, sqlv::money(q),
                                 sqlv::money(g.cost), sqlv::money(amount), QString()});
             total += amount;
             qty += q;
@@ -781,7 +781,7 @@ private:
             const Money system = g.stock;
             Money counted = system;
             if (rng_.percent(25)) counted = std::max(Money(), system + Money::fromUnits(rng_.range(-2, 1)));
-            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.spec, g.unit, QString(),
+            pending_.push_back({code, ++sh, g.code, g.name, g.color, g.kg, g.unit, QString(),
                                 sqlv::money(counted), sqlv::money(system), sqlv::money(counted - system)});
             moveStock(gi, counted - system);
         }

@@ -32,11 +32,11 @@ constexpr double kTickSpacing = 1.8;  // at least this far apart
 constexpr double kSmallestWidth = 8;  // an area smaller than this shows "无数据"
 constexpr double kSmallestHeight = 5.5;
 
-qsizetype numericColumn(const ChartSpec& spec, const Dataset& data, const QString& name) {
+qsizetype numericColumn(const ChartDef& def, const Dataset& data, const QString& name) {
     const qsizetype index = data.columnIndex(name);
     if (index < 0)
         throw ChartError(
-            QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(spec.dataset), shownText(name)));
+            QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(def.dataset), shownText(name)));
     const Value::Type type = index < data.types.size() ? data.types[index] : Value::Type::Null;
     if (type != Value::Type::Number && type != Value::Type::Integer && type != Value::Type::Null)
         throw ChartError(QStringLiteral("列“%1”不是数字列，不能画成图表").arg(shownText(name)));
@@ -74,8 +74,8 @@ QFont scaledFont(const QFont& font, double factor) {
 
 class ChartPainter {
 public:
-    ChartPainter(QPainter& p, const ChartSpec& spec, const ChartSeries& s)
-        : p_(p), spec_(spec), s_(s), fm_(p.font(), p.device()), u_(fm_.height()) {}
+    ChartPainter(QPainter& p, const ChartDef& def, const ChartSeries& s)
+        : p_(p), def_(def), s_(s), fm_(p.font(), p.device()), u_(fm_.height()) {}
 
     void paint(QRectF area) {
         if (s_.isEmpty() || area.width() < u_ * kSmallestWidth || area.height() < u_ * kSmallestHeight) {
@@ -83,14 +83,14 @@ public:
             return;
         }
         QRectF rest = area.adjusted(u_ * 0.3, u_ * 0.2, -u_ * 0.6, -u_ * 0.2);
-        if (!spec_.title.isEmpty()) {
+        if (!def_.title.isEmpty()) {
             const QFont font = scaledFont(p_.font(), 1.2);
             const QFontMetricsF fm(font, p_.device());
             const QRectF r(rest.left(), rest.top(), rest.width(), fm.height() * 1.1);
             p_.save();
             p_.setFont(font);
             p_.setPen(kTextColor);
-            p_.drawText(r, Qt::AlignCenter, fm.elidedText(spec_.title, Qt::ElideRight, r.width()));
+            p_.drawText(r, Qt::AlignCenter, fm.elidedText(def_.title, Qt::ElideRight, r.width()));
             p_.restore();
             rest.setTop(r.bottom() + u_ * 0.1);
         }
@@ -151,16 +151,16 @@ private:
         const double sample = u_ * 1.4;
         const double gap = u_ * 0.3;
         const double space = u_ * 1.2;
-        double width = swatch + gap + fm_.horizontalAdvance(spec_.bars);
-        if (!s_.line.isEmpty()) width += space + sample + gap + fm_.horizontalAdvance(spec_.line);
+        double width = swatch + gap + fm_.horizontalAdvance(def_.bars);
+        if (!s_.line.isEmpty()) width += space + sample + gap + fm_.horizontalAdvance(def_.line);
         double x = std::max(r.left(), r.right() - width);
         const double cy = r.center().y();
         p_.fillRect(QRectF(x, cy - swatch / 2, swatch, swatch), chartBarColor());
         x += swatch + gap;
         p_.setPen(kTextColor);
-        const double barsWidth = fm_.horizontalAdvance(spec_.bars);
+        const double barsWidth = fm_.horizontalAdvance(def_.bars);
         p_.drawText(QRectF(x, r.top(), barsWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    spec_.bars);
+                    def_.bars);
         if (s_.line.isEmpty()) return;
         x += barsWidth + space;
         p_.setPen(pen(chartLineColor(), u_ * kLineWidth));
@@ -168,8 +168,8 @@ private:
         paintPoint(QPointF(x + sample / 2, cy), u_ * kPointRadius);
         x += sample + gap;
         p_.setPen(kTextColor);
-        p_.drawText(QRectF(x, r.top(), fm_.horizontalAdvance(spec_.line) + 1, r.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, spec_.line);
+        p_.drawText(QRectF(x, r.top(), fm_.horizontalAdvance(def_.line) + 1, r.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, def_.line);
     }
 
     void paintPoint(const QPointF& at, double radius) {
@@ -228,7 +228,7 @@ private:
     }
 
     QPainter& p_;
-    const ChartSpec& spec_;
+    const ChartDef& def_;
     const ChartSeries& s_;
     QFontMetricsF fm_;
     double u_;  // the font's line height in device units
@@ -247,14 +247,14 @@ QColor chartLineColor() {
     return QColor(0xE0, 0x7B, 0x24);
 }
 
-ChartSeries chartSeries(const ChartSpec& spec, const Dataset& data) {
-    const qsizetype category = data.columnIndex(spec.category);
+ChartSeries chartSeries(const ChartDef& def, const Dataset& data) {
+    const qsizetype category = data.columnIndex(def.category);
     if (category < 0)
-        throw ChartError(QStringLiteral("数据集“%1”中没有列“%2”")
-                             .arg(datasetName(spec.dataset), shownText(spec.category)));
-    const qsizetype bars = numericColumn(spec, data, spec.bars);
-    const bool hasLine = !spec.line.isEmpty();
-    const qsizetype line = hasLine ? numericColumn(spec, data, spec.line) : -1;
+        throw ChartError(
+            QStringLiteral("数据集“%1”中没有列“%2”").arg(datasetName(def.dataset), shownText(def.category)));
+    const qsizetype bars = numericColumn(def, data, def.bars);
+    const bool hasLine = !def.line.isEmpty();
+    const qsizetype line = hasLine ? numericColumn(def, data, def.line) : -1;
 
     ChartSeries s;
     QHash<QString, qsizetype> seen;
@@ -268,8 +268,8 @@ ChartSeries chartSeries(const ChartSpec& spec, const Dataset& data) {
             s.bars << Money();
             if (hasLine) s.line << Money();
         }
-        addValue(s.bars[*found], row, bars, spec.bars);
-        if (hasLine) addValue(s.line[*found], row, line, spec.line);
+        addValue(s.bars[*found], row, bars, def.bars);
+        if (hasLine) addValue(s.line[*found], row, line, def.line);
     }
     return s;
 }
@@ -319,29 +319,29 @@ void paintChartNotice(QPainter& painter, const QRectF& area, const QString& text
     painter.restore();
 }
 
-void paintChart(QPainter& painter, const QRectF& area, const ChartSpec& spec, const ChartSeries& series) {
+void paintChart(QPainter& painter, const QRectF& area, const ChartDef& def, const ChartSeries& series) {
     if (area.isEmpty()) return;
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ChartPainter(painter, spec, series).paint(area);
+    ChartPainter(painter, def, series).paint(area);
     painter.restore();
 }
 
-void paintChart(QPainter& painter, const QRectF& area, const ChartSpec& spec, const Dataset& data) {
+void paintChart(QPainter& painter, const QRectF& area, const ChartDef& def, const Dataset& data) {
     ChartSeries series;
     try {
-        series = chartSeries(spec, data);
+        series = chartSeries(def, data);
     } catch (const ChartError& e) {
         paintChartNotice(painter, area, e.message(), QColor(200, 0, 0));
         return;
     }
-    paintChart(painter, area, spec, series);
+    paintChart(painter, area, def, series);
 }
 
-QString chartCharacters(const ChartSpec& spec, const ChartSeries& series) {
-    QString text = spec.title + spec.bars + spec.line + kNoData + QStringLiteral("0123456789,.-…");
+QString chartCharacters(const ChartDef& def, const ChartSeries& series) {
+    QString text = def.title + def.bars + def.line + kNoData + QStringLiteral("0123456789,.-…");
     for (const QString& c : series.categories) text += c;
     return text;
 }

@@ -24,7 +24,7 @@
 namespace zv::print {
 
 // What a chart shows.
-struct ChartSpec {
+struct ChartDef {
     DatasetId dataset = DatasetId::Detail;  // the dataset a template's chart reads
     QString category;                       // the column whose values label the x axis
     QString bars;                           // the numeric column drawn as bars
@@ -49,7 +49,7 @@ public:
 
 // Sums the bars (and line) column per category. A null value adds nothing; a null category is a
 // category of its own, labelled "（空）". Throws ChartError.
-ChartSeries chartSeries(const ChartSpec& spec, const Dataset& data);
+ChartSeries chartSeries(const ChartDef& def, const Dataset& data);
 
 // A value axis: ticks from low to high, step apart. The step is 1, 2 or 5 times a power of ten;
 // low and high are multiples of it, cover [min, max] and zero, and are at most maxIntervals steps
@@ -71,9 +71,9 @@ QString chartTickText(double value, double step);
 // Draws the chart into area (device coordinates of the painter) with the painter's font: its size sets
 // the size of the labels and, in proportion, of lines, points and gaps. No data, or an area too small
 // for an axis and a bar, draws "无数据" instead.
-void paintChart(QPainter& painter, const QRectF& area, const ChartSpec& spec, const ChartSeries& series);
+void paintChart(QPainter& painter, const QRectF& area, const ChartDef& def, const ChartSeries& series);
 // The same straight from the rows; a chart the data does not fit draws the reason instead.
-void paintChart(QPainter& painter, const QRectF& area, const ChartSpec& spec, const Dataset& data);
+void paintChart(QPainter& painter, const QRectF& area, const ChartDef& def, const Dataset& data);
 
 // A short notice in the middle of area in place of a chart ("无数据", or why the chart cannot be drawn).
 void paintChartNotice(QPainter& painter, const QRectF& area, const QString& text, const QColor& color);
@@ -83,6 +83,6 @@ QColor chartBarColor();
 QColor chartLineColor();
 
 // Every character paintChart may draw for this chart, for the text layer of a PDF.
-QString chartCharacters(const ChartSpec& spec, const ChartSeries& series);
+QString chartCharacters(const ChartDef& def, const ChartSeries& series);
 
 }  // namespace zv::print

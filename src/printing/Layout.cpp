@@ -330,7 +330,7 @@ private:
         if (found != charts_.cend()) return *found;
         const Dataset& ds = it.chart.dataset == DatasetId::Main ? d_.main : d_.detail;
         auto picture = std::make_shared<ChartPicture>();
-        picture->spec = it.chart;
+        picture->def = it.chart;
         try {
             picture->series = chartSeries(it.chart, ds);
         } catch (const ChartError& e) {

@@ -42,7 +42,7 @@ inline constexpr qint64 kMaxFillRows = 10000;
 
 // A chart as it prints: its columns and the sums it draws, taken from the data when laid out.
 struct ChartPicture {
-    ChartSpec spec;
+    ChartDef def;
     ChartSeries series;
 };
 

@@ -302,7 +302,7 @@ void TextDrawn::add(const LaidOutPage& page) {
             d.kind != DrawItem::Kind::Chart)
             continue;
         const QString text = d.kind == DrawItem::Kind::Chart && d.chart
-                                 ? chartCharacters(d.chart->spec, d.chart->series)
+                                 ? chartCharacters(d.chart->def, d.chart->series)
                                  : d.text;
         for (char32_t c : text.toUcs4()) characters_.insert(c);
         const QString key = QStringLiteral("%1|%2|%3").arg(d.font.family).arg(d.font.bold).arg(d.font.italic);

@@ -55,7 +55,7 @@ public:
                 if (!d.chart) return;
                 p_.save();
                 p_.setFont(font(d.font));
-                paintChart(p_, rect(d.rect), d.chart->spec, d.chart->series);
+                paintChart(p_, rect(d.rect), d.chart->def, d.chart->series);
                 p_.restore();
                 return;
         }

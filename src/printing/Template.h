@@ -112,7 +112,7 @@ struct Item {
     QStringList excludedColumns;  // <columns>: dataset columns left out
     // <chart>: the columns it draws, summed per category over all rows of its dataset. Allowed in the
     // reportTitle and summary bands, which print once and see every row.
-    ChartSpec chart;
+    ChartDef chart;
 
     bool usesPageCount() const;
 };

@@ -148,7 +148,7 @@ QList<Filter> salesFilters() {
             Filter{QStringLiteral("经手人"), FilterKind::Handler, QStringLiteral("Man")},
             Filter{QStringLiteral("商品编码"), FilterKind::GoodsCode, QStringLiteral("SpCode")},
             Filter{QStringLiteral("商品名称"), FilterKind::GoodsName, QStringLiteral("SpName")},
-            Filter{QStringLiteral("规格型号"), FilterKind::GoodsSpec, QStringLiteral("SpKg")},
+            Filter{QStringLiteral("规格型号"), FilterKind::GoodsModel, QStringLiteral("SpKg")},
             Filter{QStringLiteral("审核状态"), FilterKind::AuditState, QStringLiteral("Sh")}};
 }
 
@@ -158,7 +158,7 @@ Branch salesBranch(const QString& code, const QString& select, const QString& gr
                  {FilterKind::Handler, QStringLiteral("a.SXMan")},
                  {FilterKind::GoodsCode, QStringLiteral("b.SpCode")},
                  {FilterKind::GoodsName, QStringLiteral("b.SpName")},
-                 {FilterKind::GoodsSpec, QStringLiteral("b.SpKg")}};
+                 {FilterKind::GoodsModel, QStringLiteral("b.SpKg")}};
     return b;
 }
 

@@ -42,7 +42,7 @@ enum class FilterKind {
     Handler,    // an employee's name
     GoodsCode,  // from the goods picker
     GoodsName,  // a goods field, picked through the goods picker
-    GoodsSpec,
+    GoodsModel,
     GoodsColor,
     GoodsClass,  // "12)饮料": the class number before ")"
     AuditState,  // "未审核" / "已审核" in a combo

@@ -122,7 +122,7 @@ QVariant filterValue(FilterKind kind, const QString& text) {
         case FilterKind::Handler:
         case FilterKind::GoodsCode:
         case FilterKind::GoodsName:
-        case FilterKind::GoodsSpec:
+        case FilterKind::GoodsModel:
         case FilterKind::GoodsColor:
             break;
     }

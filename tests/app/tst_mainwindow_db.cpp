@@ -187,7 +187,7 @@ private slots:
             QAction* a = w.menuAction(name);
             QVERIFY2(a, qPrintable(name));
             QCOMPARE(a->objectName(), name);
-            // The caption as specified, with an access key after it on the visible items.
+            // The caption as defined, with an access key after it on the visible items.
             QCOMPARE(withoutAccessKey(a->text()), def->caption);
             QCOMPARE(QKeySequence::mnemonic(a->text()).isEmpty(), def->hidden);
             QCOMPARE(a->isVisible(), !def->hidden);

@@ -39,13 +39,13 @@ Dataset rowsOf(const QStringList& rows) {
     return d;
 }
 
-ChartSpec salesSpec(bool withLine = true) {
-    ChartSpec spec;
-    spec.category = QStringLiteral("日期");
-    spec.bars = QStringLiteral("总销售金额");
-    if (withLine) spec.line = QStringLiteral("商品利润");
-    spec.title = QStringLiteral("每日销售");
-    return spec;
+ChartDef salesChart(bool withLine = true) {
+    ChartDef def;
+    def.category = QStringLiteral("日期");
+    def.bars = QStringLiteral("总销售金额");
+    if (withLine) def.line = QStringLiteral("商品利润");
+    def.title = QStringLiteral("每日销售");
+    return def;
 }
 
 // "category=bars/line" per category; the line part only when the chart has one.
@@ -203,7 +203,7 @@ void TestChart::sumsPerCategoryInFirstSeenOrder() {
     QFETCH(QStringList, rows);
     QFETCH(bool, withLine);
     QFETCH(QStringList, expected);
-    const ChartSeries s = chartSeries(salesSpec(withLine), rowsOf(rows));
+    const ChartSeries s = chartSeries(salesChart(withLine), rowsOf(rows));
     QCOMPARE(describe(s), expected);
     QCOMPARE(s.line.isEmpty(), !withLine || rows.isEmpty());
 }
@@ -236,12 +236,12 @@ void TestChart::refusesColumnsItCannotDraw() {
     QFETCH(QString, bars);
     QFETCH(QString, line);
     QFETCH(QString, reason);
-    ChartSpec spec;
-    spec.category = category;
-    spec.bars = bars;
-    spec.line = line;
+    ChartDef def;
+    def.category = category;
+    def.bars = bars;
+    def.line = line;
     try {
-        chartSeries(spec, rowsOf({"2026-12-01|1|1"}));
+        chartSeries(def, rowsOf({"2026-12-01|1|1"}));
         QFAIL("drawn");
     } catch (const ChartError& e) {
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
@@ -364,7 +364,7 @@ void TestChart::emptyOrCrampedChartSaysNoData() {
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-        paintChart(painter, QRectF(QPointF(0, 0), QSizeF(c.size)), salesSpec(), rowsOf(c.rows));
+        paintChart(painter, QRectF(QPointF(0, 0), QSizeF(c.size)), salesChart(), rowsOf(c.rows));
         painter.end();
         const QRect all = image.rect();
         QVERIFY2(countColor(image, all, chartBarColor()) == 0, c.name);
@@ -425,7 +425,7 @@ void TestChart::layoutNamesTheMissingColumn() {
 void TestChart::widgetDrawsTheSameChart() {
     ChartView view;
     view.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    view.setData(salesSpec(), rowsOf(kThreeDays));
+    view.setData(salesChart(), rowsOf(kThreeDays));
     QCOMPARE(view.accessibleName(), QStringLiteral("图表：每日销售"));
     QVERIFY(view.fault().isEmpty());
     view.resize(640, 360);
@@ -440,7 +440,7 @@ void TestChart::widgetDrawsTheSameChart() {
             barsIn(wide, belowLegend(wide, wide.rect())).last().right);
 
     // Data the chart does not fit: the reason instead of bars.
-    ChartSpec wrong = salesSpec();
+    ChartDef wrong = salesChart();
     wrong.bars = QStringLiteral("销售额");
     view.setData(wrong, rowsOf(kThreeDays));
     QVERIFY(view.fault().contains(QStringLiteral("没有列“销售额”")));

@@ -11,16 +11,16 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ChartView::setData(const ChartSpec& spec, const Dataset& data) {
-    spec_ = spec;
+void ChartView::setData(const ChartDef& def, const Dataset& data) {
+    def_ = def;
     fault_.clear();
     try {
-        series_ = chartSeries(spec, data);
+        series_ = chartSeries(def, data);
     } catch (const ChartError& e) {
         series_ = {};
         fault_ = e.message();
     }
-    const QString about = spec.title.isEmpty() ? spec.bars : spec.title;
+    const QString about = def.title.isEmpty() ? def.bars : def.title;
     setAccessibleName(about.isEmpty() ? QStringLiteral("图表") : QStringLiteral("图表：%1").arg(about));
     update();
 }
@@ -43,7 +43,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     if (!fault_.isEmpty())
         paintChartNotice(painter, area, fault_, QColor(200, 0, 0));
     else
-        paintChart(painter, area, spec_, series_);
+        paintChart(painter, area, def_, series_);
 }
 
 }  // namespace zv::print

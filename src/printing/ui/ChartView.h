@@ -16,9 +16,9 @@ public:
     explicit ChartView(QWidget* parent = nullptr);
 
     // Sums the rows at once (the widget keeps the sums, not the rows) and repaints.
-    void setData(const ChartSpec& spec, const Dataset& data);
+    void setData(const ChartDef& def, const Dataset& data);
 
-    const ChartSpec& spec() const { return spec_; }
+    const ChartDef& def() const { return def_; }
     const ChartSeries& series() const { return series_; }
     // Why the data cannot be drawn; empty when it can.
     const QString& fault() const { return fault_; }
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ChartSpec spec_;
+    ChartDef def_;
     ChartSeries series_;
     QString fault_;
 };

@@ -34,12 +34,12 @@ QDateEdit* dateBox(QWidget* parent, const char* name, const QString& caption) {
     return box;
 }
 
-// What the goods picker gives for a goods filter: the code, or the chosen goods' name, spec or colour.
+// What the goods picker gives for a goods filter: the code, or the chosen goods' name, model or colour.
 QString goodsField(reports::FilterKind kind, const GoodsChoice& g) {
     switch (kind) {
         case reports::FilterKind::GoodsName:
             return g.name;
-        case reports::FilterKind::GoodsSpec:
+        case reports::FilterKind::GoodsModel:
             return g.kg;
         case reports::FilterKind::GoodsColor:
             return g.color;

@@ -189,16 +189,16 @@ void TfrmBaseQueryManager::showChart() {
             if (c.field == field) return c.title;
         return QString();
     };
-    print::ChartSpec spec;
-    spec.category = titleOf(report_.chartCategory);
-    spec.bars = titleOf(report_.chartBars);
-    spec.line = titleOf(report_.chartLine);
-    spec.title = report_.caption;
+    print::ChartDef def;
+    def.category = titleOf(report_.chartCategory);
+    def.bars = titleOf(report_.chartBars);
+    def.line = titleOf(report_.chartLine);
+    def.title = report_.caption;
     try {
-        chart->setData(spec, reports::dataset(reports::resultOf(*model_, *shape_)));
+        chart->setData(def, reports::dataset(reports::resultOf(*model_, *shape_)));
     } catch (const Error&) {
         // The grid has said what failed; the chart stays empty.
-        chart->setData(spec, print::Dataset{});
+        chart->setData(def, print::Dataset{});
     }
 }
 
