@@ -162,11 +162,9 @@ Branch salesBranch(const QString& code, const QString& select, const QString& gr
     return b;
 }
 
-// A day, month or year report: the period column (an expression of a.dDate) and its title.
-Report periodSales(const QString& name, const QString& caption, const QString& module,
-                   const QString& printKind, const QString& error, const QString& periodExpr,
-                   const QString& periodTitle, const QString& shapeTitle, const QString& outName,
-                   const QString& backName) {
+// A sales report: its texts, its errors shown as errors under "错误提示".
+Report salesReport(const QString& name, const QString& caption, const QString& module,
+                   const QString& printKind, const QString& error) {
     Report r;
     r.name = name;
     r.caption = caption;
@@ -175,100 +173,86 @@ Report periodSales(const QString& name, const QString& caption, const QString& m
     r.errorText = error;
     r.errorCaption = QStringLiteral("错误提示");
     r.errorIsWarning = false;
+    return r;
+}
+
+// The sales-out and the sales-return shape of a sales report, chosen by the radios btnSXCH and
+// btnSXTH: keys is the select list of the grouping columns, the quantity and amount follow (returns
+// negative). The ranking order of the returns runs the other way, their figures being negative.
+void addSalesShapes(Report& r, Shape out, const QString& keys, const QString& group, const QString& outName,
+                    const QString& backName) {
+    const auto select = [&keys](const char* sign) {
+        return keys + QStringLiteral(", %1SUM(b.SpQty) AS SaleQty, %1SUM(b.SpMoney) AS SaleMoney")
+                          .arg(QString::fromLatin1(sign));
+    };
+    out.name = outName;
+    out.radioName = QStringLiteral("btnSXCH");
+    Shape back = out;
+    out.branches = {salesBranch(QStringLiteral("SXCH"), select(""), group)};
+    back.name = backName;
+    back.radioName = QStringLiteral("btnSXTH");
+    back.branches = {salesBranch(QStringLiteral("SXTH"), select("0 - "), group)};
+    if (!out.defaultOrder.isEmpty())
+        back.order = out.order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    r.shapes << out << back;
+}
+
+// A day, month or year report: the period column (an expression of a.dDate) and its title.
+Report periodSales(const QString& name, const QString& caption, const QString& module,
+                   const QString& printKind, const QString& error, const QString& periodExpr,
+                   const QString& periodTitle, const QString& shapeTitle, const QString& outName,
+                   const QString& backName) {
+    Report r = salesReport(name, caption, module, printKind, error);
     r.shapeChoice = ShapeChoice::Radios;
     r.shapeTitle = shapeTitle;
     r.filters = salesFilters();
     r.chartCategory = QStringLiteral("Period");
     r.chartBars = QStringLiteral("SaleMoney");
-    const QString group = periodExpr + QStringLiteral(", b.SpCode, b.SpName, b.SpKg, b.SpDw, b.SpColor");
-    const QList<Column> columns = {text("Period", periodTitle),
-                                   quantity("SaleQty", QStringLiteral("总销售数量")),
-                                   money("SaleMoney", QStringLiteral("总销售金额")),
-                                   text("SpCode", QStringLiteral("商品编码")),
-                                   text("SpName", QStringLiteral("商品名称")),
-                                   text("SpKg", QStringLiteral("规格型号")),
-                                   text("SpDw", QStringLiteral("单位")),
-                                   text("SpColor", QStringLiteral("颜色"))};
-    const QString goods = QStringLiteral(
-        ", b.SpCode AS SpCode, b.SpName AS SpName, b.SpKg AS SpKg, b.SpDw AS SpDw, b.SpColor AS SpColor");
-    Shape out;
-    out.name = outName;
-    out.radioName = QStringLiteral("btnSXCH");
-    out.columns = columns;
-    out.branches << salesBranch(QStringLiteral("SXCH"),
-                                periodExpr +
-                                    QStringLiteral(" AS Period, SUM(b.SpQty) AS SaleQty, "
-                                                   "SUM(b.SpMoney) AS SaleMoney") +
-                                    goods,
-                                group);
-    Shape back = out;
-    back.name = backName;
-    back.radioName = QStringLiteral("btnSXTH");
-    // Returns show as negative quantities and amounts.
-    back.branches = {salesBranch(QStringLiteral("SXTH"),
-                                 periodExpr +
-                                     QStringLiteral(" AS Period, 0 - SUM(b.SpQty) AS SaleQty, "
-                                                    "0 - SUM(b.SpMoney) AS SaleMoney") +
-                                     goods,
-                                 group)};
-    r.shapes << out << back;
+    Shape shape;
+    shape.columns = {text("Period", periodTitle),
+                     quantity("SaleQty", QStringLiteral("总销售数量")),
+                     money("SaleMoney", QStringLiteral("总销售金额")),
+                     text("SpCode", QStringLiteral("商品编码")),
+                     text("SpName", QStringLiteral("商品名称")),
+                     text("SpKg", QStringLiteral("规格型号")),
+                     text("SpDw", QStringLiteral("单位")),
+                     text("SpColor", QStringLiteral("颜色"))};
+    addSalesShapes(
+        r, shape,
+        periodExpr + QStringLiteral(" AS Period, b.SpCode AS SpCode, b.SpName AS SpName, b.SpKg AS "
+                                    "SpKg, b.SpDw AS SpDw, b.SpColor AS SpColor"),
+        periodExpr + QStringLiteral(", b.SpCode, b.SpName, b.SpKg, b.SpDw, b.SpColor"), outName, backName);
     return r;
 }
 
 Report customerSales() {
-    Report r;
-    r.name = QStringLiteral("TfrmCustomSale");
-    r.caption = QStringLiteral("客户销售排行榜");
-    r.module = QStringLiteral("mmCustomSaleReport");
-    r.printKind = QStringLiteral("btCustomReport");
     // The customer ranking has a text of its own (the year report's text would be misleading).
-    r.errorText = QStringLiteral("生成客户销售排行榜错误：");
-    r.errorCaption = QStringLiteral("错误提示");
-    r.errorIsWarning = false;
+    Report r = salesReport(QStringLiteral("TfrmCustomSale"), QStringLiteral("客户销售排行榜"),
+                           QStringLiteral("mmCustomSaleReport"), QStringLiteral("btCustomReport"),
+                           QStringLiteral("生成客户销售排行榜错误："));
     r.shapeChoice = ShapeChoice::Radios;
     r.shapeTitle = QStringLiteral("客户销售排行榜类型");
     r.filters = {Filter{QStringLiteral("往来单位"), FilterKind::Partner, QStringLiteral("Unit")},
                  Filter{QStringLiteral("审核状态"), FilterKind::AuditState, QStringLiteral("Sh")}};
     r.chartCategory = QStringLiteral("TheUnit");
     r.chartBars = QStringLiteral("SaleMoney");
-    const QList<Column> columns = {
+    Shape shape;
+    shape.columns = {
         text("UnitCode", QStringLiteral("客户简码")), text("TheUnit", QStringLiteral("客户名称")),
         quantity("SaleQty", QStringLiteral("销售量")), money("SaleMoney", QStringLiteral("销售额"))};
-    const QString group = QStringLiteral("a.UnitCode, a.TheUnit");
-    Shape out;
-    out.name = QStringLiteral("客户销售出货排行榜");
-    out.radioName = QStringLiteral("btnSXCH");
-    out.columns = columns;
     // A ranking: the largest sales first (a title click orders it otherwise).
-    out.defaultOrder = QStringLiteral("SaleMoney");
-    out.order = Qt::DescendingOrder;
-    out.branches << salesBranch(QStringLiteral("SXCH"),
-                                QStringLiteral("a.UnitCode AS UnitCode, a.TheUnit AS TheUnit, SUM(b.SpQty) "
-                                               "AS SaleQty, SUM(b.SpMoney) AS SaleMoney"),
-                                group);
-    Shape back = out;
-    back.name = QStringLiteral("客户销售退货排行榜");
-    back.radioName = QStringLiteral("btnSXTH");
-    // Returns are negative: the largest returns are the lowest figures.
-    back.order = Qt::AscendingOrder;
-    back.branches = {
-        salesBranch(QStringLiteral("SXTH"),
-                    QStringLiteral("a.UnitCode AS UnitCode, a.TheUnit AS TheUnit, 0 - SUM(b.SpQty) AS "
-                                   "SaleQty, 0 - SUM(b.SpMoney) AS SaleMoney"),
-                    group)};
-    r.shapes << out << back;
+    shape.defaultOrder = QStringLiteral("SaleMoney");
+    shape.order = Qt::DescendingOrder;
+    addSalesShapes(r, shape, QStringLiteral("a.UnitCode AS UnitCode, a.TheUnit AS TheUnit"),
+                   QStringLiteral("a.UnitCode, a.TheUnit"), QStringLiteral("客户销售出货排行榜"),
+                   QStringLiteral("客户销售退货排行榜"));
     return r;
 }
 
 Report profit() {
-    Report r;
-    r.name = QStringLiteral("TfrmCountSpCos");
-    r.caption = QStringLiteral("商品利润统计报表");
-    r.module = QStringLiteral("mmSpCos");
-    r.printKind = QStringLiteral("btSpCos");
-    r.errorText = QStringLiteral("生成商品利润报表错误：");
-    r.errorCaption = QStringLiteral("错误提示");
-    r.errorIsWarning = false;
+    Report r = salesReport(QStringLiteral("TfrmCountSpCos"), QStringLiteral("商品利润统计报表"),
+                           QStringLiteral("mmSpCos"), QStringLiteral("btSpCos"),
+                           QStringLiteral("生成商品利润报表错误："));
     r.periods = PeriodChoices::Quick;
     const QString goods = QStringLiteral(
         "b.SpCode AS SpCode, b.SpName AS SpName, b.SpKg AS SpKg, "
