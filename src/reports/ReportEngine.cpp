@@ -272,6 +272,40 @@ print::Dataset dataset(const Result& result) {
     return d;
 }
 
+print::Dataset chartFrame(const Report& report, const Shape& shape) {
+    print::Dataset d;
+    for (const QString& field : {report.chartCategory, report.chartBars, report.chartLine}) {
+        if (field.isEmpty()) continue;
+        for (const Column& c : shape.columns)
+            if (c.field == field) d.columns << c.title;
+        d.types << (field == report.chartCategory ? print::Value::Type::Text : print::Value::Type::Number);
+    }
+    return d;
+}
+
+print::Dataset chartData(Db& db, const Report& report, const Statement& statement) {
+    if (report.chartCategory.isEmpty()) return {};
+    const Shape& shape = *statement.shape;
+    QStringList sums;
+    for (const QString& field : {report.chartBars, report.chartLine})
+        if (!field.isEmpty()) sums << QStringLiteral("SUM(zv_chart.%1)").arg(field);
+    const QString category = QStringLiteral("zv_chart.") + report.chartCategory;
+    QString order = category;
+    if (shape.defaultOrder == report.chartBars)
+        order =
+            QStringLiteral("2") + (shape.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM (%3) zv_chart GROUP BY %1 ORDER BY %4, %1")
+                              .arg(category, sums.join(QStringLiteral(", ")), statement.select.sql(), order),
+                          statement.select.binds());
+    print::Dataset d = chartFrame(report, shape);
+    while (q.next()) {
+        QList<print::Value> row{print::Value::text(q.value(0).toString())};
+        for (int i = 1; i < d.columns.size(); ++i) row << print::Value::number(sqlv::toMoney(q.value(i)));
+        d.rows << row;
+    }
+    return d;
+}
+
 QString failureText(const Report& report, const QString& cause) {
     return report.errorText + cause;
 }

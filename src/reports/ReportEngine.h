@@ -70,6 +70,13 @@ Result resultOf(SqlListModel& model, const Shape& shape);
 // exact decimals, then, when the shape has totals, nothing more (templates total their columns).
 print::Dataset dataset(const Result& result);
 
+// What the report's chart draws, summed by the database over the statement: one row per category
+// with the bars (and the line) totalled, under their titles, in the order the grid lists them (the
+// category's, or the bars' where the shape is ranked by them). Empty for a report without a chart.
+print::Dataset chartData(Db& db, const Report& report, const Statement& statement);
+// The chart's columns without rows (what a failed run shows: no data).
+print::Dataset chartFrame(const Report& report, const Shape& shape);
+
 // The message of a failed run: the report's text followed by the cause.
 QString failureText(const Report& report, const QString& cause);
 

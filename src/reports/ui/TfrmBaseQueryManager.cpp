@@ -85,6 +85,7 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(const reports::Report& report, const 
         split->addWidget(chart);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
+        split->setSizes({600, 360});
         body()->addWidget(split, 1);
         resultArea_ = split;
     }
@@ -138,6 +139,7 @@ bool TfrmBaseQueryManager::run(bool opening) {
     }
     std::unique_ptr<SqlListModel> next = reports::makeModel(*context_.db, *statement);
     std::shared_ptr<SqlListModel::FirstRead> first;
+    print::Dataset chartRows;
     try {
         // The statement runs on a connection of its own, on another thread, so that the window keeps
         // painting while the database works.
@@ -146,21 +148,23 @@ bool TfrmBaseQueryManager::run(bool opening) {
         runBusy(QStringLiteral("正在获取数据...请稍后！"), [&] {
             std::unique_ptr<Db> own = db.openAnother();
             first = reader->readFirst(*own);
+            if (chart) chartRows = reports::chartData(*own, report_, *statement);
         });
     } catch (const Error& e) {
         // No rows: the grid shows the report's columns empty.
-        showRows(std::move(next), *statement->shape);
+        showRows(std::move(next), *statement->shape, reports::chartFrame(report_, *statement->shape));
         succeeded_ = false;
         fail(e.message());
         return false;
     }
     next->adopt(*first);
-    showRows(std::move(next), *statement->shape);
+    showRows(std::move(next), *statement->shape, chartRows);
     succeeded_ = true;
     return true;
 }
 
-void TfrmBaseQueryManager::showRows(std::unique_ptr<SqlListModel> model, const reports::Shape& shape) {
+void TfrmBaseQueryManager::showRows(std::unique_ptr<SqlListModel> model, const reports::Shape& shape,
+                                    const print::Dataset& chartRows) {
     connect(
         model.get(), &SqlListModel::failed, this,
         [](const QString& message) { prompter().ShowError(message, kCaptionError); }, Qt::QueuedConnection);
@@ -178,28 +182,18 @@ void TfrmBaseQueryManager::showRows(std::unique_ptr<SqlListModel> model, const r
     if (!keepsLayout_) DBGrid->view()->resizeColumnsToContents();
     model_ = std::move(model);
     shape_ = &shape;
-    showChart();
+    showChart(chartRows);
 }
 
-void TfrmBaseQueryManager::showChart() {
-    if (!chart || !model_ || !shape_) return;
+void TfrmBaseQueryManager::showChart(const print::Dataset& rows) {
+    if (!chart || !shape_) return;
     // The chart names its columns by their titles, as the printout does.
-    const auto titleOf = [this](const QString& field) {
-        for (const reports::Column& c : shape_->columns)
-            if (c.field == field) return c.title;
-        return QString();
-    };
     print::ChartDef def;
-    def.category = titleOf(report_.chartCategory);
-    def.bars = titleOf(report_.chartBars);
-    def.line = titleOf(report_.chartLine);
+    def.category = rows.columns.value(0);
+    def.bars = rows.columns.value(1);
+    def.line = rows.columns.value(2);
     def.title = report_.caption;
-    try {
-        chart->setData(def, reports::dataset(reports::resultOf(*model_, *shape_)));
-    } catch (const Error&) {
-        // The grid has said what failed; the chart stays empty.
-        chart->setData(def, print::Dataset{});
-    }
+    chart->setData(def, rows);
 }
 
 void TfrmBaseQueryManager::PrintRecord() {

@@ -63,8 +63,10 @@ protected:
 
 private:
     bool run(bool opening);
-    void showRows(std::unique_ptr<SqlListModel> model, const reports::Shape& shape);
-    void showChart();
+    // rows: what the chart draws (reports::chartData); empty after a failed run.
+    void showRows(std::unique_ptr<SqlListModel> model, const reports::Shape& shape,
+                  const print::Dataset& chartRows);
+    void showChart(const print::Dataset& rows);
 
     const reports::Report& report_;
     bills::BillContext context_;
