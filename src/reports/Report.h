@@ -124,7 +124,8 @@ struct Report {
     QString chartBars;
     QString chartLine;
 
-    const Shape& shape(const QString& name) const;
+    // The shape of that name (the first for an empty name); nullptr for a name the report lacks.
+    const Shape* shape(const QString& name) const;
     const Filter* filter(const QString& label) const;
 };
 

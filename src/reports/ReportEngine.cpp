@@ -4,10 +4,11 @@
 
 namespace zv::reports {
 
-const Shape& Report::shape(const QString& wanted) const {
+const Shape* Report::shape(const QString& wanted) const {
+    if (wanted.trimmed().isEmpty()) return shapes.isEmpty() ? nullptr : &shapes.first();
     for (const Shape& s : shapes)
-        if (s.name == wanted.trimmed()) return s;
-    return shapes.first();
+        if (s.name == wanted.trimmed()) return &s;
+    return nullptr;
 }
 
 const Filter* Report::filter(const QString& label) const {
@@ -166,17 +167,14 @@ Statement statement(const Report& report, const FilterState& state, const Dialec
     if (report.shapes.isEmpty()) throw FilterError(QStringLiteral("报表“%1”没有内容。").arg(report.caption));
     if (state.from.isValid() && state.to.isValid() && state.to < state.from)
         throw FilterError(QStringLiteral("结束日期不能早于开始日期。"));
-    if (!state.shape.trimmed().isEmpty()) {
-        bool known = false;
-        for (const Shape& s : report.shapes) known = known || s.name == state.shape.trimmed();
-        if (!known)
-            throw FilterError(QStringLiteral("报表“%1”没有“%2”这种类型。").arg(report.caption, state.shape));
-    }
+    const Shape* found = report.shape(state.shape);
+    if (!found)
+        throw FilterError(QStringLiteral("报表“%1”没有“%2”这种类型。").arg(report.caption, state.shape));
     for (auto it = state.values.cbegin(); it != state.values.cend(); ++it)
         if (!report.filter(it.key()))
             throw FilterError(QStringLiteral("报表“%1”没有“%2”这个条件。").arg(report.caption, it.key()));
 
-    const Shape& shape = report.shape(state.shape);
+    const Shape& shape = *found;
     QStringList texts;
     QVariantList binds;
     for (const Branch& b : shape.branches) addBranch(report, b, state, dialect, texts, binds);

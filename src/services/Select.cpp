@@ -229,7 +229,11 @@ qint64 Select::count(Db& db) const {
 
 QList<Money> Select::sums(Db& db, const QStringList& moneyColumns) const {
     if (moneyColumns.isEmpty()) return {};
-    QStringList parts;
+    return countAndSums(db, moneyColumns).second;
+}
+
+std::pair<qint64, QList<Money>> Select::countAndSums(Db& db, const QStringList& moneyColumns) const {
+    QStringList parts{QStringLiteral("COUNT(*)")};
     for (const QString& column : moneyColumns) {
         const Field& f = require(column);
         if (f.kind != FieldKind::Money)
@@ -239,9 +243,11 @@ QList<Money> Select::sums(Db& db, const QStringList& moneyColumns) const {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM (") + core() + QStringLiteral(") zv_rows"),
                           binds_);
-    QList<Money> out;
+    std::pair<qint64, QList<Money>> out;
     const bool row = q.next();
-    for (int i = 0; i < moneyColumns.size(); ++i) out << (row ? sqlv::toMoney(q.value(i)) : Money());
+    out.first = row ? q.value(0).toLongLong() : 0;
+    for (int i = 0; i < moneyColumns.size(); ++i)
+        out.second << (row ? sqlv::toMoney(q.value(i + 1)) : Money());
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace zv {
 
@@ -115,6 +116,8 @@ public:
     // sums of Money columns (each a field of kind Money), in the order asked.
     qint64 count(Db& db) const;
     QList<zv::Money> sums(Db& db, const QStringList& moneyColumns) const;
+    // Both in one pass over the rows: the count, then the sums in the order asked.
+    std::pair<qint64, QList<zv::Money>> countAndSums(Db& db, const QStringList& moneyColumns) const;
 
 private:
     const Field& require(const QString& column) const;

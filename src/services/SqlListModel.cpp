@@ -207,14 +207,14 @@ std::shared_ptr<SqlListModel::FirstRead> SqlListModel::readFirst(Db& other) cons
     first->read = readRows(other, -1, 0, want);
     first->atEnd = !first->read.more || (rowLimit_ > 0 && first->read.rows.size() >= rowLimit_);
     if (first->atEnd || rowLimit_ > 0) return first;
-    const Select s = statement();
-    first->total = s.count(other);
     QStringList ask;
     for (const QString& f : sumFields_) {
         const int c = columnOf(f);
         if (c >= 0 && columns_[c].kind == FieldKind::Money) ask << f;
     }
-    const QList<Money> values = s.sums(other, ask);
+    // The count and the footers in one pass: over a grouped statement each pass groups every row again.
+    const auto [count, values] = statement().countAndSums(other, ask);
+    first->total = count;
     for (int i = 0; i < ask.size() && i < values.size(); ++i) first->sums.insert(ask[i].toLower(), values[i]);
     return first;
 }
