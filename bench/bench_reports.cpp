@@ -56,12 +56,27 @@ double reportTime(zv::Db& db, const zv::reports::Report& report, const zv::repor
     state.to = to;
     state.shape = shape.name;
     state.audit = zv::AuditState::All;
+    // The chart's pass gives the count and the footers the window shows: the same as the statement's.
+    if (!report.chartCategory.isEmpty()) {
+        const zv::reports::Statement s = zv::reports::statement(report, state, db.dialect());
+        const zv::reports::ChartRead c = zv::reports::chartData(db, report, s);
+        const auto [count, sums] = s.select.countAndSums(db, s.sumFields);
+        for (int i = 0; i < s.sumFields.size(); ++i)
+            if (c.sums.value(s.sumFields[i]) != sums[i])
+                fail(QStringLiteral("chart footer differs: ") + report.name);
+        if (c.count != count) fail(QStringLiteral("chart row count differs: ") + report.name);
+    }
     return best([&] {
         const zv::reports::Statement s = zv::reports::statement(report, state, db.dialect());
         std::unique_ptr<zv::SqlListModel> model = zv::reports::makeModel(db, s);
-        const auto first = model->readFirst(db);
+        // As the window reads: a chart's pass also gives the count and the footers.
+        const bool chart = !report.chartCategory.isEmpty();
+        const auto first = model->readFirst(db, !chart);
         model->adopt(*first);
-        zv::reports::chartData(db, report, s);
+        if (chart) {
+            const zv::reports::ChartRead c = zv::reports::chartData(db, report, s);
+            model->setTotals(c.count, c.sums);
+        }
         *rows = model->totalRows().value_or(-1);
     });
 }

@@ -281,27 +281,35 @@ print::Dataset chartFrame(const Report& report, const Shape& shape) {
     return d;
 }
 
-print::Dataset chartData(Db& db, const Report& report, const Statement& statement) {
+ChartRead chartData(Db& db, const Report& report, const Statement& statement) {
     if (report.chartCategory.isEmpty()) return {};
     const Shape& shape = *statement.shape;
-    QStringList sums;
+    QStringList parts;
     for (const QString& field : {report.chartBars, report.chartLine})
-        if (!field.isEmpty()) sums << QStringLiteral("SUM(zv_chart.%1)").arg(field);
+        if (!field.isEmpty()) parts << QStringLiteral("SUM(zv_chart.%1)").arg(field);
+    const qsizetype figures = parts.size();
+    parts << QStringLiteral("COUNT(*)");
+    for (const QString& field : statement.sumFields) parts << QStringLiteral("SUM(zv_chart.%1)").arg(field);
     const QString category = QStringLiteral("zv_chart.") + report.chartCategory;
     QString order = category;
     if (shape.defaultOrder == report.chartBars)
         order =
             QStringLiteral("2") + (shape.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM (%3) zv_chart GROUP BY %1 ORDER BY %4, %1")
-                              .arg(category, sums.join(QStringLiteral(", ")), statement.select.sql(), order),
+                              .arg(category, parts.join(QStringLiteral(", ")), statement.select.sql(), order),
                           statement.select.binds());
-    print::Dataset d = chartFrame(report, shape);
+    ChartRead read;
+    read.rows = chartFrame(report, shape);
+    QList<Money> sums(statement.sumFields.size());
     while (q.next()) {
         QList<print::Value> row{print::Value::text(q.value(0).toString())};
-        for (int i = 1; i < d.columns.size(); ++i) row << print::Value::number(sqlv::toMoney(q.value(i)));
-        d.rows << row;
+        for (qsizetype i = 1; i <= figures; ++i) row << print::Value::number(sqlv::toMoney(q.value(int(i))));
+        read.rows.rows << row;
+        read.count += q.value(int(figures) + 1).toLongLong();
+        for (qsizetype i = 0; i < sums.size(); ++i) sums[i] += sqlv::toMoney(q.value(int(figures + 2 + i)));
     }
-    return d;
+    for (qsizetype i = 0; i < sums.size(); ++i) read.sums.insert(statement.sumFields[i], sums[i]);
+    return read;
 }
 
 QString failureText(const Report& report, const QString& cause) {

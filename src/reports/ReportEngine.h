@@ -9,6 +9,7 @@
 #include "services/SqlListModel.h"
 #include "services/SysSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -72,8 +73,15 @@ print::Dataset dataset(const Result& result);
 
 // What the report's chart draws, summed by the database over the statement: one row per category
 // with the bars (and the line) totalled, under their titles, in the order the grid lists them (the
-// category's, or the bars' where the shape is ranked by them). Empty for a report without a chart.
-print::Dataset chartData(Db& db, const Report& report, const Statement& statement);
+// category's, or the bars' where the shape is ranked by them). The same pass counts the rows and
+// totals the footer columns (by field), so that a window with a chart reads its rows once for both.
+// Empty for a report without a chart.
+struct ChartRead {
+    print::Dataset rows;
+    qint64 count = 0;
+    QHash<QString, Money> sums;
+};
+ChartRead chartData(Db& db, const Report& report, const Statement& statement);
 // The chart's columns without rows (what a failed run shows: no data).
 print::Dataset chartFrame(const Report& report, const Shape& shape);
 

@@ -201,12 +201,12 @@ struct SqlListModel::FirstRead {
     QHash<QString, Money> sums;
 };
 
-std::shared_ptr<SqlListModel::FirstRead> SqlListModel::readFirst(Db& other) const {
+std::shared_ptr<SqlListModel::FirstRead> SqlListModel::readFirst(Db& other, bool withTotals) const {
     auto first = std::make_shared<FirstRead>();
     const int want = rowLimit_ > 0 ? std::min(chunk_, rowLimit_) : chunk_;
     first->read = readRows(other, -1, 0, want);
     first->atEnd = !first->read.more || (rowLimit_ > 0 && first->read.rows.size() >= rowLimit_);
-    if (first->atEnd || rowLimit_ > 0) return first;
+    if (first->atEnd || rowLimit_ > 0 || !withTotals) return first;
     QStringList ask;
     for (const QString& f : sumFields_) {
         const int c = columnOf(f);
@@ -232,6 +232,12 @@ void SqlListModel::adopt(const FirstRead& first) {
     total_ = first.total;
     sums_ = first.sums;
     endResetModel();
+}
+
+void SqlListModel::setTotals(qint64 rows, const QHash<QString, Money>& sums) {
+    if (atEnd_) return;  // every row is read: the rows themselves are the totals
+    total_ = rows;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) sums_.insert(it.key().toLower(), it.value());
 }
 
 SqlListModel::Read SqlListModel::readRows(Db& db, int after, int offset, int want) const {

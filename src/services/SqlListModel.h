@@ -105,9 +105,14 @@ public:
     // that the row count and the sums of the sum fields), read through another connection so that a
     // slow statement can run on another thread: read() may be called there while nothing else uses the
     // model; adopt() then shows the result on the model's own thread, as reload() would have.
+    // Without totals it reads the first chunk alone: the caller reads the count and the sums with other
+    // work of its own and gives them with setTotals().
     struct FirstRead;
-    std::shared_ptr<FirstRead> readFirst(Db& other) const;
+    std::shared_ptr<FirstRead> readFirst(Db& other, bool withTotals = true) const;
     void adopt(const FirstRead& first);
+    // The number of rows and the sums of sum fields (by field) of the statement as it runs now, read by
+    // the caller; they stand until the statement runs again.
+    void setTotals(qint64 rows, const QHash<QString, Money>& sums);
     // Columns a sort request leaves alone (computed columns a list never orders by): sort() on them keeps
     // the current order.
     void setUnsortedFields(const QStringList& fields) { unsorted_ = fields; }

@@ -139,7 +139,7 @@ bool TfrmBaseQueryManager::run(bool opening) {
     }
     std::unique_ptr<SqlListModel> next = reports::makeModel(*context_.db, *statement);
     std::shared_ptr<SqlListModel::FirstRead> first;
-    print::Dataset chartRows;
+    reports::ChartRead chartRead;
     try {
         // The statement runs on a connection of its own, on another thread, so that the window keeps
         // painting while the database works.
@@ -147,8 +147,9 @@ bool TfrmBaseQueryManager::run(bool opening) {
         const SqlListModel* reader = next.get();
         runBusy(QStringLiteral("正在获取数据...请稍后！"), [&] {
             std::unique_ptr<Db> own = db.openAnother();
-            first = reader->readFirst(*own);
-            if (chart) chartRows = reports::chartData(*own, report_, *statement);
+            // A chart's pass over the rows also counts them and totals the footers.
+            first = reader->readFirst(*own, !chart);
+            if (chart) chartRead = reports::chartData(*own, report_, *statement);
         });
     } catch (const Error& e) {
         // No rows: the grid shows the report's columns empty.
@@ -158,7 +159,8 @@ bool TfrmBaseQueryManager::run(bool opening) {
         return false;
     }
     next->adopt(*first);
-    showRows(std::move(next), *statement->shape, chartRows);
+    if (chart) next->setTotals(chartRead.count, chartRead.sums);
+    showRows(std::move(next), *statement->shape, chartRead.rows);
     succeeded_ = true;
     return true;
 }
